@@ -1,0 +1,37 @@
+# Helpers shared by every folder's CMakeLists.
+
+# Warnings for our own code; errors unless a developer opts out locally.
+option(VEX_WERROR "Treat warnings in our own code as errors" ON)
+function(vex_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
+    -Wno-missing-field-initializers $<$<BOOL:${VEX_WERROR}>:-Werror>)
+endfunction()
+
+# vex_library(NAME SOURCES... DEPS ...): a static library of one source folder.
+# Component types register themselves from static initialisers, so programs and
+# tests link these libraries whole (see vex_link_whole).
+function(vex_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  vex_warnings(${name})
+endfunction()
+
+# Link libraries so that no self-registering object file is dropped.
+function(vex_link_whole target)
+  foreach(lib ${ARGN})
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  endforeach()
+endfunction()
+
+# vex_test(NAME SOURCES... LIBS ...): a GoogleTest program registered with CTest.
+function(vex_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  vex_link_whole(${name} ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} vex_test_main GTest::gtest GTest::gmock)
+  vex_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "VEXMOOR_ASSETS_DIR=${PROJECT_SOURCE_DIR}/assets")
+endfunction()

@@ -1,0 +1,498 @@
+#include "platform/content/SceneFile.h"
+
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "platform/content/TypeRegistry.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Engine.h"
+
+namespace vex {
+namespace {
+
+/* [SECTION] JSON <-> Data */
+
+Data fromJson(const nlohmann::ordered_json& j) {
+    switch (j.type()) {
+        case nlohmann::json::value_t::null: return Data();
+        case nlohmann::json::value_t::boolean: return Data(j.get<bool>());
+        case nlohmann::json::value_t::number_integer: return Data(j.get<int64_t>());
+        case nlohmann::json::value_t::number_unsigned: return Data(static_cast<int64_t>(j.get<uint64_t>()));
+        case nlohmann::json::value_t::number_float: return Data(j.get<double>());
+        case nlohmann::json::value_t::string: return Data(j.get<std::string>());
+        case nlohmann::json::value_t::array: {
+            Data::Array a;
+            a.reserve(j.size());
+            for (auto& e : j) a.push_back(fromJson(e));
+            return Data(std::move(a));
+        }
+        case nlohmann::json::value_t::object: {
+            Data::Object o;
+            o.reserve(j.size());
+            for (auto it = j.begin(); it != j.end(); ++it) o.emplace_back(it.key(), fromJson(it.value()));
+            return Data(std::move(o));
+        }
+        default: return Data();
+    }
+}
+
+nlohmann::ordered_json toJson(const Data& d) {
+    if (d.isNull()) return nullptr;
+    if (d.isBool()) return d.asBool();
+    if (d.isInt()) return d.asInt();
+    if (d.isDouble()) return d.asDouble();
+    if (d.isString()) return d.asString();
+    if (d.isArray()) {
+        auto a = nlohmann::ordered_json::array();
+        for (auto& e : d.asArray()) a.push_back(toJson(e));
+        return a;
+    }
+    auto o = nlohmann::ordered_json::object();
+    for (auto& [k, v] : d.asObject()) o[k] = toJson(v);
+    return o;
+}
+
+/* [SECTION] prefab cache */
+
+struct PrefabCache {
+    std::map<std::string, Data> parsed;
+};
+PrefabCache& prefabCache() {
+    static PrefabCache c;
+    return c;
+}
+
+std::string prefabPath(const std::string& name) {
+    return Files::Join(Files::Join(Files::AssetsDir(), "prefabs"), name + ".json");
+}
+
+bool loadPrefab(const std::string& name, const Data*& out, std::string& error) {
+    auto& cache = prefabCache().parsed;
+    if (auto it = cache.find(name); it != cache.end()) {
+        out = &it->second;
+        return true;
+    }
+    const std::string path = prefabPath(name);
+    auto text = Files::Read(path);
+    if (!text) {
+        error = path + ": prefab '" + name + "' not found";
+        return false;
+    }
+    Data d;
+    if (!ParseJson(*text, path, d, error)) return false;
+    if (!d.isObject()) {
+        error = path + ": a prefab file holds one object";
+        return false;
+    }
+    out = &(cache[name] = std::move(d));
+    return true;
+}
+
+}  // namespace
+
+bool ParseJson(const std::string& text, const std::string& fileName, Data& out, std::string& error) {
+    try {
+        out = fromJson(nlohmann::ordered_json::parse(text));
+        return true;
+    } catch (const nlohmann::json::parse_error& e) {
+        // Turn the byte offset into line and column for the message.
+        size_t line = 1, col = 1;
+        for (size_t i = 0; i < e.byte && i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                col = 1;
+            } else {
+                ++col;
+            }
+        }
+        std::string what = e.what();
+        if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
+        error = fileName + ":" + std::to_string(line) + ":" + std::to_string(col) + ": malformed JSON (" + what + ")";
+        return false;
+    }
+}
+
+std::string ToJson(const Data& d, bool pretty) { return pretty ? toJson(d).dump(2) : toJson(d).dump(); }
+
+int LayerFromName(const std::string& name) {
+    static const std::map<std::string, int> layers = {
+        {"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4}, {"UI", 5},
+        {"Characters", 8}, {"Ragdoll", 9}, {"Triggers", 10}, {"Vision", 11}};
+    auto it = layers.find(name);
+    return it == layers.end() ? -1 : it->second;
+}
+
+std::string LayerName(int layer) {
+    static const char* names[] = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "",
+                                  "Characters", "Ragdoll", "Triggers", "Vision"};
+    if (layer >= 0 && layer < 12) return names[layer];
+    return std::to_string(layer);
+}
+
+/* [SECTION] building */
+
+struct SceneBuild::Fixup {
+    GameObject* scope;  // prefab instance root the path is relative to, or null
+    std::string path;
+    LoadContext::Apply apply;
+    std::string where;  // "object 'A/B' component 'Text' field 'x'"
+};
+
+namespace {
+
+class BuildContext : public LoadContext {
+public:
+    BuildContext(SceneBuild& b, GameObject* scope) : build(b), scope_(scope) {}
+    void resolveObject(const std::string& path, Apply apply) override {
+        build.fixups.push_back(std::make_shared<SceneBuild::Fixup>(SceneBuild::Fixup{scope_, path, std::move(apply), where}));
+    }
+    SceneBuild& build;
+    std::string where;
+
+private:
+    GameObject* scope_;
+};
+
+struct Builder {
+    Engine& engine;
+    SceneBuild& build;
+    std::vector<std::string> prefabStack;  // cycle guard
+
+    bool fail(const std::string& where, const std::string& what) {
+        build.error = build.file + ": " + where + ": " + what;
+        build.failed = true;
+        return false;
+    }
+
+    static std::string pathOf(const std::string& parentPath, const std::string& name) {
+        return parentPath.empty() ? name : parentPath + "/" + name;
+    }
+
+    bool readVec(const Data& d, const char* key, Vector3& out, const std::string& where) {
+        const Data* v = d.find(key);
+        if (!v) return true;
+        BuildContext ctx(build, nullptr);
+        if (!LoadFloats(*v, &out.x, 3, ctx)) return fail(where, std::string("'") + key + "': " + ctx.error);
+        return true;
+    }
+
+    // Applies name/tag/layer/active/pose keys common to objects and prefab instances.
+    bool applyHeader(GameObject& o, const Data& d, const std::string& where) {
+        if (const Data* n = d.find("name")) {
+            if (!n->isString()) return fail(where, "'name' must be text");
+            o.setName(n->asString());
+        }
+        if (const Data* t = d.find("tag")) {
+            if (!t->isString()) return fail(where, "'tag' must be text");
+            o.setTag(t->asString());
+        }
+        if (const Data* l = d.find("layer")) {
+            if (l->isInt())
+                o.setLayer(static_cast<int>(l->asInt()));
+            else if (l->isString() && LayerFromName(l->asString()) >= 0)
+                o.setLayer(LayerFromName(l->asString()));
+            else
+                return fail(where, "unknown layer " + l->describe());
+        }
+        if (const Data* a = d.find("active")) {
+            if (!a->isBool()) return fail(where, "'active' must be true or false");
+            o.SetActive(a->asBool());
+        }
+        Vector3 p = o.transform().localPosition(), r = o.transform().localEulerAngles(), s = o.transform().localScale();
+        const bool hasRot = d.find("rotation") != nullptr;
+        if (!readVec(d, "position", p, where) || !readVec(d, "rotation", r, where) || !readVec(d, "scale", s, where))
+            return false;
+        o.transform().setLocalPosition(p);
+        if (hasRot) o.transform().setLocalEulerAngles(r);
+        o.transform().setLocalScale(s);
+        return true;
+    }
+
+    bool applyFields(Component& c, const Data& fields, const std::string& objPath, GameObject* scope) {
+        const std::string where = "object '" + objPath + "' component '" + c.typeName() + "'";
+        if (!fields.isObject()) return fail(where, "'fields' must be an object");
+        for (auto& [key, value] : fields.asObject()) {
+            const FieldInfo* f = c.type()->findField(key);
+            if (!f) {
+                std::string known;
+                for (auto* k : c.type()->allFields()) known += (known.empty() ? "" : ", ") + k->name;
+                return fail(where + " field '" + key + "'", "unknown field (known: " + (known.empty() ? "none" : known) + ")");
+            }
+            BuildContext ctx(build, scope);
+            ctx.where = where + " field '" + key + "'";
+            if (!f->load(c, value, ctx)) return fail(where + " field '" + key + "'", ctx.error);
+        }
+        return true;
+    }
+
+    bool addComponents(GameObject& o, const Data& list, const std::string& objPath, GameObject* scope) {
+        if (!list.isArray()) return fail("object '" + objPath + "'", "'components' must be a list");
+        for (auto& entry : list.asArray()) {
+            const Data* type = entry.find("type");
+            if (!type || !type->isString()) return fail("object '" + objPath + "'", "a component needs a text 'type'");
+            const TypeInfo* info = TypeRegistry::Find(type->asString());
+            if (!info) return fail("object '" + objPath + "'", "unknown component '" + type->asString() + "'");
+            for (auto& [k, _] : entry.asObject())
+                if (k != "type" && k != "fields" && k != "enabled")
+                    return fail("object '" + objPath + "' component '" + type->asString() + "'", "unknown key '" + k + "'");
+            Component* c = o.AddComponent(*info);
+            if (!c) return fail("object '" + objPath + "'", "component '" + type->asString() + "' cannot be created");
+            if (const Data* en = entry.find("enabled")) c->setEnabled(en->asBool());
+            if (const Data* fields = entry.find("fields"))
+                if (!applyFields(*c, *fields, objPath, scope)) return false;
+        }
+        return true;
+    }
+
+    GameObject* buildEntry(const Data& d, Transform* parent, const std::string& parentPath, GameObject* scope) {
+        if (!d.isObject()) {
+            fail("under '" + (parentPath.empty() ? std::string("<scene>") : parentPath) + "'", "an object entry must be a JSON object");
+            return nullptr;
+        }
+        if (d.find("prefab")) return buildPrefabInstance(d, parent, parentPath);
+        static const char* keys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
+        const Data* n = d.find("name");
+        const std::string name = n && n->isString() ? n->asString() : "GameObject";
+        const std::string objPath = pathOf(parentPath, name);
+        for (auto& [k, _] : d.asObject()) {
+            bool known = false;
+            for (const char* key : keys) known = known || k == key;
+            if (!known) {
+                fail("object '" + objPath + "'", "unknown key '" + k + "'");
+                return nullptr;
+            }
+        }
+        GameObject* o = engine.CreateDetached(name, parent);
+        if (!parent) build.roots.push_back(o);  // so a failure can discard it
+        if (!applyHeader(*o, d, "object '" + objPath + "'")) return nullptr;
+        if (const Data* comps = d.find("components"))
+            if (!addComponents(*o, *comps, objPath, scope)) return nullptr;
+        if (const Data* children = d.find("children")) {
+            if (!children->isArray()) {
+                fail("object '" + objPath + "'", "'children' must be a list");
+                return nullptr;
+            }
+            for (auto& c : children->asArray())
+                if (!buildEntry(c, &o->transform(), objPath, scope)) return nullptr;
+        }
+        return o;
+    }
+
+    GameObject* buildPrefabInstance(const Data& d, Transform* parent, const std::string& parentPath) {
+        const Data* pref = d.find("prefab");
+        const std::string where = "prefab instance under '" + (parentPath.empty() ? std::string("<scene>") : parentPath) + "'";
+        if (!pref->isString()) {
+            fail(where, "'prefab' must be a prefab name");
+            return nullptr;
+        }
+        const std::string name = pref->asString();
+        for (auto& p : prefabStack)
+            if (p == name) {
+                fail(where, "prefab '" + name + "' contains itself");
+                return nullptr;
+            }
+        const Data* prefab = nullptr;
+        std::string err;
+        if (!loadPrefab(name, prefab, err)) {
+            fail(where, err);
+            return nullptr;
+        }
+        for (auto& [k, _] : d.asObject())
+            if (k != "prefab" && k != "name" && k != "tag" && k != "layer" && k != "active" && k != "position" &&
+                k != "rotation" && k != "scale" && k != "overrides" && k != "children") {
+                fail(where, "unknown key '" + k + "'");
+                return nullptr;
+            }
+        prefabStack.push_back(name);
+        const std::string savedFile = build.file;
+        build.file = prefabPath(name);
+        // The prefab's own references resolve inside the instance: build it with itself as scope.
+        GameObject* root = buildScoped(*prefab, parent, parentPath);
+        build.file = savedFile;
+        prefabStack.pop_back();
+        if (!root) return nullptr;
+        const std::string instPath = pathOf(parentPath, d.find("name") && d.find("name")->isString() ? d.find("name")->asString() : root->name());
+        if (!applyHeader(*root, d, "prefab instance '" + instPath + "'")) return nullptr;
+        if (const Data* ov = d.find("overrides"))
+            if (!applyOverrides(*root, *ov, instPath)) return nullptr;
+        if (const Data* children = d.find("children")) {
+            if (!children->isArray()) {
+                fail("prefab instance '" + instPath + "'", "'children' must be a list");
+                return nullptr;
+            }
+            for (auto& c : children->asArray())
+                if (!buildEntry(c, &root->transform(), instPath, nullptr)) return nullptr;
+        }
+        return root;
+    }
+
+    GameObject* buildScoped(const Data& d, Transform* parent, const std::string& parentPath) {
+        // Create the root first so the scope pointer exists for its own fields.
+        GameObject* placeholderScope = nullptr;
+        const size_t firstFixup = build.fixups.size();
+        GameObject* root = buildEntry(d, parent, parentPath, nullptr);
+        if (!root) return nullptr;
+        placeholderScope = root;
+        for (size_t i = firstFixup; i < build.fixups.size(); ++i)
+            if (!build.fixups[i]->scope) build.fixups[i]->scope = placeholderScope;
+        return root;
+    }
+
+    // Overrides: [{"path": "Canvas/Text", "active": false, "components": [...], "fields": {"Text": {...}}}]
+    bool applyOverrides(GameObject& root, const Data& list, const std::string& instPath) {
+        if (!list.isArray()) return fail("prefab instance '" + instPath + "'", "'overrides' must be a list");
+        for (auto& ov : list.asArray()) {
+            const Data* path = ov.find("path");
+            GameObject* target = &root;
+            if (path && path->isString() && !path->asString().empty() && path->asString() != ".") {
+                Transform* t = root.transform().Find(path->asString());
+                if (!t) return fail("prefab instance '" + instPath + "'", "override path '" + path->asString() + "' not found");
+                target = &t->gameObject();
+            }
+            const std::string targetPath = ObjectPathDetached(*target);
+            for (auto& [k, _] : ov.asObject())
+                if (k != "path" && k != "active" && k != "name" && k != "tag" && k != "layer" && k != "position" &&
+                    k != "rotation" && k != "scale" && k != "fields" && k != "components")
+                    return fail("override of '" + targetPath + "'", "unknown key '" + k + "'");
+            if (!applyHeaderNoName(*target, ov, "override of '" + targetPath + "'")) return false;
+            if (const Data* comps = ov.find("components"))
+                if (!addComponents(*target, *comps, targetPath, &root)) return false;
+            if (const Data* fields = ov.find("fields")) {
+                if (!fields->isObject()) return fail("override of '" + targetPath + "'", "'fields' must map component names to fields");
+                for (auto& [compName, values] : fields->asObject()) {
+                    Component* c = target->GetComponent(compName);
+                    if (!c) return fail("override of '" + targetPath + "'", "no component '" + compName + "' to override");
+                    if (!applyFields(*c, values, targetPath, &root)) return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    bool applyHeaderNoName(GameObject& o, const Data& d, const std::string& where) {
+        return applyHeader(o, d, where);
+    }
+
+    static std::string ObjectPathDetached(const GameObject& o) { return ObjectPath(o); }
+};
+
+GameObject* findFrom(GameObject& root, const std::string& path) {
+    const size_t slash = path.find('/');
+    const std::string first = path.substr(0, slash);
+    if (first == root.name()) {
+        if (slash == std::string::npos) return &root;
+        Transform* t = root.transform().Find(path.substr(slash + 1));
+        if (t && path.substr(slash + 1).find('/') == std::string::npos) {
+            // single name after the root: a direct child first, else any descendant
+            if (Transform* c = root.transform().FindChild(path.substr(slash + 1))) return &c->gameObject();
+        }
+        return t ? &t->gameObject() : nullptr;
+    }
+    if (Transform* t = root.transform().Find(path)) return &t->gameObject();
+    return nullptr;
+}
+
+}  // namespace
+
+bool SceneBuild::open(Engine&, const std::string& path) {
+    file = path;
+    auto text = Files::Read(path);
+    if (!text) {
+        error = path + ": cannot read the file";
+        failed = true;
+        return false;
+    }
+    if (!ParseJson(*text, path, document, error)) {
+        failed = true;
+        return false;
+    }
+    const Data* objects = document.find("objects");
+    if (!document.isObject() || !objects || !objects->isArray()) {
+        error = path + ": a scene file is an object with a list 'objects'";
+        failed = true;
+        return false;
+    }
+    for (auto& [k, _] : document.asObject())
+        if (k != "objects" && k != "scene" && k != "comment") {
+            error = path + ": unknown key '" + k + "'";
+            failed = true;
+            return false;
+        }
+    total = objects->asArray().size();
+    return true;
+}
+
+bool SceneBuild::buildSome(Engine& engine, size_t count) {
+    if (failed) return false;
+    const auto& objects = document.find("objects")->asArray();
+    Builder b{engine, *this, {}};
+    for (size_t i = 0; i < count && next < total; ++i, ++next) {
+        GameObject* root = objects[next].find("prefab") ? b.buildPrefabInstance(objects[next], nullptr, "")
+                                                        : b.buildEntry(objects[next], nullptr, "", nullptr);
+        if (!root) {
+            failed = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SceneBuild::resolve(Engine& engine) {
+    for (auto& f : fixups) {
+        GameObject* found = nullptr;
+        if (f->scope) found = findFrom(*f->scope, f->path);
+        for (size_t i = 0; !found && i < roots.size(); ++i) found = findFrom(*roots[i], f->path);
+        if (!found) found = engine.Find(f->path);
+        if (!found) found = engine.FindAny(f->path);
+        if (!found) {
+            error = file + ": " + f->where + ": reference '" + f->path + "' not found";
+            failed = true;
+            return false;
+        }
+        std::string err;
+        if (!f->apply(*found, err)) {
+            error = file + ": " + f->where + ": " + err;
+            failed = true;
+            return false;
+        }
+    }
+    fixups.clear();
+    return true;
+}
+
+void SceneBuild::discard(Engine& engine) {
+    for (GameObject* r : roots) engine.DestroyImmediate(r);
+    roots.clear();
+}
+
+GameObject* Prefabs::Instantiate(Engine& engine, const std::string& name, const Vector3& position,
+                                 const Quaternion& rotation, Transform* parent, std::string* errorOut) {
+    SceneBuild build;
+    build.file = prefabPath(name);
+    Data instance(Data::Object{{"prefab", Data(name)}});
+    Builder b{engine, build, {}};
+    GameObject* root = b.buildPrefabInstance(instance, parent, parent ? ObjectPath(parent->gameObject()) : "");
+    if (!root || !build.resolve(engine)) {
+        Log::Line(build.error);
+        if (errorOut) *errorOut = build.error;
+        build.discard(engine);
+        return nullptr;
+    }
+    root->setName(root->name() + "(Clone)");
+    if (parent) {
+        root->transform().setPosition(position);
+        root->transform().setRotation(rotation);
+    } else {
+        root->transform().setLocalPosition(position);
+        root->transform().setLocalRotation(rotation);
+    }
+    engine.ActivateBuilt({root});
+    return root;
+}
+
+bool Prefabs::Exists(const std::string& name) { return Files::Exists(prefabPath(name)); }
+
+void Prefabs::ReleaseCache() { prefabCache().parsed.clear(); }
+
+}  // namespace vex

@@ -1,0 +1,64 @@
+// A small value tree: the form in which content files, automation scripts and
+// editor bindings hand values to components. Kept free of any JSON library so
+// that component headers stay cheap to compile.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace vex {
+
+class Data {
+public:
+    using Array = std::vector<Data>;
+    using Object = std::vector<std::pair<std::string, Data>>;  // keys in file order
+
+    Data() = default;
+    Data(std::nullptr_t) {}
+    Data(bool b) : v_(b) {}
+    Data(int i) : v_(static_cast<int64_t>(i)) {}
+    Data(int64_t i) : v_(i) {}
+    Data(float f) : v_(static_cast<double>(f)) {}
+    Data(double d) : v_(d) {}
+    Data(const char* s) : v_(std::string(s)) {}
+    Data(std::string s) : v_(std::move(s)) {}
+    Data(Array a) : v_(std::make_shared<Array>(std::move(a))) {}
+    Data(Object o) : v_(std::make_shared<Object>(std::move(o))) {}
+
+    bool isNull() const { return v_.index() == 0; }
+    bool isBool() const { return v_.index() == 1; }
+    bool isInt() const { return v_.index() == 2; }
+    bool isDouble() const { return v_.index() == 3; }
+    bool isNumber() const { return isInt() || isDouble(); }
+    bool isString() const { return v_.index() == 4; }
+    bool isArray() const { return v_.index() == 5; }
+    bool isObject() const { return v_.index() == 6; }
+
+    bool asBool() const { return isBool() ? std::get<bool>(v_) : (isNumber() && asDouble() != 0.0); }
+    int64_t asInt() const {
+        return isInt() ? std::get<int64_t>(v_) : isDouble() ? static_cast<int64_t>(std::get<double>(v_)) : 0;
+    }
+    double asDouble() const {
+        return isDouble() ? std::get<double>(v_) : isInt() ? static_cast<double>(std::get<int64_t>(v_)) : 0.0;
+    }
+    const std::string& asString() const;
+    const Array& asArray() const;
+    const Object& asObject() const;
+
+    // Member of an object, or nullptr.
+    const Data* find(const std::string& key) const;
+
+    // "null", "bool", "number", "text", "list", "object": for error messages.
+    const char* kindName() const;
+    // Short readable form for messages and logs.
+    std::string describe() const;
+
+private:
+    std::variant<std::monostate, bool, int64_t, double, std::string, std::shared_ptr<Array>, std::shared_ptr<Object>> v_;
+};
+
+}  // namespace vex

@@ -1,0 +1,24 @@
+// Test entry point: the log is captured, not echoed, unless VEXMOOR_TEST_ECHO is set;
+// every test process gets its own data folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Settings.h"
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    vex::Log::SetEcho(std::getenv("VEXMOOR_TEST_ECHO") != nullptr);
+    if (std::getenv("VEXMOOR_DATA_DIR") == nullptr) {
+        auto dir = std::filesystem::temp_directory_path() / ("vexmoor-test-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        vex::Settings::Set("DATA_DIR", dir.string());
+    }
+    vex::Random::InitState(42);
+    return RUN_ALL_TESTS();
+}
