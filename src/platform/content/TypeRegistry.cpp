@@ -13,20 +13,10 @@ namespace {
 struct Registry {
     std::map<std::string, std::unique_ptr<TypeInfo>> byName;
     std::map<std::type_index, TypeInfo*> byType;
-    bool linked = false;
 };
 Registry& registry() {
     static Registry r;
     return r;
-}
-// Base names are resolved lazily: registration order across files is unknown.
-void link() {
-    auto& r = registry();
-    if (r.linked) return;
-    r.linked = true;
-    for (auto& [_, info] : r.byName) {
-        (void)info;
-    }
 }
 }  // namespace
 
@@ -57,7 +47,6 @@ TypeInfo& TypeRegistry::Add(std::unique_ptr<TypeInfo> info) {
 }
 
 const TypeInfo* TypeRegistry::Find(const std::string& name) {
-    link();
     auto& r = registry();
     auto it = r.byName.find(name);
     return it == r.byName.end() ? nullptr : it->second.get();
@@ -229,6 +218,60 @@ Data Binding::Invoke() const {
     const MethodInfo* m = c->type()->findMethod(method);
     if (!m) return Data();
     return m->call(*c, arg);
+}
+
+Data CallMethod(GameObject* object, const std::string& component, const std::string& method, const Data& arg,
+                bool* found) {
+    if (found) *found = false;
+    if (!object) return Data();
+    Component* c = object->GetComponent(component);
+    if (!c || !c->type()) return Data();
+    const MethodInfo* m = c->type()->findMethod(method);
+    if (!m) return Data();
+    if (found) *found = true;
+    return m->call(*c, arg);
+}
+
+bool GetField(Component& c, const std::string& field, Data& out) {
+    if (!c.type()) return false;
+    const FieldInfo* f = c.type()->findField(field);
+    if (!f) return false;
+    out = f->get(c);
+    return true;
+}
+
+namespace {
+// Live changes resolve references at once against the running world.
+class LiveContext : public LoadContext {
+public:
+    explicit LiveContext(Engine& e) : engine(e) {}
+    void resolveObject(const std::string& path, Apply apply) override {
+        GameObject* o = engine.Find(path);
+        if (!o) o = engine.FindAny(path);
+        if (!o) {
+            if (error.empty()) error = "object '" + path + "' not found";
+            return;
+        }
+        std::string err;
+        if (!apply(*o, err) && error.empty()) error = err;
+    }
+    Engine& engine;
+};
+}  // namespace
+
+bool SetField(Component& c, const std::string& field, const Data& value, std::string* error) {
+    if (!c.type()) return false;
+    const FieldInfo* f = c.type()->findField(field);
+    if (!f) {
+        if (error) *error = c.typeName() + " has no field '" + field + "'";
+        return false;
+    }
+    LiveContext ctx(c.engine());
+    if (!f->load(c, value, ctx) || !ctx.error.empty()) {
+        if (error) *error = c.typeName() + "." + field + ": " + ctx.error;
+        return false;
+    }
+    return true;
 }
 
 void InvokeEvent(const Event& event, const Data& value) {

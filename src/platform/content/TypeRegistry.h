@@ -80,6 +80,15 @@ public:
     static TypeInfo& Add(std::unique_ptr<TypeInfo> info);
 };
 
+// Calls a registered method by name on the first component of that type on
+// `object` (how game folders reach each other's components). Returns nil and
+// sets *found = false when the object, component or method is missing.
+Data CallMethod(GameObject* object, const std::string& component, const std::string& method,
+                const Data& arg = Data(), bool* found = nullptr);
+// Reads or writes a registered field by name; false when missing or the value does not fit.
+bool GetField(Component& c, const std::string& field, Data& out);
+bool SetField(Component& c, const std::string& field, const Data& value, std::string* error = nullptr);
+
 namespace detail {
 template <class A>
 ArgKind argKindOf() {

@@ -1,0 +1,87 @@
+// What the renderer draws, as plain data components: mesh renderers with
+// their materials, cameras and lights. The desktop front end reads these;
+// headless runs and tests only store and assert on them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/content/FieldCodec.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Math.h"
+
+namespace vex {
+
+// One material slot: a main texture by name (the front end maps names to
+// colours, so outfits, hair, eyes and fur stay visible) and a tint.
+struct Material {
+    std::string name;
+    std::string mainTexture;
+    Color color{1, 1, 1, 1};
+};
+
+template <>
+struct FieldCodec<Material> {
+    static std::string kind() { return "material"; }
+    static bool load(Material& m, const Data& d, LoadContext& ctx);
+    static Data save(const Material& m);
+    static void copy(const Material& s, Material& d, const Remap&) { d = s; }
+};
+
+enum class MeshShape { Box, Sphere, Capsule, Cylinder, Plane, Character, Cone };
+template <>
+struct EnumNames<MeshShape> {
+    static std::vector<std::string> names() { return {"Box", "Sphere", "Capsule", "Cylinder", "Plane", "Character", "Cone"}; }
+};
+
+// A primitive mesh in the object's local space (unit size, scaled by the transform).
+class MeshRenderer : public Component {
+public:
+    MeshShape mesh = MeshShape::Box;
+    std::vector<Material> materials{Material{}};
+    bool castShadows = true;
+    // Skinned-mesh flags the game sets; stored for the renderer and tests.
+    bool skinned = false;
+    bool useLightProbes = true;
+    bool skinnedMotionVectors = true;
+    bool updateWhenOffscreen = false;
+
+    Material& material(size_t slot = 0);
+};
+
+class Camera : public Component {
+public:
+    float fieldOfView = 60.0f;
+    bool orthographic = false;
+    float orthographicSize = 5.0f;
+    float nearClip = 0.3f;
+    float farClip = 1000.0f;
+    int depth = 0;
+    Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+
+    // The enabled camera on an active object tagged "MainCamera" (first found).
+    static Camera* Main(Engine& engine);
+    // Screen point (reference pixels, top-left origin) to viewport (0..1, bottom-left origin).
+    static Vector2 ScreenToViewportPoint(const Vector2& screen, float screenWidth, float screenHeight);
+};
+
+enum class LightType { Directional, Point, Spot };
+enum class LightShadows { None, Hard, Soft };
+template <>
+struct EnumNames<LightType> {
+    static std::vector<std::string> names() { return {"Directional", "Point", "Spot"}; }
+};
+template <>
+struct EnumNames<LightShadows> {
+    static std::vector<std::string> names() { return {"None", "Hard", "Soft"}; }
+};
+
+class Light : public Component {
+public:
+    LightType type = LightType::Directional;
+    Color color{1, 0.96f, 0.88f, 1};
+    float intensity = 1.0f;
+    LightShadows shadows = LightShadows::Soft;
+};
+
+}  // namespace vex
