@@ -1,0 +1,28 @@
+// The desktop front end: a window with the renderer, touch/mouse/keyboard
+// input and the game loop at 60 frames per second. Built in src/app/desktop/.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace vex {
+class Engine;
+
+struct DesktopOptions {
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+    std::string screenshotPath;   // write one frame to this PNG, then quit
+    double screenshotAfter = 0.0; // seconds of game time before the screenshot
+    double seconds = 0.0;         // quit after this much game time (0: run until closed)
+};
+
+// True when a window can be opened (a display is there and the desktop front end is built).
+bool DesktopAvailable();
+
+// Runs the game in a window until the player closes it, the game quits, the
+// time is up or `afterFrame` returns false. Returns the process exit code.
+int RunDesktop(Engine& engine, const DesktopOptions& options, const std::function<bool()>& afterFrame);
+
+}  // namespace vex
