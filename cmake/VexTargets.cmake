@@ -21,7 +21,9 @@ endfunction()
 # Link libraries so that no self-registering object file is dropped.
 function(vex_link_whole target)
   foreach(lib ${ARGN})
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+    # Raw flags rather than the WHOLE_ARCHIVE feature: the same library may also
+    # arrive as an ordinary dependency of another one, which the feature forbids.
+    target_link_libraries(${target} PRIVATE -Wl,--whole-archive $<TARGET_FILE:${lib}> -Wl,--no-whole-archive ${lib})
   endforeach()
 endfunction()
 
