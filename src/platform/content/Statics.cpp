@@ -1,0 +1,77 @@
+#include "platform/content/Statics.h"
+
+#include <map>
+#include <variant>
+
+namespace vex {
+namespace {
+using Slot = std::variant<bool*, int*, float*, double*, std::string*>;
+std::map<std::string, Slot>& table() {
+    static std::map<std::string, Slot> t;
+    return t;
+}
+}  // namespace
+
+bool Statics::Register(const std::string& name, bool* v) { return table().insert_or_assign(name, v).second || true; }
+bool Statics::Register(const std::string& name, int* v) { return table().insert_or_assign(name, v).second || true; }
+bool Statics::Register(const std::string& name, float* v) { return table().insert_or_assign(name, v).second || true; }
+bool Statics::Register(const std::string& name, double* v) { return table().insert_or_assign(name, v).second || true; }
+bool Statics::Register(const std::string& name, std::string* v) {
+    return table().insert_or_assign(name, v).second || true;
+}
+
+bool Statics::Get(const std::string& name, Data& out) {
+    auto it = table().find(name);
+    if (it == table().end()) return false;
+    std::visit(
+        [&](auto* p) {
+            using T = std::remove_pointer_t<decltype(p)>;
+            if constexpr (std::is_same_v<T, std::string>)
+                out = Data(*p);
+            else if constexpr (std::is_same_v<T, bool>)
+                out = Data(*p);
+            else if constexpr (std::is_same_v<T, int>)
+                out = Data(static_cast<int64_t>(*p));
+            else
+                out = Data(static_cast<double>(*p));
+        },
+        it->second);
+    return true;
+}
+
+bool Statics::Set(const std::string& name, const Data& value, std::string* error) {
+    auto it = table().find(name);
+    if (it == table().end()) {
+        if (error) *error = "unknown static '" + name + "'";
+        return false;
+    }
+    bool ok = true;
+    std::visit(
+        [&](auto* p) {
+            using T = std::remove_pointer_t<decltype(p)>;
+            if constexpr (std::is_same_v<T, std::string>) {
+                ok = value.isString();
+                if (ok) *p = value.asString();
+            } else if constexpr (std::is_same_v<T, bool>) {
+                ok = value.isBool();
+                if (ok) *p = value.asBool();
+            } else if constexpr (std::is_same_v<T, int>) {
+                ok = value.isNumber();
+                if (ok) *p = static_cast<int>(value.asInt());
+            } else {
+                ok = value.isNumber();
+                if (ok) *p = static_cast<T>(value.asDouble());
+            }
+        },
+        it->second);
+    if (!ok && error) *error = "static '" + name + "' does not take " + value.kindName();
+    return ok;
+}
+
+std::vector<std::string> Statics::Names() {
+    std::vector<std::string> out;
+    for (auto& [k, _] : table()) out.push_back(k);
+    return out;
+}
+
+}  // namespace vex
