@@ -1,0 +1,262 @@
+// SaveGame: the component on the scene object "SaveGame". It is the only
+// owner of the current save document and of the save file; everything else
+// finds "SaveGame" by name and calls its operations. It also switches the HUD
+// groups of the play screen and fills the statistics panel.
+//
+// The operations live in several source files by concern:
+//   SaveGame.cpp           start-up, Save / Load, status label, menu settings
+//   SaveGameResources.cpp  money, diamonds, experience, arrows, items, badges
+//   SaveGameImport.cpp     the three import buttons and the item-key repair
+//   SaveGameRefresh.cpp    the periodic refresh and the stat restore
+//   SaveGameHud.cpp        the HUD group switches and the statistics panel
+//   SaveGameOnline.cpp     the connectivity probe (online module)
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/Routine.h"
+#include "state/SaveDocument.h"
+
+namespace vex {
+
+class Text;
+class Image;
+class Slider;
+class Button;
+
+class SaveGame : public Component {
+public:
+    SaveGame();
+    ~SaveGame() override;
+
+    /* PERSISTENCE (fields) */
+    std::unique_ptr<JSON> newJSON;  // the current document; none until Load ran
+    std::string SAVE_GAME_FILE_NAME = "SaveGameVexmoor.json";
+    std::string SAVE_GAME_FILE_NAME_WARDMARK = "SaveGameWardmark.json";
+    std::string currentVersion = "000";
+    std::string file;  // path of the own save file, formed at start
+    Ref<GameObject> antiCheatPassedFailed;  // the status label (an object with a Text)
+    Ref<Slider> menuSet2SliderMyCameraSensitiveSlider;
+    Ref<Text> menuSet2TextMyCameraSensitiveSlider;
+    float SPECIAL_DIAMOND_DIVIDER = 10.0f;
+    float SPECIAL_GIFT_DIVIDER = 9.0f;
+    int requestedScreenWidth = 0;   // last resolution request (initResolutionFPS)
+    int requestedScreenHeight = 0;
+    bool requestedFullScreen = false;
+    int requestedFrameRate = 0;
+
+    /* HUD GROUPS (fields) */
+    Ref<GameObject> parentMobileSingleStickControl;
+    Ref<GameObject> movestick;  // carries the platform "TouchStick"
+    Ref<GameObject> parentPreviousStuff;
+    Ref<GameObject> challengeOnlyStuff;
+    Ref<GameObject> storyModeOnlyStuff;
+    Ref<GameObject> gameobjectTestCanvasCrosshair;
+    Ref<GameObject> panelForEgoPerspective;
+    Ref<GameObject> showSaveGame;
+    Ref<GameObject> areaStats, areaCondition, areaChallenge, areaCustomize, areaEvent, areaPossession;
+    Ref<GameObject> infotextLabel;
+    Ref<GameObject> infotexttextStats, infotexttextCondition, infotexttextChallenge, infotexttextCustomize,
+        infotexttextEvent;
+    Ref<GameObject> showCatalogButton;
+    Ref<GameObject> buttonKill, buttonKillCoolDown;
+    Ref<GameObject> buttonHide;
+    Ref<GameObject> buttonFast, buttonNormal;
+    Ref<GameObject> questUI;
+    Ref<GameObject> reporterSuperImportant;  // the on-screen log viewer
+    Ref<GameObject> buttonInfoStoryMode;
+    std::vector<Ref<GameObject>> bloodDays;
+    std::vector<Ref<GameObject>> bloodDaysText;
+    Ref<GameObject> gameobjectTimeSpeedBloodDays;
+    // Options-menu objects hidden at start.
+    Ref<GameObject> menuSet2MenuParent, menuSet2ExitMenu, menuSet2ExitScene, menuSet2AudioSettings,
+        menuSet2VideoSettings, menuSet2HideShowScoreNumber, menuSet2AudioQualityButtons,
+        menuSet2ResolutionButtons, menuSet2ExitSceneYes, menuSet2ExitSceneNo;
+
+    /* STATISTICS PANEL TEXTS AND BARS (fields) */
+    Ref<Text> textOutfit, textHairColor, textEyeColor, textPantyColor, textBodyCondition, textPantyCondition;
+    Ref<Text> textExp, textLevel, textMoney, textDiamonds, textBobbyPins, textDrinks, textFood, textHygiene,
+        textSupplements, textCatFood, textArrows, textItems;
+    Ref<Text> textMap1HighestLevel, textMap1Date, textMap2HighestLevel, textMap2Date, textMap3HighestLevel,
+        textMap3Date;
+    Ref<Text> textArrowsCrossbow;  // the crossbow's arrow counter on the play screen
+    // Stat bars: grey = maximum, orange = current.
+    Ref<Image> barLifeMax, barLife, barDamageMax, barDamage, barRangeMax, barRange, barCoolDownMax, barCoolDown,
+        barSpeedMax, barSpeed;
+    Ref<Image> barWeaponDamageMax, barWeaponDamage, barWeaponRangeMax, barWeaponRange, barWeaponCoolDownMax,
+        barWeaponCoolDown;
+    // Event bars.
+    Ref<Image> barEventFoodMax, barEventFood, barEventDrinkMax, barEventDrink, barEventMoneyMax, barEventMoney,
+        barEventSupplementMax, barEventSupplement, barEventHygieneMax, barEventHygiene, barEventSpecialDiamondMax,
+        barEventSpecialDiamond, barEventSpecialGiftMax, barEventSpecialGift;
+    // Number texts next to the bars, found by name at start (initUIButtons).
+    Ref<Text> textHunger, textThirst, textThrill, textToilet, textTampon, textHungerPussycat, textToiletPussycat;
+    Ref<Text> textEventFood, textEventMoney, textEventSupplements, textEventHygiene, textEventSpecialDiamond,
+        textEventSpecialGift;
+    Ref<Text> textLife, textDamage, textRange, textCooldown, textSpeed, textEquippedWeaponDamage,
+        textEquippedWeaponCooldown;
+    Ref<Text> textSkillTreeSpheres;
+
+    /* LIFECYCLE */
+    void Start() override;
+
+    /* SAVE AND LOAD */
+    // Writes the save file; with a document held, its tamper code is renewed and
+    // its JSON text written instead of `message`.
+    void Save(const std::string& f, const std::string& message);
+    void SaveCurrent();  // Save of the current document
+    void Load();
+    void autoSave();
+    void doAutoSave();
+    void uiButtonExitGame();
+    void doMyAntiCheatUpdate();
+    bool checkAntiCheat(JSON& document);
+    std::string getStateOfEasterEggChallenge();
+    void initResolutionFPS();
+    // The text the status label shows.
+    std::string statusLabelText() const;
+
+    /* MENU SETTINGS */
+    void LoadMenuConfig(JSON& document);
+    void uiMenuOnChangeCamSliderRotationSpeed();
+    void menuActivateBGMusic(bool on);
+    void menuActivateUISlider(bool on);
+    void menuActivateShowingDamageNumbers(bool on);
+    void menuUpdateSlider(float speed);
+    void uiMenuButtonHideShowScoreNumbers();
+    void uiMenuAudoBackGroundMusicOnOff();
+
+    /* CIPHER AND IMPORT */
+    std::string Encrypt(const std::string& toEncrypt);
+    std::string Decrypt(const std::string& toDecrypt);
+    // Plain or stored form to a document; nullptr (and *error) when unreadable.
+    std::unique_ptr<JSON> importFunctionATTENTION(const std::string& tmpInfo, std::string* error = nullptr);
+    void uiButtonLoadDefaultPathSaveGameFile();
+    void uiButtonLoadSpecialPathSaveGameFile();
+    void uiButtonLoadSameFolderSaveGameFile();
+    void doSpecialBecauseOfUpdate();
+    // Import of a sibling save file found at `path` (shared by the three buttons).
+    void importSaveGameFrom(const std::string& path);
+
+    /* RESOURCES AND PROGRESSION */
+    int getKirelsMoney();
+    int getKirelsDiamonds();
+    int getKirelsLife();
+    int getKirelsDamage();
+    int getKirelsCooldown();
+    std::vector<std::string>& getAllPossesions();
+    std::vector<std::string>& getMercenariesBadges();
+    bool showForbiddenFruit();
+    bool hasKirelEnoughArrows();
+    bool doTestPurchaseTransaction(int usd, int diamonds);
+    bool doPurchaseTransaction(int usd, int diamonds);
+    void giveUSDandDiamondsToKirl(int usd, int diamonds);
+    void giveExpToKirel(int expAmount);
+    void addXArrow(int arrowsToAdd);
+    void setKirelsArrowsTo30();
+    void substractOneArrow();
+    void substractBobbyPin();
+    void addLenseToKirelsPossesion(const std::string& newItem);
+    void addBadgeToKirelsPossesion(const std::string& newItem);
+    void setKirelsBodyCondition(const std::string& condition);
+    void setKirelsPantyCondition(const std::string& condition);
+    void increaseStats(const std::string& curCondtion);
+    void buyLineConnector();
+    // Two-amount operations reachable by name: "usd,diamonds".
+    bool doTestPurchaseTransactionText(const std::string& amounts);
+    bool doPurchaseTransactionText(const std::string& amounts);
+    void giveUSDandDiamondsToKirlText(const std::string& amounts);
+    // Mercenaries records.
+    int getMercenariesLevel();
+    int getMercenariesLevelMap2();
+    int getMercenariesLevelMap3();
+    bool achievedThisMercenariesLevel(int neededLevel);
+    void updateMercenariesHighScoreIfneccesaayry(int level);
+    void updateMercenariesHighScoreMap2Ifneccesaayry(int level);
+    void updateMercenariesHighScoreMap3Ifneccesaayry(int level);
+    // Worn appearance (stored, written by the next save) and its application.
+    void updateKirelsLense(const std::string& key);
+    void updateKirelsHair(const std::string& key);
+    void updateKirelsPanty(const std::string& key);
+    void updateKirelsUniform(const std::string& key);
+    void updateTibusFur(const std::string& key);
+    void doCustomizeKirel();
+
+    /* REFRESH AND STAT RESTORE */
+    Routine LoadPeriod(float waitTime);
+    void LoadValuesToTheUI(JSON& document);
+    void doStatsLogicImpact();
+    float nextRefreshWait() const;  // 1 s in the home and start scenes, else 15 s
+
+    /* HUD GROUP SWITCHES */
+    void hideEverything();
+    void showEverything();
+    void showEverythingForScene();
+    void showEverything2();
+    void hidePreviousStuff();
+    void showPreviousStuff();
+    void hideChallengeOnly();
+    void showChallengeOnly();
+    void hideStoryModeOnly();
+    void showstoryModeOnly();
+    void hideMobileStickController();
+    void showMobileStickController();
+    void hideTestCanvasCrosshair();
+    void showTestCanvasCrosshair();
+    void hidePanelForEgoPespective();
+    void showPanelForEgoPespective();
+    void hideButtonHideX();
+    void showButtonHideX();
+    void hideEverythingForStealthKill();
+    void showEverythingForStealthKill();
+    void movestickEnabled(bool condition);
+    void showLeftSideBarIf(bool conditon);
+    void activateQuestUIBUG();
+    void initUIButtons();
+
+    /* STATISTICS PANEL */
+    void uiButtonShowStats();
+    void uiButtonHideStats();
+    void uiButtonStats();
+    void uiButtonCondition();
+    void uiButtonChallenge();
+    void uiButtonCustomize();
+    void uiButtonEvent();
+    void uiButtonPossession();
+    void uiButtonToggleInfo();
+    void uiButtonShop();
+
+    /* OTHER BUTTONS */
+    void uiButtonTimeFaster();
+    void uiButtonTimeNormal();
+    void uiButtonInfo();
+    void uiCheckboxToggleDebugLog(bool newValue);
+    void OnClick_TP_START();
+    void doClickSound();
+
+    /* ONLINE (implemented by the online module in SaveGameOnline.cpp) */
+    bool isPlayerConnectedToTheInternet();
+    std::string GetHtmlFromUri(const std::string& resource);
+
+    /* HELPERS */
+    // Plays an AudioManagerArchive sound by operation name; nothing when missing.
+    void playSound(const std::string& operation);
+    // The current scene's name (LoadingScene.LoadingSceneName).
+    static std::string currentSceneName();
+    // Sets the info text of the statistics panel (where the imports report).
+    void setInfoText(const std::string& text);
+    // Path of the save file (data folder + file name).
+    std::string saveFilePath() const;
+
+private:
+    Routine showEverythingForStealthKillRoutine();
+    Routine activateQuestUIBUGRoutine();
+    void showStatsPage(Ref<GameObject>& page);
+    bool loadedFromStart_ = false;
+};
+
+}  // namespace vex
