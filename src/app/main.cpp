@@ -1,1 +1,205 @@
-int main() { return 0; }
+// vexmoor: the game. Opens a window when a display is there (or runs
+// headless with --headless), starts the way the application starts (the
+// first scene, which forwards to the start screen) or with --scene, and can
+// run an automation script against the running game.
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+#include "app/Desktop.h"
+#include "app/automation/Automation.h"
+#include "platform/content/Statics.h"
+#include "platform/content/TypeRegistry.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Settings.h"
+#include "platform/scene/Engine.h"
+
+VEX_SETTING(FIRST_SCENE, "GameInitScene", "scene the application opens with");
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    std::string scene;
+    double seconds = 0.0;
+    long frames = 0;
+    bool realtime = false;
+    std::string script;
+    bool printSettings = false;
+    bool listComponents = false;
+    bool listScenes = false;
+    bool listStatics = false;
+    std::vector<std::string> sets;
+    std::string dataDir;
+    std::string screenshot;
+    double after = 1.0;
+    bool fullscreen = false;
+    int width = 1280;
+    int height = 720;
+    bool quiet = false;
+};
+
+int applySettings(const Options& opt) {
+    for (const std::string& kv : opt.sets) {
+        const size_t eq = kv.find('=');
+        if (eq == std::string::npos || eq == 0) {
+            std::cerr << "--set expects NAME=VALUE, got '" << kv << "'\n";
+            return 2;
+        }
+        const std::string name = kv.substr(0, eq);
+        if (!vex::Settings::IsDefined(name)) {
+            std::cerr << "unknown setting '" << name << "' (see --print-settings)\n";
+            return 2;
+        }
+        vex::Settings::Set(name, kv.substr(eq + 1));
+    }
+    if (!opt.dataDir.empty()) vex::Settings::Set("DATA_DIR", opt.dataDir);
+    return 0;
+}
+
+void listComponents() {
+    for (const vex::TypeInfo* t : vex::TypeRegistry::All()) {
+        std::cout << t->name();
+        if (t->base()) std::cout << " : " << t->base()->name();
+        std::cout << "\n";
+        for (const vex::FieldInfo* f : t->allFields()) std::cout << "    field  " << f->name << " (" << f->kind << ")\n";
+        for (const vex::MethodInfo* m : t->allMethods())
+            std::cout << "    method " << m->name << "(" << vex::ArgKindName(m->arg) << ")\n";
+    }
+}
+
+// Runs frames headless until the time or frame budget is spent or the game quits.
+void runHeadless(vex::Engine& engine, const Options& opt) {
+    constexpr float kFrame = 1.0f / 60.0f;
+    const auto start = std::chrono::steady_clock::now();
+    long frame = 0;
+    while (!engine.quitRequested()) {
+        if (opt.frames > 0 && frame >= opt.frames) break;
+        if (opt.seconds > 0.0 && engine.time().unscaledTime >= opt.seconds - 1e-9) break;
+        engine.Frame(kFrame);
+        ++frame;
+        if (opt.realtime) std::this_thread::sleep_until(start + std::chrono::duration<double>(frame * kFrame));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    CLI::App app{"Vexmoor: a third-person stealth-action game"};
+    app.add_flag("--headless", opt.headless, "run without a window");
+    app.add_option("--scene", opt.scene, "start in this scene instead of the first scene");
+    app.add_option("--seconds", opt.seconds, "stop after this many seconds (headless, or windowed)");
+    app.add_option("--frames", opt.frames, "stop after this many frames (headless)");
+    app.add_flag("--realtime", opt.realtime, "headless at 60 frames per second of wall time");
+    app.add_option("--script", opt.script, "run this automation script (Lua) against the game and exit with its result");
+    app.add_flag("--print-settings", opt.printSettings, "list the settings and their values");
+    app.add_flag("--list-components", opt.listComponents, "list the registered components, fields and methods");
+    app.add_flag("--list-scenes", opt.listScenes, "list the scenes in the content folder");
+    app.add_flag("--list-statics", opt.listStatics, "list the game's statics that scripts can read");
+    app.add_option("--set", opt.sets, "override a setting: NAME=VALUE (repeatable)");
+    app.add_option("--data-dir", opt.dataDir, "persistent data folder");
+    app.add_option("--screenshot", opt.screenshot, "write one frame to this PNG file and exit (window)");
+    app.add_option("--after", opt.after, "seconds of game time before --screenshot");
+    app.add_flag("--fullscreen", opt.fullscreen, "open the window full screen");
+    app.add_option("--width", opt.width, "window width");
+    app.add_option("--height", opt.height, "window height");
+    app.add_flag("--quiet", opt.quiet, "do not echo the log to standard error");
+    CLI11_PARSE(app, argc, argv);
+
+    if (int rc = applySettings(opt)) return rc;
+    if (opt.printSettings) {
+        std::cout << vex::Settings::Describe();
+        return 0;
+    }
+    if (opt.listComponents) {
+        listComponents();
+        return 0;
+    }
+    if (opt.listStatics) {
+        for (auto& n : vex::Statics::Names()) std::cout << n << "\n";
+        return 0;
+    }
+
+    vex::Log::SetEcho(!opt.quiet);
+    vex::Log::OpenFile(vex::Files::Join(vex::Files::DataDir(), "vexmoor.log"));
+    vex::Random::InitState(static_cast<int>(vex::Clock::NowMs() & 0x7fffffff));
+
+    vex::Engine engine;
+    if (opt.listScenes) {
+        for (auto& s : engine.scenes().SceneNames()) std::cout << s << "\n";
+        return 0;
+    }
+
+    const std::string first = opt.scene.empty() ? vex::Settings::Get("FIRST_SCENE") : opt.scene;
+    if (!engine.scenes().LoadScene(first)) {
+        std::cerr << "vexmoor: " << engine.scenes().lastError() << "\n";
+        return 2;
+    }
+
+    bool windowed = !opt.headless;
+#ifndef VEX_HAVE_DESKTOP
+    if (windowed) {
+        std::cerr << "vexmoor: this build has no window; running headless\n";
+        windowed = false;
+    }
+#else
+    if (windowed && !vex::DesktopAvailable()) {
+        std::cerr << "vexmoor: no display found; running headless (use --headless to silence this, or run under a "
+                     "desktop session or xvfb-run for the window)\n";
+        windowed = false;
+    }
+#endif
+
+    if (!opt.script.empty()) {
+        vex::AutomationResult result;
+#ifdef VEX_HAVE_DESKTOP
+        if (windowed) {
+            // The script runs in the window: it advances frames itself, the window draws between them.
+            vex::DesktopOptions d;
+            d.width = opt.width;
+            d.height = opt.height;
+            d.fullscreen = opt.fullscreen;
+            bool ran = false;
+            vex::RunDesktop(engine, d, [&] {
+                if (!ran) {
+                    ran = true;
+                    result = vex::RunAutomationScript(engine, opt.script);
+                }
+                return false;
+            });
+        } else
+#endif
+            result = vex::RunAutomationScript(engine, opt.script);
+        if (!result.ok) {
+            std::cerr << "script failed: " << result.message << "\n";
+            return 1;
+        }
+        std::cerr << "script passed: " << opt.script << "\n";
+        return 0;
+    }
+
+#ifdef VEX_HAVE_DESKTOP
+    if (windowed) {
+        vex::DesktopOptions d;
+        d.width = opt.width;
+        d.height = opt.height;
+        d.fullscreen = opt.fullscreen;
+        d.screenshotPath = opt.screenshot;
+        d.screenshotAfter = opt.after;
+        d.seconds = opt.seconds;
+        return vex::RunDesktop(engine, d, [] { return true; });
+    }
+#endif
+    if (!opt.screenshot.empty()) {
+        std::cerr << "vexmoor: --screenshot needs a window (a display or xvfb-run)\n";
+        return 2;
+    }
+    runHeadless(engine, opt);
+    return 0;
+}

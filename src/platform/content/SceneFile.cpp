@@ -134,6 +134,7 @@ std::string LayerName(int layer) {
 
 struct SceneBuild::Fixup {
     GameObject* scope;  // prefab instance root the path is relative to, or null
+    std::string scopeName;  // the root's name as the prefab file writes it
     std::string path;
     LoadContext::Apply apply;
     std::string where;  // "object 'A/B' component 'Text' field 'x'"
@@ -145,7 +146,8 @@ class BuildContext : public LoadContext {
 public:
     BuildContext(SceneBuild& b, GameObject* scope) : build(b), scope_(scope) {}
     void resolveObject(const std::string& path, Apply apply) override {
-        build.fixups.push_back(std::make_shared<SceneBuild::Fixup>(SceneBuild::Fixup{scope_, path, std::move(apply), where}));
+        build.fixups.push_back(std::make_shared<SceneBuild::Fixup>(
+            SceneBuild::Fixup{scope_, scope_ ? scope_->name() : std::string(), path, std::move(apply), build.file + ": " + where}));
     }
     SceneBuild& build;
     std::string where;
@@ -335,7 +337,10 @@ struct Builder {
         if (!root) return nullptr;
         placeholderScope = root;
         for (size_t i = firstFixup; i < build.fixups.size(); ++i)
-            if (!build.fixups[i]->scope) build.fixups[i]->scope = placeholderScope;
+            if (!build.fixups[i]->scope) {
+                build.fixups[i]->scope = placeholderScope;
+                build.fixups[i]->scopeName = placeholderScope->name();
+            }
         return root;
     }
 
@@ -377,10 +382,11 @@ struct Builder {
     static std::string ObjectPathDetached(const GameObject& o) { return ObjectPath(o); }
 };
 
-GameObject* findFrom(GameObject& root, const std::string& path) {
+GameObject* findFrom(GameObject& root, const std::string& path, const std::string& rootName = {}) {
+    if (path == ".") return &root;
     const size_t slash = path.find('/');
     const std::string first = path.substr(0, slash);
-    if (first == root.name()) {
+    if (first == root.name() || (!rootName.empty() && first == rootName)) {
         if (slash == std::string::npos) return &root;
         Transform* t = root.transform().Find(path.substr(slash + 1));
         if (t && path.substr(slash + 1).find('/') == std::string::npos) {
@@ -441,18 +447,18 @@ bool SceneBuild::buildSome(Engine& engine, size_t count) {
 bool SceneBuild::resolve(Engine& engine) {
     for (auto& f : fixups) {
         GameObject* found = nullptr;
-        if (f->scope) found = findFrom(*f->scope, f->path);
+        if (f->scope) found = findFrom(*f->scope, f->path, f->scopeName);
         for (size_t i = 0; !found && i < roots.size(); ++i) found = findFrom(*roots[i], f->path);
         if (!found) found = engine.Find(f->path);
         if (!found) found = engine.FindAny(f->path);
         if (!found) {
-            error = file + ": " + f->where + ": reference '" + f->path + "' not found";
+            error = f->where + ": reference '" + f->path + "' not found";
             failed = true;
             return false;
         }
         std::string err;
         if (!f->apply(*found, err)) {
-            error = file + ": " + f->where + ": " + err;
+            error = f->where + ": " + err;
             failed = true;
             return false;
         }

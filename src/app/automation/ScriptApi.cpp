@@ -1,0 +1,502 @@
+#include "app/automation/ScriptApi.h"
+
+#include <lua.hpp>
+
+#include <new>
+#include <string>
+
+#include "platform/content/Statics.h"
+#include "platform/content/TypeRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/dialogue/Alerts.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Widgets.h"
+
+#if __has_include("platform/input/Input.h") && defined(VEX_HAVE_INPUT)
+#include "platform/input/Input.h"
+#define VEX_SCRIPT_INPUT 1
+#endif
+#if __has_include("platform/audio/AudioSystem.h") && defined(VEX_HAVE_AUDIO)
+#include "platform/audio/AudioSystem.h"
+#define VEX_SCRIPT_AUDIO 1
+#endif
+
+namespace vex {
+namespace {
+
+constexpr const char* kObjectMeta = "vex.GameObject";
+
+// Errors are raised by wrap<> after the C++ function has returned, so no
+// C++ object is skipped by the interpreter's long jump.
+template <class... A>
+int fail(lua_State* L, const char* fmt, A... args) {
+    lua_pushfstring(L, fmt, args...);
+    return -1;
+}
+
+template <int (*F)(lua_State*)>
+int wrap(lua_State* L) {
+    const int n = F(L);
+    if (n >= 0) return n;
+    luaL_where(L, 1);
+    lua_insert(L, -2);
+    lua_concat(L, 2);
+    return lua_error(L);
+}
+
+Engine& engineOf(lua_State* L) {
+    return *static_cast<Engine*>(lua_touserdata(L, lua_upvalueindex(1)));
+}
+
+/* [SECTION] values */
+
+void pushData(lua_State* L, const Data& d) {
+    if (d.isNull()) lua_pushnil(L);
+    else if (d.isBool()) lua_pushboolean(L, d.asBool());
+    else if (d.isInt()) lua_pushinteger(L, static_cast<lua_Integer>(d.asInt()));
+    else if (d.isDouble()) lua_pushnumber(L, d.asDouble());
+    else if (d.isString()) lua_pushlstring(L, d.asString().data(), d.asString().size());
+    else if (d.isArray()) {
+        lua_createtable(L, static_cast<int>(d.asArray().size()), 0);
+        int i = 1;
+        for (auto& e : d.asArray()) {
+            pushData(L, e);
+            lua_rawseti(L, -2, i++);
+        }
+    } else {
+        lua_createtable(L, 0, static_cast<int>(d.asObject().size()));
+        for (auto& [k, v] : d.asObject()) {
+            pushData(L, v);
+            lua_setfield(L, -2, k.c_str());
+        }
+    }
+}
+
+Data toData(lua_State* L, int idx) {
+    switch (lua_type(L, idx)) {
+        case LUA_TBOOLEAN: return Data(lua_toboolean(L, idx) != 0);
+        case LUA_TNUMBER:
+            if (lua_isinteger(L, idx)) return Data(static_cast<int64_t>(lua_tointeger(L, idx)));
+            return Data(lua_tonumber(L, idx));
+        case LUA_TSTRING: return Data(std::string(lua_tostring(L, idx)));
+        case LUA_TTABLE: {
+            idx = lua_absindex(L, idx);
+            const lua_Integer n = luaL_len(L, idx);
+            if (n > 0) {
+                Data::Array a;
+                for (lua_Integer i = 1; i <= n; ++i) {
+                    lua_rawgeti(L, idx, i);
+                    a.push_back(toData(L, -1));
+                    lua_pop(L, 1);
+                }
+                return Data(std::move(a));
+            }
+            Data::Object o;
+            lua_pushnil(L);
+            while (lua_next(L, idx)) {
+                if (lua_type(L, -2) == LUA_TSTRING) o.emplace_back(lua_tostring(L, -2), toData(L, -1));
+                lua_pop(L, 1);
+            }
+            return Data(std::move(o));
+        }
+        default: return Data();
+    }
+}
+
+/* [SECTION] objects */
+
+void pushObject(lua_State* L, GameObject* o) {
+    if (!o) {
+        lua_pushnil(L);
+        return;
+    }
+    void* mem = lua_newuserdatauv(L, sizeof(Ref<GameObject>), 0);
+    new (mem) Ref<GameObject>(o);
+    luaL_setmetatable(L, kObjectMeta);
+}
+
+// An object argument: a userdata from game.find or a name / path.
+GameObject* objectArg(lua_State* L, int idx) {
+    if (lua_type(L, idx) == LUA_TSTRING) {
+        const std::string name = lua_tostring(L, idx);
+        GameObject* o = engineOf(L).Find(name);
+        if (!o) lua_pushfstring(L, "no active object named '%s'", name.c_str());
+        return o;
+    }
+    auto* ref = static_cast<Ref<GameObject>*>(luaL_checkudata(L, idx, kObjectMeta));
+    GameObject* o = ref->get();
+    if (!o) lua_pushstring(L, "the object was destroyed");
+    return o;
+}
+
+GameObject* selfObject(lua_State* L) {
+    auto* ref = static_cast<Ref<GameObject>*>(luaL_checkudata(L, 1, kObjectMeta));
+    return ref->get();
+}
+
+int objGc(lua_State* L) {
+    auto* ref = static_cast<Ref<GameObject>*>(luaL_checkudata(L, 1, kObjectMeta));
+    ref->~Ref<GameObject>();
+    return 0;
+}
+
+int objExists(lua_State* L) {
+    lua_pushboolean(L, selfObject(L) != nullptr);
+    return 1;
+}
+
+#define VEX_SELF_OR_FAIL                                              \
+    GameObject* o = selfObject(L);                                    \
+    if (!o) return fail(L, "the object was destroyed");
+
+int objName(lua_State* L) {
+    VEX_SELF_OR_FAIL
+    lua_pushstring(L, o->name().c_str());
+    return 1;
+}
+
+int objActive(lua_State* L) {
+    VEX_SELF_OR_FAIL
+    lua_pushboolean(L, o->activeInHierarchy());
+    return 1;
+}
+
+int objSetActive(lua_State* L) {
+    VEX_SELF_OR_FAIL
+    o->SetActive(lua_toboolean(L, 2) != 0);
+    return 0;
+}
+
+int objText(lua_State* L) {
+    VEX_SELF_OR_FAIL
+    if (auto* t = o->GetComponent<Text>()) lua_pushstring(L, t->text.c_str());
+    else if (auto* f = o->GetComponent<InputField>()) lua_pushstring(L, f->text.c_str());
+    else if (auto* ct = o->GetComponentInChildren<Text>(true)) lua_pushstring(L, ct->text.c_str());
+    else return fail(L, "'%s' has no text", o->name().c_str());
+    return 1;
+}
+
+int objFill(lua_State* L) {
+    VEX_SELF_OR_FAIL
+    auto* img = o->GetComponent<Image>();
+    if (!img) return fail(L, "'%s' has no image", o->name().c_str());
+    lua_pushnumber(L, img->fillAmount);
+    return 1;
+}
+
+int objPosition(lua_State* L) {
+    VEX_SELF_OR_FAIL
+    const Vector3 p = o->transform().position();
+    lua_pushnumber(L, p.x);
+    lua_pushnumber(L, p.y);
+    lua_pushnumber(L, p.z);
+    return 3;
+}
+
+int objScale(lua_State* L) {
+    VEX_SELF_OR_FAIL
+    const Vector3 s = o->transform().localScale();
+    lua_pushnumber(L, s.x);
+    lua_pushnumber(L, s.y);
+    lua_pushnumber(L, s.z);
+    return 3;
+}
+
+int objClickable(lua_State* L) {
+    VEX_SELF_OR_FAIL
+    auto* b = o->GetComponent<Button>();
+    if (!b) return fail(L, "'%s' has no button", o->name().c_str());
+    lua_pushboolean(L, b->interactable);
+    return 1;
+}
+
+int objTap(lua_State* L) {
+    VEX_SELF_OR_FAIL
+    auto* b = o->GetComponent<Button>();
+    if (!b) return fail(L, "'%s' has no button", o->name().c_str());
+    if (!b->interactable || !b->visible()) return fail(L, "button '%s' is not clickable", o->name().c_str());
+    b->Press();
+    return 0;
+}
+
+int objEnabled(lua_State* L) {
+    VEX_SELF_OR_FAIL
+    const char* type = luaL_checkstring(L, 2);
+    Component* c = o->GetComponent(type);
+    if (!c) return fail(L, "'%s' has no %s", o->name().c_str(), type);
+    lua_pushboolean(L, c->enabled());
+    return 1;
+}
+
+int objChild(lua_State* L) {
+    VEX_SELF_OR_FAIL
+    if (lua_type(L, 2) == LUA_TSTRING) {
+        Transform* t = o->transform().Find(lua_tostring(L, 2));
+        pushObject(L, t ? &t->gameObject() : nullptr);
+    } else {
+        Transform* t = o->transform().GetChild(static_cast<int>(luaL_checkinteger(L, 2)));
+        pushObject(L, t ? &t->gameObject() : nullptr);
+    }
+    return 1;
+}
+
+int objTag(lua_State* L) {
+    VEX_SELF_OR_FAIL
+    lua_pushstring(L, o->tag().c_str());
+    return 1;
+}
+
+int objToString(lua_State* L) {
+    GameObject* o = selfObject(L);
+    lua_pushfstring(L, "GameObject(%s)", o ? ObjectPath(*o).c_str() : "destroyed");
+    return 1;
+}
+
+/* [SECTION] game table */
+
+int gameLoadScene(lua_State* L) {
+    Engine& e = engineOf(L);
+    const std::string name = luaL_checkstring(L, 1);
+    if (!e.scenes().LoadScene(name)) return fail(L, "%s", e.scenes().lastError().c_str());
+    return 0;
+}
+
+int gameStep(lua_State* L) {
+    const lua_Integer n = luaL_optinteger(L, 1, 1);
+    engineOf(L).RunFrames(static_cast<int>(n));
+    return 0;
+}
+
+int gameWait(lua_State* L) {
+    engineOf(L).RunSeconds(luaL_checknumber(L, 1));
+    return 0;
+}
+
+int gameScene(lua_State* L) {
+    lua_pushstring(L, engineOf(L).scenes().activeSceneName().c_str());
+    return 1;
+}
+
+int gameTime(lua_State* L) {
+    lua_pushnumber(L, engineOf(L).time().time);
+    return 1;
+}
+
+int gameFind(lua_State* L) {
+    pushObject(L, engineOf(L).Find(luaL_checkstring(L, 1)));
+    return 1;
+}
+
+int gameFindAny(lua_State* L) {
+    pushObject(L, engineOf(L).FindAny(luaL_checkstring(L, 1)));
+    return 1;
+}
+
+int gameFindTagged(lua_State* L) {
+    auto found = engineOf(L).FindGameObjectsWithTag(luaL_checkstring(L, 1));
+    lua_createtable(L, static_cast<int>(found.size()), 0);
+    int i = 1;
+    for (GameObject* o : found) {
+        pushObject(L, o);
+        lua_rawseti(L, -2, i++);
+    }
+    return 1;
+}
+
+int callOn(lua_State* L, GameObject* o, const std::string& comp, const std::string& method, int argIdx) {
+    Component* c = o->GetComponent(comp);
+    if (!c || !c->type()) return fail(L, "'%s' has no component %s", ObjectPath(*o).c_str(), comp.c_str());
+    const MethodInfo* m = c->type()->findMethod(method);
+    if (!m) return fail(L, "%s has no callable method '%s'", comp.c_str(), method.c_str());
+    const Data arg = lua_gettop(L) >= argIdx ? toData(L, argIdx) : Data();
+    pushData(L, m->call(*c, arg));
+    return 1;
+}
+
+int gameCall(lua_State* L) {
+    GameObject* o = objectArg(L, 1);
+    if (!o) return -1;
+    return callOn(L, o, luaL_checkstring(L, 2), luaL_checkstring(L, 3), 4);
+}
+
+int gameCallFirst(lua_State* L) {
+    const std::string comp = luaL_checkstring(L, 1);
+    const std::string method = luaL_checkstring(L, 2);
+    GameObject* found = nullptr;
+    for (Transform* r : engineOf(L).roots()) {
+        r->gameObject().ForEachDescendant(
+            [&](GameObject& o) {
+                if (!found && o.activeInHierarchy() && o.GetComponent(comp)) found = &o;
+            },
+            false);
+        if (found) break;
+    }
+    if (!found) return fail(L, "no active object carries %s", comp.c_str());
+    return callOn(L, found, comp, method, 3);
+}
+
+int gameGet(lua_State* L) {
+    GameObject* o = objectArg(L, 1);
+    if (!o) return -1;
+    const std::string comp = luaL_checkstring(L, 2), field = luaL_checkstring(L, 3);
+    Component* c = o->GetComponent(comp);
+    if (!c) return fail(L, "'%s' has no component %s", ObjectPath(*o).c_str(), comp.c_str());
+    if (field == "enabled") {
+        lua_pushboolean(L, c->enabled());
+        return 1;
+    }
+    Data out;
+    if (!GetField(*c, field, out)) return fail(L, "%s has no field '%s'", comp.c_str(), field.c_str());
+    pushData(L, out);
+    return 1;
+}
+
+int gameSet(lua_State* L) {
+    GameObject* o = objectArg(L, 1);
+    if (!o) return -1;
+    const std::string comp = luaL_checkstring(L, 2), field = luaL_checkstring(L, 3);
+    Component* c = o->GetComponent(comp);
+    if (!c) return fail(L, "'%s' has no component %s", ObjectPath(*o).c_str(), comp.c_str());
+    if (field == "enabled") {
+        c->setEnabled(lua_toboolean(L, 4) != 0);
+        return 0;
+    }
+    std::string err;
+    if (!SetField(*c, field, toData(L, 4), &err)) return fail(L, "%s", err.c_str());
+    return 0;
+}
+
+int gameStatic(lua_State* L) {
+    Data out;
+    const char* name = luaL_checkstring(L, 1);
+    if (!Statics::Get(name, out)) return fail(L, "unknown static '%s'", name);
+    pushData(L, out);
+    return 1;
+}
+
+int gameSetStatic(lua_State* L) {
+    std::string err;
+    if (!Statics::Set(luaL_checkstring(L, 1), toData(L, 2), &err)) return fail(L, "%s", err.c_str());
+    return 0;
+}
+
+int gameLog(lua_State* L) {
+    const auto& lines = Log::Captured();
+    lua_createtable(L, static_cast<int>(lines.size()), 0);
+    int i = 1;
+    for (auto& l : lines) {
+        lua_pushlstring(L, l.data(), l.size());
+        lua_rawseti(L, -2, i++);
+    }
+    return 1;
+}
+
+int gameClearLog(lua_State*) {
+    Log::ClearCapture();
+    return 0;
+}
+
+int gameSounds(lua_State* L) {
+    lua_newtable(L);
+#ifdef VEX_SCRIPT_AUDIO
+    int i = 1;
+    for (const auto& p : engineOf(L).system<AudioSystem>().played()) {
+        lua_pushstring(L, p.clip.c_str());
+        lua_rawseti(L, -2, i++);
+    }
+#endif
+    return 1;
+}
+
+int gameAlert(lua_State* L) {
+    lua_pushstring(L, engineOf(L).system<Alerts>().current().c_str());
+    return 1;
+}
+
+int gameAlerts(lua_State* L) {
+    const auto& h = engineOf(L).system<Alerts>().history();
+    lua_createtable(L, static_cast<int>(h.size()), 0);
+    int i = 1;
+    for (auto& a : h) {
+        lua_pushstring(L, a.c_str());
+        lua_rawseti(L, -2, i++);
+    }
+    return 1;
+}
+
+int gameTouch(lua_State* L) {
+#ifdef VEX_SCRIPT_INPUT
+    const int id = static_cast<int>(luaL_checkinteger(L, 1));
+    const std::string phase = luaL_checkstring(L, 2);
+    const Vector2 pos(static_cast<float>(luaL_optnumber(L, 3, 0)), static_cast<float>(luaL_optnumber(L, 4, 0)));
+    auto& in = engineOf(L).system<Input>();
+    if (phase == "began") in.PointerDown(id, pos);
+    else if (phase == "moved" || phase == "stationary") in.PointerMove(id, pos);
+    else if (phase == "ended") in.PointerUp(id, pos);
+    else if (phase == "canceled" || phase == "cancelled") in.PointerCancel(id);
+    else return fail(L, "unknown touch phase '%s' (began, moved, stationary, ended, canceled)", phase.c_str());
+    return 0;
+#else
+    return fail(L, "touch input is not built into this program");
+#endif
+}
+
+int gameStick(lua_State* L) {
+#ifdef VEX_SCRIPT_INPUT
+    auto& in = engineOf(L).system<Input>();
+    if (lua_isnoneornil(L, 1)) {
+        in.ClearStickOverride("Movement");
+    } else {
+        in.SetStickOverride("Movement", Vector2(static_cast<float>(luaL_checknumber(L, 1)),
+                                                static_cast<float>(luaL_checknumber(L, 2))));
+    }
+    return 0;
+#else
+    return fail(L, "touch input is not built into this program");
+#endif
+}
+
+int gameTimeScale(lua_State* L) {
+    lua_pushnumber(L, engineOf(L).time().timeScale);
+    return 1;
+}
+
+int gameFail(lua_State* L) {
+    const char* msg = luaL_optstring(L, 1, "game.fail");
+    return fail(L, "%s", msg);
+}
+
+}  // namespace
+
+void OpenGameApi(lua_State* L, Engine& engine) {
+    luaL_newmetatable(L, kObjectMeta);
+    static const luaL_Reg objMethods[] = {{"exists", wrap<objExists>},     {"name", wrap<objName>},     {"active", wrap<objActive>},
+                                          {"set_active", wrap<objSetActive>}, {"text", wrap<objText>}, {"fill", wrap<objFill>},
+                                          {"position", wrap<objPosition>}, {"scale", wrap<objScale>}, {"clickable", wrap<objClickable>},
+                                          {"tap", wrap<objTap>},           {"enabled", wrap<objEnabled>}, {"child", wrap<objChild>},
+                                          {"tag", wrap<objTag>},           {nullptr, nullptr}};
+    lua_newtable(L);
+    luaL_setfuncs(L, objMethods, 0);
+    lua_setfield(L, -2, "__index");
+    lua_pushcfunction(L, objGc);
+    lua_setfield(L, -2, "__gc");
+    lua_pushcfunction(L, objToString);
+    lua_setfield(L, -2, "__tostring");
+    lua_pop(L, 1);
+
+    static const luaL_Reg gameFns[] = {
+        {"load_scene", wrap<gameLoadScene>}, {"step", wrap<gameStep>},       {"wait", wrap<gameWait>},
+        {"scene", wrap<gameScene>},          {"time", wrap<gameTime>},       {"find", wrap<gameFind>},
+        {"find_any", wrap<gameFindAny>},     {"find_tagged", wrap<gameFindTagged>}, {"call", wrap<gameCall>},
+        {"call_first", wrap<gameCallFirst>}, {"get", wrap<gameGet>},         {"set", wrap<gameSet>},
+        {"static", wrap<gameStatic>},        {"set_static", wrap<gameSetStatic>}, {"log", wrap<gameLog>},
+        {"clear_log", wrap<gameClearLog>},   {"sounds", wrap<gameSounds>},   {"alert", wrap<gameAlert>},
+        {"alerts", wrap<gameAlerts>},        {"touch", wrap<gameTouch>},     {"stick", wrap<gameStick>},
+        {"time_scale", wrap<gameTimeScale>}, {"fail", wrap<gameFail>},       {nullptr, nullptr}};
+    lua_newtable(L);
+    lua_pushlightuserdata(L, &engine);
+    luaL_setfuncs(L, gameFns, 1);
+    lua_setglobal(L, "game");
+}
+
+}  // namespace vex

@@ -1,0 +1,109 @@
+// Settings, atomic files, random ranges, number and date texts, statics.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/content/Statics.h"
+#include "platform/core/Files.h"
+#include "platform/core/Format.h"
+#include "platform/core/Random.h"
+#include "platform/core/Settings.h"
+
+VEX_SETTING(TEST_ENDPOINT, "http://127.0.0.1:1/", "an endpoint for the settings test");
+VEX_SETTING(TEST_SECRET, "hunter2", "a secret for the settings test", vex::Secret);
+
+namespace vex {
+namespace {
+
+TEST(Settings, OverrideOrderAndSecretsHidden) {
+    EXPECT_EQ(Settings::Get("TEST_ENDPOINT"), "http://127.0.0.1:1/");
+    ::setenv("VEXMOOR_TEST_ENDPOINT", "http://env/", 1);
+    EXPECT_EQ(Settings::Get("TEST_ENDPOINT"), "http://env/");
+    Settings::Set("TEST_ENDPOINT", "http://cli/");
+    EXPECT_EQ(Settings::Get("TEST_ENDPOINT"), "http://cli/");
+    ::unsetenv("VEXMOOR_TEST_ENDPOINT");
+    const std::string listing = Settings::Describe();
+    EXPECT_NE(listing.find("TEST_ENDPOINT = http://cli/"), std::string::npos);
+    EXPECT_NE(listing.find("TEST_SECRET = (set)"), std::string::npos);
+    EXPECT_EQ(listing.find("hunter2"), std::string::npos);
+}
+
+TEST(Files, AtomicReplaceLeavesNoTemporaryAndKeepsOldFileOnFailure) {
+    const std::string dir = Files::DataDir();
+    const std::string path = Files::Join(dir, "atomic.txt");
+    std::string err;
+    ASSERT_TRUE(Files::WriteAtomic(path, "one", &err)) << err;
+    ASSERT_TRUE(Files::WriteAtomic(path, "two", &err)) << err;
+    EXPECT_EQ(*Files::Read(path), "two");
+    EXPECT_FALSE(Files::Exists(path + ".tmp"));
+    EXPECT_FALSE(Files::WriteAtomic(Files::Join(dir, "no/such/dir/x.txt"), "x", &err));
+    EXPECT_NE(err.find("cannot create"), std::string::npos);
+}
+
+TEST(Random, RangesHaveTheGamesEnds) {
+    Random::InitState(7);
+    bool sawLow = false, sawHigh = false;
+    for (int i = 0; i < 2000; ++i) {
+        const int v = Random::Range(0, 3);
+        ASSERT_GE(v, 0);
+        ASSERT_LT(v, 3) << "the integer range excludes its upper end";
+        sawLow |= v == 0;
+        sawHigh |= v == 2;
+        const float f = Random::Range(1.0f, 2.0f);
+        ASSERT_GE(f, 1.0f);
+        ASSERT_LE(f, 2.0f);
+    }
+    EXPECT_TRUE(sawLow && sawHigh);
+    EXPECT_EQ(Random::Range(5, 5), 5);
+    Random::InitState(7);
+    const int first = Random::Range(0, 1000000);
+    Random::InitState(7);
+    EXPECT_EQ(Random::Range(0, 1000000), first) << "a seed repeats its draws";
+    Clock::SetSource([] { return int64_t{1700000000123}; });
+    EXPECT_EQ(Clock::Millisecond(), 123);
+    Clock::SetSource(nullptr);
+}
+
+TEST(Format, NumbersAndDates) {
+    const struct {
+        double value;
+        const char* text;
+    } doubles[] = {{12.0, "12"}, {0.1, "0.1"}, {1.0 / 3.0, "0.333333333333333"}, {-0.0, "0"}, {2.5e-5, "2.5E-05"}};
+    for (auto& c : doubles) EXPECT_EQ(FormatDouble(c.value), c.text);
+    EXPECT_EQ(FormatFloat(0.1f), "0.1");
+    EXPECT_EQ(FormatFloat(1.0f / 3.0f), "0.3333333");
+    const struct {
+        double in, out;
+    } rounding[] = {{0.125, 0.12}, {0.135, 0.14}, {12.345678, 12.35}, {90.0, 90.0}, {0.5, 0.5}};
+    for (auto& c : rounding) EXPECT_DOUBLE_EQ(RoundHalfEven(c.in, 2), c.out) << c.in;
+    const std::string text = FormatDate(1700000000);
+    auto back = ParseDate(text);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, 1700000000);
+    EXPECT_FALSE(ParseDate("2023-11-14 22:13:20").has_value());
+    EXPECT_FALSE(ParseDate("32-01-2023 10:00:00").has_value());
+}
+
+struct Holder {
+    static bool flag;
+    static std::string name;
+};
+bool Holder::flag = false;
+std::string Holder::name = "start";
+VEX_STATIC(Holder, flag);
+VEX_STATIC(Holder, name);
+
+TEST(Statics, ReadAndWriteByNameWithKindChecks) {
+    Data d;
+    ASSERT_TRUE(Statics::Get("Holder.name", d));
+    EXPECT_EQ(d.asString(), "start");
+    EXPECT_TRUE(Statics::Set("Holder.flag", Data(true)));
+    EXPECT_TRUE(Holder::flag);
+    std::string err;
+    EXPECT_FALSE(Statics::Set("Holder.flag", Data("yes"), &err));
+    EXPECT_FALSE(Statics::Get("Holder.nothing", d));
+}
+
+}  // namespace
+}  // namespace vex

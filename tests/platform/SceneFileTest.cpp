@@ -1,0 +1,167 @@
+// Scene and prefab files: what they build, how a broken file is reported,
+// and asynchronous loading.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "TestComponents.h"
+#include "platform/content/SceneFile.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+
+namespace vex::test {
+namespace {
+namespace fs = std::filesystem;
+
+class SceneFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Settings::Set("ASSETS_DIR", VEX_TEST_FIXTURES);
+        Prefabs::ReleaseCache();
+        Journal().clear();
+    }
+    void TearDown() override {
+        Settings::Set("ASSETS_DIR", VEX_TEST_FIXTURES);
+        Prefabs::ReleaseCache();
+    }
+    Engine engine;
+};
+
+TEST_F(SceneFiles, BuildsObjectsFieldsReferencesPrefabsAndBindings) {
+    ASSERT_TRUE(engine.scenes().LoadScene("Yard")) << engine.scenes().lastError();
+    EXPECT_EQ(engine.scenes().activeSceneName(), "Yard");
+    auto* s = engine.Find("Controller")->GetComponent<Sample>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->flag);
+    EXPECT_EQ(s->count, 4);
+    EXPECT_FLOAT_EQ(s->speed, 2.5f);
+    EXPECT_EQ(s->caption, "Gate");
+    EXPECT_EQ(s->offset, Vector3(1, 2, 3));
+    EXPECT_FLOAT_EQ(s->tint.g, 128.0f / 255.0f);
+    EXPECT_EQ(s->other.get(), engine.Find("Top"));
+    ASSERT_EQ(s->list.size(), 2u);
+    EXPECT_EQ(s->list[1].get(), engine.Find("Guard A"));
+    InvokeEvent(s->onPress);
+    EXPECT_EQ(s->lastArg, "open");
+
+    // Prefab references resolve inside their own instance.
+    GameObject* a = engine.Find("Guard A");
+    GameObject* b = engine.Find("Guard B");
+    EXPECT_EQ(a->GetComponent<Sample>()->other.get(), &a->transform().GetChild(0)->gameObject());
+    EXPECT_EQ(b->GetComponent<Sample>()->other.get(), &b->transform().GetChild(0)->gameObject());
+    EXPECT_EQ(a->GetComponent<Sample>()->recorder.get(), a->GetComponent<Recorder>());
+    EXPECT_EQ(b->GetComponent<Sample>()->count, 9);
+    EXPECT_FALSE(b->transform().GetChild(0)->gameObject().activeSelf());
+    EXPECT_EQ(engine.FindGameObjectsWithTag("Respawn").size(), 2u);
+    EXPECT_EQ(engine.Find("Hidden"), nullptr);
+    EXPECT_NEAR(engine.Find("Top")->transform().position().y, 10.0f, 1e-4f);
+
+    GameObject* spawned = Prefabs::Instantiate(engine, "Guard", Vector3(0, 0, 9), math::Identity());
+    ASSERT_NE(spawned, nullptr);
+    EXPECT_EQ(spawned->name(), "Guard(Clone)");
+    EXPECT_EQ(spawned->GetComponent<Sample>()->other.get(), &spawned->transform().GetChild(0)->gameObject());
+}
+
+struct BrokenCase {
+    const char* what;
+    const char* json;
+    const char* expected;  // part of the error message
+};
+
+TEST_F(SceneFiles, BrokenFilesAreReportedWithFileObjectAndFieldAndDoNotLoad) {
+    const BrokenCase cases[] = {
+        {"malformed JSON", "{\"objects\": [ {\"name\": \"A\" ", "Broken.json:1:"},
+        {"unknown component", R"({"objects":[{"name":"A","components":[{"type":"Nope"}]}]})", "object 'A': unknown component 'Nope'"},
+        {"unknown field", R"({"objects":[{"name":"A","components":[{"type":"Sample","fields":{"cont":1}}]}]})",
+         "object 'A' component 'Sample' field 'cont': unknown field"},
+        {"wrong type", R"({"objects":[{"name":"P","children":[{"name":"A","components":[{"type":"Sample","fields":{"count":"x"}}]}]}]})",
+         "object 'P/A' component 'Sample' field 'count': expected whole number"},
+        {"dangling reference", R"({"objects":[{"name":"A","components":[{"type":"Sample","fields":{"other":"Ghost"}}]}]})",
+         "field 'other': reference 'Ghost' not found"},
+        {"wrong component on reference", R"({"objects":[{"name":"A","components":[{"type":"Sample","fields":{"recorder":"A"}}]}]})",
+         "has no Recorder"},
+        {"unknown method", R"({"objects":[{"name":"A","components":[{"type":"Sample","fields":{"onPress":[{"target":"A","component":"Sample","method":"explode"}]}}]}]})",
+         "no bindable method 'explode'"},
+        {"wrong argument", R"({"objects":[{"name":"A","components":[{"type":"Sample","fields":{"onPress":[{"target":"A","component":"Sample","method":"twice","arg":"two"}]}}]}]})",
+         "takes int"},
+        {"missing prefab", R"({"objects":[{"prefab":"Nothing"}]})", "prefab 'Nothing' not found"},
+        {"unknown key", R"({"objects":[{"name":"A","colour":1}]})", "unknown key 'colour'"},
+    };
+    const fs::path dir = fs::temp_directory_path() / ("vex-broken-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "scenes");
+    Settings::Set("ASSETS_DIR", dir.string());
+    for (const auto& c : cases) {
+        std::ofstream(dir / "scenes" / "Broken.json") << c.json;
+        engine.CreateGameObject("Survivor");
+        EXPECT_FALSE(engine.scenes().LoadScene("Broken")) << c.what;
+        const std::string& err = engine.scenes().lastError();
+        EXPECT_NE(err.find(c.expected), std::string::npos) << c.what << ": " << err;
+        EXPECT_NE(err.find("Broken.json"), std::string::npos) << c.what << ": " << err;
+        EXPECT_NE(engine.Find("Survivor"), nullptr) << c.what << ": the current scene stays";
+        EXPECT_EQ(engine.Find("A"), nullptr) << c.what << ": nothing of the broken scene is left";
+        engine.DestroyImmediate(engine.Find("Survivor"));
+    }
+    EXPECT_FALSE(engine.scenes().LoadScene("../scenes/Broken")) << "names are file stems only";
+    EXPECT_FALSE(engine.scenes().LoadScene("NoSuchScene"));
+    EXPECT_NE(engine.scenes().lastError().find("not found"), std::string::npos);
+    fs::remove_all(dir);
+}
+
+TEST_F(SceneFiles, AsyncLoadReportsRisingProgressThenActivates) {
+    GameObject* keeper = engine.CreateGameObject("Keeper");
+    engine.DontDestroyOnLoad(keeper);
+    engine.CreateGameObject("OldScenery");
+    auto op = engine.scenes().LoadSceneAsync("Yard");
+    ASSERT_NE(op, nullptr);
+    std::vector<float> progress;
+    for (int i = 0; i < 100 && !op->isDone(); ++i) {
+        engine.Frame();
+        progress.push_back(op->progress());
+        if (!op->isDone()) {
+            EXPECT_EQ(engine.Find("Controller"), nullptr) << "not active before it is done";
+        }
+    }
+    ASSERT_TRUE(op->isDone());
+    EXPECT_FALSE(op->failed()) << op->error();
+    EXPECT_GT(progress.size(), 3u) << "the load spreads over several frames";
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_LE(progress[progress.size() - 2], 0.9f);
+    EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+    EXPECT_NE(engine.Find("Controller"), nullptr);
+    EXPECT_EQ(engine.Find("OldScenery"), nullptr);
+    EXPECT_EQ(engine.Find("Keeper"), keeper);
+    engine.Frame();
+    EXPECT_EQ(engine.Find("Guard A")->GetComponent<Recorder>()->updates, 1);
+}
+
+TEST_F(SceneFiles, AsyncActivationWaitsWhenHeldBack) {
+    auto op = engine.scenes().LoadSceneAsync("Yard");
+    op->allowSceneActivation = false;
+    engine.RunFrames(30);
+    EXPECT_FALSE(op->isDone());
+    EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+    op->allowSceneActivation = true;
+    engine.RunFrames(2);
+    EXPECT_TRUE(op->isDone());
+}
+
+TEST_F(SceneFiles, SyncLoadInsideAFrameHappensAtItsEnd) {
+    struct Loader : Component {
+        void Update() override {
+            if (!asked) asked = engine().scenes().LoadScene("Yard");
+            sawController = engine().Find("Controller") != nullptr;
+        }
+        bool asked = false, sawController = true;
+    };
+    GameObject* o = engine.CreateGameObject("Loader");
+    engine.DontDestroyOnLoad(o);
+    auto* l = o->AddComponent<Loader>();
+    engine.Frame();
+    EXPECT_FALSE(l->sawController);
+    EXPECT_EQ(engine.scenes().activeSceneName(), "Yard");
+    EXPECT_NE(engine.Find("Controller"), nullptr);
+}
+
+}  // namespace
+}  // namespace vex::test
