@@ -1,0 +1,44 @@
+// The game's requests to the screen: resolution, full screen and target frame
+// rate. Game code sets them (start-up, the resolution menu); the desktop
+// window applies them, headless runs only record them.
+#pragma once
+
+#include "platform/scene/Engine.h"
+
+namespace vex {
+
+class Display : public EngineSystem {
+public:
+    explicit Display(Engine&) {}
+
+    // Asks for a screen size; the window follows when one is open.
+    void SetResolution(int width, int height, bool fullScreen);
+    // Frames per second to aim for; 0 or less means as fast as vsync allows.
+    void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+
+    int requestedWidth() const { return width_; }
+    int requestedHeight() const { return height_; }
+    bool fullScreen() const { return fullScreen_; }
+    int targetFrameRate() const { return targetFrameRate_; }
+    // Grows with every resolution request, so the window sees each one once.
+    unsigned resolutionRequests() const { return requests_; }
+
+    // The size the window really has (reported by the front end).
+    void setActualSize(int width, int height) {
+        actualWidth_ = width;
+        actualHeight_ = height;
+    }
+    int width() const { return actualWidth_; }
+    int height() const { return actualHeight_; }
+
+private:
+    int width_ = 1280;
+    int height_ = 720;
+    bool fullScreen_ = false;
+    int targetFrameRate_ = -1;
+    unsigned requests_ = 0;
+    int actualWidth_ = 1280;
+    int actualHeight_ = 720;
+};
+
+}  // namespace vex
