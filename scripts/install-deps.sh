@@ -10,7 +10,7 @@ PACKAGES=(
   libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libglm-dev
   libsdl2-dev libgl-dev libimgui-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth mesa-utils libgl1-mesa-dri xdg-utils
+  xvfb xauth mesa-utils libgl1-mesa-dri xdg-utils zlib1g-dev fonts-dejavu-core
   sox espeak-ng python3
 )
 
