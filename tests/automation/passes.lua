@@ -1,0 +1,32 @@
+-- Drives a small scene through the game table and checks what it reads back.
+assert(game.scene() == "Panel", "scene is " .. game.scene())
+game.step(3)
+local title = game.find("Title")
+assert(title and title:active(), "title found")
+assert(title:text() == "Welcome", "title text " .. title:text())
+assert(math.abs(game.find("Bar"):fill() - 0.25) < 1e-6)
+assert(game.find("Locked"):clickable() == false)
+assert(game.find("Hidden") == nil, "inactive objects are not found")
+local x, y, z = game.find("Crate"):position()
+assert(x == 1 and y == 2 and z == 3)
+
+game.set("Title", "Text", "text", "Changed")
+assert(game.get("Title", "Text", "text") == "Changed")
+assert(game.get("Title", "Text", "fontSize") == 32)
+game.set("Crate", "MeshRenderer", "enabled", false)
+assert(game.get("Crate", "MeshRenderer", "enabled") == false)
+
+game.set_static("InputFlags.gameIsPausedExtern", true)
+assert(game.static("InputFlags.gameIsPausedExtern") == true)
+
+local t0 = game.time()
+game.wait(2.0)
+assert(game.time() - t0 >= 2.0 - 1e-6, "waited game time")
+
+local ok, err = pcall(game.call, "Title", "Text", "explode")
+assert(not ok and err:find("no callable method"), tostring(err))
+ok, err = pcall(game.find("Locked").tap, game.find("Locked"))
+assert(not ok and err:find("not clickable"), tostring(err))
+ok, err = pcall(game.load_scene, "NoSuchScene")
+assert(not ok and err:find("not found"), tostring(err))
+print("automation checks passed")
