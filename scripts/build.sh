@@ -5,6 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${VEX_BUILD_DIR:-build}"
 JOBS="${VEX_JOBS:-$(nproc)}"
-export CCACHE_DIR="${CCACHE_DIR:-$PWD/.cache/ccache}"
+# ccache keeps its default folder (~/.cache/ccache), so later builds on the same machine reuse it.
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${VEX_BUILD_TYPE:-RelWithDebInfo}" "$@"
 cmake --build "$BUILD_DIR" -j "$JOBS"
