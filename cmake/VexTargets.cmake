@@ -5,6 +5,11 @@ option(VEX_WERROR "Treat warnings in our own code as errors" ON)
 function(vex_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
     -Wno-missing-field-initializers $<$<BOOL:${VEX_WERROR}>:-Werror>)
+  if(VEX_SANITIZE)
+    # GCC 12 reports false positives in the standard library under the sanitizers.
+    target_compile_options(${target} PRIVATE -Wno-restrict -Wno-maybe-uninitialized -Wno-stringop-overflow
+      -Wno-array-bounds -Wno-stringop-overread -Wno-null-dereference)
+  endif()
 endfunction()
 
 # vex_library(NAME SOURCES... DEPS ...): a static library of one source folder.
