@@ -256,7 +256,9 @@ private:
     Routine showEverythingForStealthKillRoutine();
     Routine activateQuestUIBUGRoutine();
     void showStatsPage(Ref<GameObject>& page);
-    bool loadedFromStart_ = false;
+    // Set when an unreadable save file could not be moved aside: the store
+    // then writes nothing rather than replace it.
+    bool writeBlocked_ = false;
 };
 
 }  // namespace vex

@@ -1,0 +1,254 @@
+// SaveGame: start-up sequence, Save / Load with the unreadable-file rule, the
+// status label and the menu settings stored in the document.
+#include "state/SaveGame.h"
+
+#include "platform/content/TypeRegistry.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Widgets.h"
+#include "state/SaveCipher.h"
+#include "state/SaveFileStore.h"
+#include "state/SceneNames.h"
+#include "state/StaticFlags.h"
+#include "state/TamperCode.h"
+
+VEX_SETTING(SAVE_SYNC, "true", "flush the save file to the disk at every save");
+
+namespace vex {
+
+SaveGame::SaveGame() = default;
+SaveGame::~SaveGame() = default;
+
+std::string SaveGame::saveFilePath() const { return Files::DataDir() + "/" + SAVE_GAME_FILE_NAME; }
+
+std::string SaveGame::currentSceneName() { return GetStaticText("LoadingScene.LoadingSceneName", "NothingLoaded"); }
+
+void SaveGame::playSound(const std::string& operation) {
+    CallMethod(engine().Find("AudioManager"), "AudioManagerArchive", operation);
+}
+
+void SaveGame::setInfoText(const std::string& text) {
+    GameObject* o = infotexttextCondition.get();
+    if (!o) return;
+    if (Text* t = o->GetComponent<Text>()) t->text = text;
+}
+
+/* START-UP */
+
+void SaveGame::Start() {
+    currentVersion = VEX_VERSION;
+    initResolutionFPS();
+    initUIButtons();
+    file = saveFilePath();
+    if (Files::Exists(file)) {
+        Log::Line("SAVE GAME FILE DOES EXIST");
+    } else {
+        Log::Line("SAVE GAME FILE DOES NOT EXIST");
+        JSON fresh = JSON::CreateNew();
+        Save(file, fresh.ToJson());
+    }
+    Load();
+    doCustomizeKirel();
+    doCustomizeKirel();
+    StartCoroutine(LoadPeriod(0.5f));
+    uiButtonHideStats();
+    doMyAntiCheatUpdate();
+}
+
+void SaveGame::initResolutionFPS() {
+    requestedScreenWidth = 1280;
+    requestedScreenHeight = 720;
+    requestedFullScreen = true;
+    requestedFrameRate = 60;
+}
+
+/* SAVE AND LOAD */
+
+void SaveGame::Save(const std::string& /*f*/, const std::string& message) {
+    std::string text = message;
+    if (newJSON) {
+        newJSON->jsonAntiCheat.antiCheatCode = GetAntiCheatCode(*newJSON);
+        text = newJSON->ToJson();
+    }
+    if (file.empty()) file = saveFilePath();
+    if (writeBlocked_) {
+        Log::Line("SAVE GAME NOT WRITTEN: the unreadable file " + file + " is kept");
+        return;
+    }
+    std::string error;
+    if (!SaveFileStore::WriteJson(file, text, &error, Settings::GetBool("SAVE_SYNC")))
+        Log::Line("SAVE GAME FILE COULD NOT BE WRITTEN: " + file + ": " + error);
+}
+
+void SaveGame::SaveCurrent() {
+    if (newJSON) Save(file, newJSON->ToJson());
+}
+
+void SaveGame::Load() {
+    if (file.empty()) file = saveFilePath();
+    bool missing = false;
+    auto bytes = Files::Read(file);
+    DecodedSave read;
+    if (bytes) {
+        std::string error;
+        read.doc = importFunctionATTENTION(*bytes, &error);
+        read.error = error;
+    } else {
+        missing = !Files::Exists(file);
+        read.error = missing ? "the file does not exist" : "the file cannot be opened";
+    }
+
+    if (!read.doc) {
+        // Never overwrite what could not be read: set it aside, then start
+        // from the backup when that one reads, else from a new document.
+        std::string kept;
+        if (!missing) {
+            kept = SaveFileStore::MoveAside(file);
+            Log::Line("SAVE GAME FILE UNREADABLE: " + file + ": " + read.error +
+                      (kept.empty() ? " (it could not be moved aside)" : "; kept as " + kept));
+        } else {
+            Log::Line("SAVE GAME FILE MISSING: " + file);
+        }
+        const std::string bak = SaveFileStore::BakPath(file);
+        DecodedSave backup = SaveFileStore::ReadFile(bak);
+        std::string from;
+        if (backup.doc) {
+            newJSON = std::move(backup.doc);
+            from = "the backup " + bak;
+        } else {
+            newJSON = std::make_unique<JSON>(JSON::CreateNew());
+            from = "a new save game";
+        }
+        Log::Line("SAVE GAME RESTORED FROM " + from);
+        if (!kept.empty())
+            setInfoText("The save game could not be read (" + read.error + ").\nIt was kept as " + kept +
+                        "\nThe game continues from " + from + ".");
+        // When the unreadable file is still in place, nothing is written over it.
+        writeBlocked_ = kept.empty() && !missing;
+        if (writeBlocked_) setInfoText("The save game could not be read (" + read.error + ") and stays untouched: " + file);
+        SaveCurrent();
+        doSpecialBecauseOfUpdate();
+        return;
+    }
+    newJSON = std::move(read.doc);
+    writeBlocked_ = false;
+    doSpecialBecauseOfUpdate();
+}
+
+std::unique_ptr<JSON> SaveGame::importFunctionATTENTION(const std::string& tmpInfo, std::string* error) {
+    Log::Line(SaveCipher::IsPlainDocument(tmpInfo) ? "OLD SAFEGAME" : "NEW SAFEGAME");
+    DecodedSave d = SaveFileStore::Decode(tmpInfo);
+    if (!d.doc && error) *error = d.error;
+    return std::move(d.doc);
+}
+
+std::string SaveGame::Encrypt(const std::string& toEncrypt) {
+    std::string out, error;
+    if (!SaveCipher::Encrypt(toEncrypt, out, &error)) Log::Line("ENCRYPT FAILED: " + error);
+    return out;
+}
+
+std::string SaveGame::Decrypt(const std::string& toDecrypt) {
+    std::string out, error;
+    if (!SaveCipher::Decrypt(toDecrypt, out, &error)) Log::Line("DECRYPT FAILED: " + error);
+    return out;
+}
+
+void SaveGame::autoSave() { SaveCurrent(); }
+void SaveGame::doAutoSave() { SaveCurrent(); }
+
+void SaveGame::uiButtonExitGame() {
+    SaveCurrent();
+    engine().quitRequested(true);
+}
+
+bool SaveGame::checkAntiCheat(JSON& document) {
+    const std::string stored = document.jsonAntiCheat.antiCheatCode;
+    return stored == GetAntiCheatCode(document);
+}
+
+std::string SaveGame::getStateOfEasterEggChallenge() {
+    return newJSON ? newJSON->jsonQuestManager.questEasterEggState : JSONQuestManager().questEasterEggState;
+}
+
+std::string SaveGame::statusLabelText() const {
+    const std::string id = newJSON ? newJSON->jsonAntiCheat.uniqueDeviceId : std::string();
+    return "Passed   ID: " + id + "   V: " + currentVersion;
+}
+
+void SaveGame::doMyAntiCheatUpdate() {
+    Load();
+    if (GameObject* label = antiCheatPassedFailed.get())
+        if (Text* t = label->GetComponent<Text>()) t->text = statusLabelText();
+    if (!newJSON) return;
+    LoadValuesToTheUI(*newJSON);
+    LoadMenuConfig(*newJSON);
+}
+
+/* MENU SETTINGS */
+
+void SaveGame::LoadMenuConfig(JSON& document) {
+    SetStaticBool("AllStaticMemberVariable.showFlowingNumbers", document.jsonConfig.isScoreNumberVisible);
+    if (Slider* s = menuSet2SliderMyCameraSensitiveSlider.get()) s->setValue(document.jsonConfig.cameraRotationSpeed, false);
+    SetStaticFloat("MoveCamera.turnSpeed", document.jsonConfig.cameraRotationSpeed);
+    uiMenuOnChangeCamSliderRotationSpeed();
+}
+
+void SaveGame::uiMenuOnChangeCamSliderRotationSpeed() {
+    Slider* s = menuSet2SliderMyCameraSensitiveSlider.get();
+    if (!s) return;
+    const float speed = s->value();
+    SetStaticFloat("MoveCamera.turnSpeed", speed);
+    menuUpdateSlider(speed);
+    if (Text* t = menuSet2TextMyCameraSensitiveSlider.get())
+        t->text = "Camera Rotation Speed: " + std::to_string(static_cast<int>(speed));
+}
+
+void SaveGame::menuActivateBGMusic(bool on) {
+    if (!newJSON) return;
+    newJSON->jsonConfig.isBackgroundMusicOn = on;
+    SaveCurrent();
+}
+
+void SaveGame::menuActivateUISlider(bool on) {
+    if (!newJSON) return;
+    newJSON->jsonConfig.isShowingUISlider = on;
+    SaveCurrent();
+}
+
+void SaveGame::menuActivateShowingDamageNumbers(bool on) {
+    if (!newJSON) return;
+    newJSON->jsonConfig.isScoreNumberVisible = on;
+    SaveCurrent();
+}
+
+void SaveGame::menuUpdateSlider(float speed) {
+    if (!newJSON) return;
+    newJSON->jsonConfig.cameraRotationSpeed = speed;
+    SaveCurrent();
+}
+
+void SaveGame::uiMenuButtonHideShowScoreNumbers() {
+    playSound("playAudioClick");
+    const bool shown = !GetStaticBool("AllStaticMemberVariable.showFlowingNumbers", true);
+    SetStaticBool("AllStaticMemberVariable.showFlowingNumbers", shown);
+    menuActivateShowingDamageNumbers(shown);
+}
+
+void SaveGame::uiMenuAudoBackGroundMusicOnOff() {
+    GameObject* audio = engine().Find("AudioManager");
+    bool found = false;
+    const bool playing = CallMethod(audio, "AudioSource", "isPlaying", Data(), &found).asBool();
+    if (!found) return;
+    if (playing) {
+        CallMethod(audio, "AudioSource", "Stop");
+        menuActivateBGMusic(false);
+    } else {
+        CallMethod(audio, "AudioSource", "Play");
+        menuActivateBGMusic(true);
+    }
+}
+
+}  // namespace vex

@@ -1,0 +1,233 @@
+// SaveGame: money, diamonds, experience, arrows, bobby pins, owned items,
+// badges, stat raises, Mercenaries records and the worn appearance.
+#include <cstdlib>
+
+#include "platform/content/TypeRegistry.h"
+#include "platform/core/Format.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Engine.h"
+#include "state/SaveGame.h"
+
+namespace vex {
+
+namespace {
+JSON& Doc(std::unique_ptr<JSON>& d) {
+    // Operations before the first Load act on a default document.
+    if (!d) d = std::make_unique<JSON>();
+    return *d;
+}
+
+// "usd,diamonds" -> two numbers; false on anything else.
+bool ParseAmounts(const std::string& text, int& a, int& b) {
+    const auto comma = text.find(',');
+    if (comma == std::string::npos) return false;
+    char* end = nullptr;
+    const std::string first = text.substr(0, comma), second = text.substr(comma + 1);
+    long x = std::strtol(first.c_str(), &end, 10);
+    if (first.empty() || *end) return false;
+    long y = std::strtol(second.c_str(), &end, 10);
+    if (second.empty() || *end) return false;
+    a = static_cast<int>(x);
+    b = static_cast<int>(y);
+    return true;
+}
+}  // namespace
+
+int SaveGame::getKirelsMoney() { return Doc(newJSON).jsonPossession.kirelsMoney; }
+int SaveGame::getKirelsDiamonds() { return Doc(newJSON).jsonPossession.kirelsDiamonds; }
+int SaveGame::getKirelsLife() { return Doc(newJSON).jsonKirelOrvoStats.kirelsMaxLife; }
+int SaveGame::getKirelsDamage() { return Doc(newJSON).jsonKirelOrvoStats.kirelsDamageMax; }
+int SaveGame::getKirelsCooldown() { return Doc(newJSON).jsonKirelOrvoStats.kirelsCoolDownMax; }
+std::vector<std::string>& SaveGame::getAllPossesions() { return Doc(newJSON).jsonPossession.kirelsPossession; }
+std::vector<std::string>& SaveGame::getMercenariesBadges() { return Doc(newJSON).jsonChallenge.kirelsBadges; }
+bool SaveGame::showForbiddenFruit() { return Doc(newJSON).jsonChallenge.kirelsBadges.size() >= 10; }
+
+bool SaveGame::hasKirelEnoughArrows() {
+    const bool enough = Doc(newJSON).jsonPossession.kirelsArrows >= 1;
+    Log::Line(enough ? "Enough Arrows" : "NOT Enough Arrows");
+    return enough;
+}
+
+bool SaveGame::doTestPurchaseTransaction(int usd, int diamonds) {
+    const JSONPossession& p = Doc(newJSON).jsonPossession;
+    return static_cast<long long>(p.kirelsMoney) - usd >= 0 && static_cast<long long>(p.kirelsDiamonds) - diamonds >= 0;
+}
+
+bool SaveGame::doPurchaseTransaction(int usd, int diamonds) {
+    if (!doTestPurchaseTransaction(usd, diamonds)) {
+        playSound("playAudioFail");
+        return false;
+    }
+    JSONPossession& p = Doc(newJSON).jsonPossession;
+    p.kirelsMoney -= usd;
+    p.kirelsDiamonds -= diamonds;
+    playSound("playAudioSucess");
+    SaveCurrent();
+    return true;
+}
+
+void SaveGame::giveUSDandDiamondsToKirl(int usd, int diamonds) {
+    JSONPossession& p = Doc(newJSON).jsonPossession;
+    p.kirelsMoney += usd;
+    p.kirelsDiamonds += diamonds;
+    SaveCurrent();
+}
+
+bool SaveGame::doTestPurchaseTransactionText(const std::string& amounts) {
+    int a = 0, b = 0;
+    return ParseAmounts(amounts, a, b) && doTestPurchaseTransaction(a, b);
+}
+
+bool SaveGame::doPurchaseTransactionText(const std::string& amounts) {
+    int a = 0, b = 0;
+    if (!ParseAmounts(amounts, a, b)) {
+        Log::Line("doPurchaseTransaction: amounts must be \"usd,diamonds\", got \"" + amounts + "\"");
+        return false;
+    }
+    return doPurchaseTransaction(a, b);
+}
+
+void SaveGame::giveUSDandDiamondsToKirlText(const std::string& amounts) {
+    int a = 0, b = 0;
+    if (ParseAmounts(amounts, a, b))
+        giveUSDandDiamondsToKirl(a, b);
+    else
+        Log::Line("giveUSDandDiamondsToKirl: amounts must be \"usd,diamonds\", got \"" + amounts + "\"");
+}
+
+void SaveGame::giveExpToKirel(int expAmount) {
+    Doc(newJSON).jsonKirelOrvoStats.kirelsExp += expAmount;
+    SaveCurrent();
+}
+
+void SaveGame::addXArrow(int arrowsToAdd) {
+    Doc(newJSON).jsonPossession.kirelsArrows += arrowsToAdd;
+    SaveCurrent();
+}
+
+void SaveGame::setKirelsArrowsTo30() {
+    Doc(newJSON).jsonPossession.kirelsArrows = 25;
+    SaveCurrent();
+}
+
+void SaveGame::substractOneArrow() {
+    Doc(newJSON).jsonPossession.kirelsArrows -= 1;
+    SaveCurrent();
+}
+
+void SaveGame::substractBobbyPin() {
+    Doc(newJSON).jsonPossession.kirelsBobbyPins -= 1;
+    SaveCurrent();
+}
+
+void SaveGame::addLenseToKirelsPossesion(const std::string& newItem) {
+    Doc(newJSON).jsonPossession.addPossessionItem(newItem);
+    SaveCurrent();
+}
+
+void SaveGame::addBadgeToKirelsPossesion(const std::string& newItem) {
+    Doc(newJSON).jsonChallenge.addBadgeItem(newItem);
+    SaveCurrent();
+}
+
+void SaveGame::setKirelsBodyCondition(const std::string& condition) {
+    Doc(newJSON).jsonKirelOrvoCustomization.bodyCondition = condition;
+    SaveCurrent();
+}
+
+void SaveGame::setKirelsPantyCondition(const std::string& condition) {
+    Doc(newJSON).jsonKirelOrvoCustomization.pantyCondition = condition;
+    SaveCurrent();
+}
+
+void SaveGame::increaseStats(const std::string& curCondtion) {
+    JSONKirelOrvoStats& s = Doc(newJSON).jsonKirelOrvoStats;
+    if (s.kirelsExp - 1000 < 0) {
+        playSound("playAudioFail");
+        SaveCurrent();
+        return;
+    }
+    s.kirelsExp -= 1000;
+    playSound("playAudioSucess");
+    int *current = nullptr, *maximum = nullptr;
+    int base = 0, value = 0;
+    if (curCondtion == "KIRELSLIFE") {
+        current = &s.kirelsLife, maximum = &s.kirelsMaxLife, base = s.kirelsMaxLife, value = s.kirelsMaxLife;
+    } else if (curCondtion == "KIRELSDAMAGE") {
+        current = &s.kirelsDamage, maximum = &s.kirelsDamageMax, base = s.kirelsDamageMax, value = s.kirelsDamageMax;
+    } else if (curCondtion == "KIRELSCOOLDOWN") {
+        current = &s.kirelsCoolDown, maximum = &s.kirelsCoolDownMax, base = s.kirelsCoolDownMax,
+        value = s.kirelsCoolDown;
+    }
+    if (current) {
+        // Single precision, truncated toward zero, as the raise has always been computed.
+        const float increase = (100.0f - static_cast<float>(base)) / 100.0f * 20.0f;
+        const int newValue = value + static_cast<int>(increase);
+        Log::Line("NewValue " + std::to_string(newValue));
+        *current = newValue;
+        *maximum = newValue;
+    }
+    SaveCurrent();
+}
+
+void SaveGame::buyLineConnector() {
+    JSONKirelOrvoStats& s = Doc(newJSON).jsonKirelOrvoStats;
+    if (s.kirelsExp - 500 >= 0) {
+        s.kirelsExp -= 500;
+        playSound("playAudioSucess");
+    } else {
+        playSound("playAudioFail");
+    }
+}
+
+/* MERCENARIES RECORDS */
+
+int SaveGame::getMercenariesLevel() { return Doc(newJSON).jsonChallenge.highestLevelReached; }
+int SaveGame::getMercenariesLevelMap2() { return Doc(newJSON).jsonChallenge.highestLevelReachedMap2; }
+int SaveGame::getMercenariesLevelMap3() { return Doc(newJSON).jsonChallenge.highestLevelReachedMap3; }
+bool SaveGame::achievedThisMercenariesLevel(int neededLevel) { return getMercenariesLevel() >= neededLevel; }
+
+void SaveGame::updateMercenariesHighScoreIfneccesaayry(int level) {
+    JSONChallenge& c = Doc(newJSON).jsonChallenge;
+    if (c.highestLevelReached >= level) return;
+    c.dateTimeOfHighscore = NowDateText();
+    c.highestLevelReached = level;
+    SaveCurrent();
+}
+
+void SaveGame::updateMercenariesHighScoreMap2Ifneccesaayry(int level) {
+    JSONChallenge& c = Doc(newJSON).jsonChallenge;
+    if (c.highestLevelReachedMap2 >= level) return;
+    c.dateTimeOfHighscoreMap2 = NowDateText();
+    c.highestLevelReachedMap2 = level;
+    SaveCurrent();
+}
+
+void SaveGame::updateMercenariesHighScoreMap3Ifneccesaayry(int level) {
+    JSONChallenge& c = Doc(newJSON).jsonChallenge;
+    if (c.highestLevelReachedMap3 >= level) return;
+    c.dateTimeOfHighscoreMap3 = NowDateText();
+    c.highestLevelReachedMap3 = level;
+    SaveCurrent();
+}
+
+/* WORN APPEARANCE */
+
+void SaveGame::updateKirelsLense(const std::string& key) { Doc(newJSON).jsonKirelOrvoCustomization.kirelsEyeColor = key; }
+void SaveGame::updateKirelsHair(const std::string& key) { Doc(newJSON).jsonKirelOrvoCustomization.kirelsHairColor = key; }
+void SaveGame::updateKirelsPanty(const std::string& key) { Doc(newJSON).jsonKirelOrvoCustomization.kirelsPantyColor = key; }
+void SaveGame::updateKirelsUniform(const std::string& key) { Doc(newJSON).jsonKirelOrvoCustomization.kirelsUniform = key; }
+void SaveGame::updateTibusFur(const std::string& key) { Doc(newJSON).jsonKirelOrvoCustomization.tibusFur = key; }
+
+void SaveGame::doCustomizeKirel() {
+    GameObject* avatar = engine().Find("AvatarObjects2");
+    if (!avatar || !newJSON) return;
+    const JSONKirelOrvoCustomization& c = newJSON->jsonKirelOrvoCustomization;
+    for (const std::string* key : {&c.kirelsEyeColor, &c.kirelsHairColor, &c.kirelsPantyColor, &c.kirelsUniform, &c.tibusFur}) {
+        bool found = false;
+        CallMethod(avatar, "Avatar", "updateCustomizationDetail", Data(*key), &found);
+        if (!found) return;
+    }
+}
+
+}  // namespace vex
