@@ -1,0 +1,55 @@
+// The loading scene's start-up steps, in their order.
+#include "flow/InitStuffForLoadingScene.h"
+
+#include "flow/AllStaticMemberVariable.h"
+#include "flow/LoadingScene.h"
+#include "flow/SceneLinks.h"
+#include "platform/content/TypeRegistry.h"
+#include "platform/input/InputFlags.h"
+#include "platform/scene/Engine.h"
+
+namespace vex {
+
+using S = AllStaticMemberVariable;
+
+bool InitStuffForLoadingScene::DropsCarriedWeapons(const std::string& target) {
+    return target == S::SCENE_NAME_KIRELSHOME || target == S::SCENE_NAME_MERCENARIES ||
+           target == S::SCENE_NAME_START_SCREEN;
+}
+
+void InitStuffForLoadingScene::Start() {
+    Engine& e = engine();
+    e.scenes().UnloadUnusedAssets();
+    flow::StopMusic(e);
+    flow::CallSaveGame(e, "hideEverything");
+
+    if (DropsCarriedWeapons(LoadingScene::LoadingSceneName)) {
+        S::equippedKatana = nullptr;
+        S::equippedCrossbow = nullptr;
+        S::boolKirelHasKatanaEquipped = false;
+        S::boolKirelHasCrossbowEquipped = false;
+    }
+
+    S::totalKillsWithKatanaAfterCleaning = 0.0f;
+    S::showFlowingNumbers = true;
+    S::blockThisForImpact = false;
+    S::gameIsPaused = false;
+    S::stealhKillEnabled = false;
+    S::startStealthCameraMoving = false;
+    S::startStealthCameraMoving2 = false;
+    InputFlags::gameIsPausedExtern = false;
+
+    flow::CallSaveGame(e, "hideTestCanvasCrosshair");
+    flow::CallSaveGame(e, "movestickEnabled", Data(false));
+
+    if (S::globalShowAds && !S::skipAdsOnce)
+        CallMethod(e.Find("VideoAdsManager"), "VideoAdsManager", "showAddNewNew");
+    else
+        S::skipAdsOnce = false;
+
+    flow::SetQuestField(e, "EasterEggQuestReal", "State", "unassigned");
+}
+
+VEX_COMPONENT(InitStuffForLoadingScene, Component) {}
+
+}  // namespace vex

@@ -1,0 +1,90 @@
+// Main-menu buttons and the salute sequence into Mercenaries mode.
+#include "flow/UIOptionsIntro.h"
+
+#include "flow/AllStaticMemberVariable.h"
+#include "flow/LoadingScene.h"
+#include "flow/SceneLinks.h"
+#include "platform/content/Statics.h"
+#include "platform/content/TypeRegistry.h"
+#include "platform/core/Settings.h"
+#include "platform/dialogue/Alerts.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Widgets.h"
+
+VEX_SETTING(URL_MAIN_GAME_STORE, "https://store.example.com/developer/vexmoor",
+            "store page listing the maker's games (main menu)");
+
+namespace vex {
+
+using S = AllStaticMemberVariable;
+
+namespace {
+const char* const kPosedCharacters[] = {"Juna Pell 1", "Juna Pell 2", "Juna Pell 3", "Juna Pell 4"};
+}
+
+void UIOptionsIntro::uiButtonLoadStoryMode() { LoadingScene::ChangeScene(engine(), S::SCENE_NAME_STORY_MODE_SELECTION); }
+
+void UIOptionsIntro::uiButtonLoadKirelsHome() { LoadingScene::ChangeScene(engine(), S::SCENE_NAME_KIRELSHOME); }
+
+void UIOptionsIntro::uiButtonloadChallenge() { getLevel(); }
+
+void UIOptionsIntro::getLevel() {
+    // The web client's StatsWebService on this object sends the check and, on
+    // "OK", calls proceed(); without it the check fails as an unanswered request does.
+    bool found = false;
+    CallMethod(&gameObject(), "StatsWebService", "getLEVEL", Data(), &found);
+    if (!found) Alerts::Show(engine(), kNotConnected, 10.0f);
+}
+
+void UIOptionsIntro::proceed() {
+    Engine& e = engine();
+    CallMethod(e.Find("VideoAdsManager"), "VideoAdsManager", "initlizeAds");
+    if (!S::SHOW_HAS_BEEN_OPENED) {
+        Statics::Set("AdsGoogle.shown", Data(false));
+        S::TRIGGER_AD = true;
+    }
+    if (GameObject* shop = e.Find("ButtonCatalog"))
+        if (Button* b = shop->GetComponent<Button>()) b->interactable = false;
+    StartCoroutine(LoadLevelWithDelay(3.2f));
+    StartCoroutine(LoadAnimWithDelay(0.5f));
+    flow::SetMotorFlag(e.Find("Player"), "m_Salute", true);
+}
+
+Routine UIOptionsIntro::LoadAnimWithDelay(float waitTime) {
+    co_await WaitSeconds(waitTime);
+    for (const char* name : kPosedCharacters) flow::SetMotorFlag(engine().Find(name), "m_Salute", true);
+}
+
+Routine UIOptionsIntro::LoadLevelWithDelay(float waitTime) {
+    co_await WaitSeconds(waitTime);
+    Engine& e = engine();
+    flow::SetMotorFlag(e.Find("Player"), "m_Salute", false);
+    for (const char* name : kPosedCharacters) flow::SetMotorFlag(e.Find(name), "m_Salute", false);
+    S::skipAdsOnce = true;
+    LoadingScene::ChangeScene(e, S::SCENE_NAME_MERCENARIES_SELECTION);
+}
+
+void UIOptionsIntro::uiButtonloadSkillTree() {
+    S::skipAdsOnce = true;
+    LoadingScene::ChangeScene(engine(), S::SCENE_NAME_SKILL_TREE);
+}
+
+void UIOptionsIntro::uiButtonExitGame() {
+    if (GameObject* save = engine().Find("SaveGame")) CallMethod(save, "SaveGame", "doAutoSave");
+    engine().quitRequested(true);
+}
+
+void UIOptionsIntro::uiButtonGetMainGame() { flow::OpenUrl(Settings::Get("URL_MAIN_GAME_STORE")); }
+
+VEX_COMPONENT(UIOptionsIntro, Component) {
+    t.method("uiButtonLoadStoryMode", &UIOptionsIntro::uiButtonLoadStoryMode);
+    t.method("uiButtonLoadKirelsHome", &UIOptionsIntro::uiButtonLoadKirelsHome);
+    t.method("uiButtonloadChallenge", &UIOptionsIntro::uiButtonloadChallenge);
+    t.method("uiButtonloadSkillTree", &UIOptionsIntro::uiButtonloadSkillTree);
+    t.method("uiButtonExitGame", &UIOptionsIntro::uiButtonExitGame);
+    t.method("uiButtonGetMainGame", &UIOptionsIntro::uiButtonGetMainGame);
+    t.method("getLevel", &UIOptionsIntro::getLevel);
+    t.method("proceed", &UIOptionsIntro::proceed);
+}
+
+}  // namespace vex

@@ -1,0 +1,101 @@
+// The main menu: the salute into Mercenaries mode, the offline check, exit.
+#include <gtest/gtest.h>
+
+#include "FlowFixture.h"
+#include "flow/AllStaticMemberVariable.h"
+#include "flow/LoadingScene.h"
+#include "flow/UIOptionsIntro.h"
+#include "platform/content/TypeRegistry.h"
+#include "platform/dialogue/Alerts.h"
+#include "platform/ui/Widgets.h"
+
+namespace vex::test {
+namespace {
+
+using S = AllStaticMemberVariable;
+
+class MainMenuTest : public FlowTest {
+protected:
+    void SetUp() override {
+        FlowTest::SetUp();
+        Open("GameInitScene");
+        ASSERT_TRUE(RunUntilScene("KirelOrvoIntro", 5));
+        engine->Frame();
+        Calls().clear();
+        menu = Find("Menu")->GetComponent<UIOptionsIntro>();
+    }
+    bool saluting(const std::string& name) { return Find(name)->GetComponent<ThirdPersonCharacter>()->m_Salute; }
+
+    UIOptionsIntro* menu = nullptr;
+};
+
+TEST_F(MainMenuTest, ProceedSalutesForThreeSecondsThenLoadsTheSelectionWithoutAd) {
+    menu->proceed();
+    EXPECT_FALSE(Find("ButtonCatalog")->GetComponent<Button>()->interactable);
+    EXPECT_TRUE(saluting("Player"));
+    EXPECT_FALSE(saluting("Juna Pell 1"));
+    EXPECT_EQ(CountCalls("VideoAdsManager.initlizeAds"), 1);
+    EXPECT_TRUE(S::TRIGGER_AD);
+
+    engine->RunSeconds(0.45);
+    EXPECT_FALSE(saluting("Juna Pell 4"));
+    engine->RunSeconds(0.1);
+    for (const char* name : {"Juna Pell 1", "Juna Pell 2", "Juna Pell 3", "Juna Pell 4"}) EXPECT_TRUE(saluting(name));
+
+    // Other buttons meanwhile change nothing in the timing.
+    menu->uiButtonloadChallenge();
+    engine->RunSeconds(2.55);  // 3.1 s after proceed
+    EXPECT_EQ(engine->scenes().activeSceneName(), "KirelOrvoIntro");
+    EXPECT_FALSE(S::skipAdsOnce);
+    engine->RunSeconds(0.12);
+    EXPECT_EQ(LoadingScene::LoadingSceneName, "SceneKirelsMercenariesSelection");
+
+    RunThroughLoadingScene();
+    EXPECT_EQ(engine->scenes().activeSceneName(), "SceneKirelsMercenariesSelection");
+    EXPECT_EQ(CountCalls("VideoAdsManager.showAddNewNew"), 0);
+}
+
+TEST_F(MainMenuTest, SaluteEndsOnEveryoneBeforeTheChange) {
+    menu->proceed();
+    engine->RunSeconds(3.15);
+    ASSERT_EQ(engine->scenes().activeSceneName(), "KirelOrvoIntro");
+    // The frame of the change: the start screen is still there while the loading scene loads.
+    while (LoadingScene::LoadingSceneName == "KirelOrvoIntro") engine->Frame();
+    ASSERT_EQ(engine->scenes().activeSceneName(), "KirelOrvoIntro");
+    EXPECT_TRUE(S::skipAdsOnce);
+    for (const char* name : {"Player", "Juna Pell 1", "Juna Pell 2", "Juna Pell 3", "Juna Pell 4"})
+        EXPECT_FALSE(saluting(name)) << name;
+}
+
+TEST_F(MainMenuTest, OpenShopKeepsTheInterstitialDisarmed) {
+    S::SHOW_HAS_BEEN_OPENED = true;
+    menu->proceed();
+    EXPECT_FALSE(S::TRIGGER_AD);
+}
+
+TEST_F(MainMenuTest, OfflineCheckShowsTheAlertAndStaysOnTheStartScreen) {
+    menu->uiButtonloadChallenge();
+    EXPECT_EQ(engine->system<Alerts>().current(), "You are NOT connected to the INTERNET\nACTION WILL NOT PERFORM");
+    engine->RunSeconds(4.0);
+    EXPECT_EQ(engine->scenes().activeSceneName(), "KirelOrvoIntro");
+    EXPECT_FALSE(saluting("Player"));
+    EXPECT_TRUE(Find("ButtonCatalog")->GetComponent<Button>()->interactable);
+    EXPECT_EQ(LoadingScene::LoadingSceneName, "KirelOrvoIntro");
+}
+
+TEST_F(MainMenuTest, ExitSavesThenQuits) {
+    menu->uiButtonExitGame();
+    EXPECT_EQ(Calls(), std::vector<std::string>{"SaveGame.doAutoSave"});
+    EXPECT_TRUE(engine->quitRequested());
+
+    // Without a store the exit still quits.
+    engine->quitRequested(false);
+    engine->DestroyImmediate(Find("SaveGame"));
+    Calls().clear();
+    menu->uiButtonExitGame();
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_TRUE(engine->quitRequested());
+}
+
+}  // namespace
+}  // namespace vex::test

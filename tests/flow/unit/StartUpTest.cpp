@@ -1,0 +1,134 @@
+// Application start, the statics' start-up step, and each scene's start-up steps.
+#include <gtest/gtest.h>
+
+#include "FlowFixture.h"
+#include "flow/AllStaticMemberVariable.h"
+#include "flow/LoadingScene.h"
+#include "platform/content/Statics.h"
+#include "platform/content/TypeRegistry.h"
+#include "platform/input/InputFlags.h"
+#include "platform/render/Renderables.h"
+
+namespace vex::test {
+namespace {
+
+using S = AllStaticMemberVariable;
+
+TEST_F(FlowTest, ApplicationStartOpensStartScreenDirectlyWithoutAd) {
+    GameObject* katana = engine->CreateGameObject("Katana");
+    engine->DontDestroyOnLoad(katana);
+    S::equippedKatana = katana;
+    S::boolKirelHasKatanaEquipped = true;
+    S::boolKirelHasRifleEquipped = true;
+    S::gameIsPaused = true;
+    InputFlags::gameIsPausedExtern = true;
+
+    Open("GameInitScene");
+    ASSERT_TRUE(RunUntilScene("KirelOrvoIntro", 5));
+    engine->Frame();
+
+    EXPECT_EQ(engine->scenes().loadCount(), 2);  // first scene, then the start screen: no loading scene
+    EXPECT_EQ(LoadingScene::LoadingSceneName, "KirelOrvoIntro");
+    EXPECT_EQ(CountCalls("VideoAdsManager.showAddNewNew"), 0);
+    EXPECT_EQ(S::equippedKatana.get(), nullptr);
+    EXPECT_FALSE(S::boolKirelHasKatanaEquipped);
+    EXPECT_TRUE(S::boolKirelHasRifleEquipped);  // the rifle is not touched
+    EXPECT_FALSE(S::gameIsPaused);
+    EXPECT_FALSE(InputFlags::gameIsPausedExtern);
+    // The process-wide objects of the first scene survive.
+    EXPECT_NE(Find("VideoAdsManager"), nullptr);
+    EXPECT_NE(Find("AllStaticMemberVariable"), nullptr);
+}
+
+TEST_F(FlowTest, AutoLoadSceneOpensItsSceneInstead) {
+    S::autoLoadScene = true;
+    Open("GameInitScene");
+    EXPECT_TRUE(RunUntilScene("SceneKirelsHome", 5));
+    EXPECT_EQ(engine->scenes().loadCount(), 2);
+}
+
+TEST_F(FlowTest, StartScreenStartUpPlaysMusicSetsHudAndPosesPlayerAndCat) {
+    Open("KirelOrvoIntro");
+    const std::vector<std::string> expected = {
+        "AudioSource.Play:music_intro",       "SaveGame.hideButtonHideX",
+        "SaveGame.hidePreviousStuff",         "SaveGame.hideMobileStickController",
+        "SaveGame.uiButtonShowStats",         "ThirdPersonCharacter.resetPose:Player",
+        "SaveGame.hideTestCanvasCrosshair"};
+    EXPECT_EQ(Calls(), expected);
+
+    const Transform& player = Find("Player")->transform();
+    EXPECT_NEAR(player.position().x, -3.483096f, 1e-5f);
+    EXPECT_NEAR(player.position().y, 0.5947245f, 1e-5f);
+    EXPECT_NEAR(player.position().z, 23.328f, 1e-5f);
+    EXPECT_NEAR(player.eulerAngles().y, 90.0f, 1e-3f);
+    const Transform& cat = Find("CuCat")->transform();
+    EXPECT_NEAR(cat.position().x, -3.016f, 1e-5f);
+    EXPECT_NEAR(cat.position().z, 23.049f, 1e-5f);
+    EXPECT_NEAR(cat.eulerAngles().y, 83.3f, 1e-3f);
+}
+
+TEST_F(FlowTest, HomeStartUpHandsTheRigCameraToThePlayer) {
+    Open("SceneKirelsHome");
+    Camera* cam = Find("FINAL_Camera/Pivot/MainCamera")->GetComponent<Camera>();
+    EXPECT_TRUE(cam->enabled());
+    EXPECT_EQ(Camera::Main(*engine), cam);
+    const std::vector<std::string> expected = {
+        "ThirdPersonUserControl.updateMainCamera:FINAL_Camera/Pivot/MainCamera",
+        "AudioSource.Play:music_home",
+        "SaveGame.showEverything",
+        "SaveGame.hideChallengeOnly",
+        "SaveGame.hideStoryModeOnly",
+        "SaveGame.showButtonHideX",
+        "SaveGame.showPreviousStuff",
+        "ThirdPersonCharacter.resetPose:Player",
+        "SaveGame.showTestCanvasCrosshair"};
+    EXPECT_EQ(Calls(), expected);
+    const Vector3 p = Find("Player")->transform().position();
+    EXPECT_NEAR(p.x, -2.474825f, 1e-5f);
+    EXPECT_NEAR(p.y, 0.3040006f, 1e-5f);
+    EXPECT_NEAR(p.z, 19.31899f, 1e-5f);
+}
+
+TEST_F(FlowTest, SelectionAndSkillTreeStartMusicTheirWay) {
+    S::mercenaries_level_to_play = 17;
+    Open("SceneKirelsMercenariesSelection");
+    EXPECT_EQ(S::mercenaries_level_to_play, 0);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"AudioSource.Stop", "AudioSource.Play:music_selection"}));
+
+    Calls().clear();
+    Open("SceneKirelsSkillTree");
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"AudioSource.Play:music_skilltree"}));
+}
+
+TEST(FlowStatics, ReachableByNameWithTheirInitialValues) {
+    struct Case {
+        const char* name;
+        Data value;
+    } cases[] = {
+        {"AllStaticMemberVariable.skipAdsOnce", Data(false)},
+        {"AllStaticMemberVariable.globalShowAds", Data(true)},
+        {"AllStaticMemberVariable.noStealthKillCamera", Data(true)},
+        {"AllStaticMemberVariable.treasureState", Data(std::string("to-do"))},
+        {"AllStaticMemberVariable.getRemainingNumberOfNPCs", Data(int64_t{50})},
+        {"AllStaticMemberVariable.mercenaries_stats_new_cooldown", Data(int64_t{7})},
+        {"AllStaticMemberVariable.bulletsSniperRifleLeft", Data(int64_t{15})},
+        {"AllStaticMemberVariable.autoLoadSceneName", Data(std::string("SceneKirelsHome"))},
+        {"AllStaticMemberVariable.SCENE_NAME_STORY_MODE", Data(std::string("SceneFinalOutput"))},
+        {"AllStaticMemberVariable.totalKillsWithKatanaAfterCleaning", Data(0.0)},
+    };
+    for (const Case& c : cases) {
+        Data got;
+        ASSERT_TRUE(Statics::Get(c.name, got)) << c.name;
+        EXPECT_EQ(got.describe(), c.value.describe()) << c.name;
+    }
+    Data name;
+    ASSERT_TRUE(Statics::Get("LoadingScene.LoadingSceneName", name));
+
+    ASSERT_TRUE(Statics::Set("AllStaticMemberVariable.skipAdsOnce", Data(true)));
+    EXPECT_TRUE(S::skipAdsOnce);
+    S::skipAdsOnce = false;
+    EXPECT_EQ(S::getOSVersion(), "android");
+}
+
+}  // namespace
+}  // namespace vex::test
