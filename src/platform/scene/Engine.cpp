@@ -195,7 +195,8 @@ void Engine::UnloadSceneObjects() {
     for (Transform* r : roots_)
         if (!r->gameObject().keep_) doomed.emplace_back(&r->gameObject());
     for (auto& d : doomed)
-        if (GameObject* o = d.get()) destroyNow(*o);
+        if (GameObject* o = d.get(); o && !o->freed_) destroyNow(*o);
+    compactObjects();
     // Delayed destroys of objects that are gone are dropped by their dead refs.
     forSystems([](EngineSystem& s) { s.SceneChanged(); });
 }
@@ -225,7 +226,8 @@ void Engine::Destroy(Component* component, float delaySeconds) {
 }
 
 void Engine::DestroyImmediate(GameObject* object) {
-    if (object && object->alive()) destroyNow(*object);
+    if (object && object->alive() && !object->freed_) destroyNow(*object);
+    if (!inFrame_) compactObjects();
 }
 
 void Engine::DontDestroyOnLoad(GameObject* object) {
@@ -407,13 +409,14 @@ void Engine::processDestroys() {
         destroyObjects_.clear();
         std::vector<Ref<GameObject>> refs(objs.begin(), objs.end());
         for (auto& r : refs)
-            if (GameObject* o = r.get()) destroyNow(*o);
+            if (GameObject* o = r.get(); o && !o->freed_) destroyNow(*o);
     }
     components_.erase(std::remove_if(components_.begin(), components_.end(), [](Component* c) { return c->destroyed_; }),
                       components_.end());
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
                                        [](Component* c) { return c->destroyed_; }),
                         pendingStart_.end());
+    compactObjects();
 }
 
 void Engine::destroyComponentNow(Component& c) {
@@ -438,6 +441,7 @@ void Engine::destroyNow(GameObject& o) {
     for (auto& c : o.components_) {
         if (c->awoken_ && !c->destroyed_) c->OnDestroy();
         c->destroyed_ = true;
+        c->markDead();
     }
     if (o.transform_.parent_) {
         auto& sib = o.transform_.parent_->children_;
@@ -450,12 +454,21 @@ void Engine::destroyNow(GameObject& o) {
         unindexName(&o);
         unindexTag(&o);
     }
-    for (auto& c : o.components_) {
-        Component* raw = c.get();
-        components_.erase(std::remove(components_.begin(), components_.end(), raw), components_.end());
-    }
-    auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == &o; });
-    if (it != objects_.end()) objects_.erase(it);
+    // Freed in one pass by compactObjects(), so unloading a big scene stays linear.
+    o.freed_ = true;
+    o.markDead();
+    freeCount_++;
+}
+
+void Engine::compactObjects() {
+    if (freeCount_ == 0) return;
+    // Component lists first: they point into the objects about to be freed.
+    auto dead = [](Component* c) { return c->destroyed_; };
+    components_.erase(std::remove_if(components_.begin(), components_.end(), dead), components_.end());
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dead), pendingStart_.end());
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& p) { return p->freed_; }),
+                   objects_.end());
+    freeCount_ = 0;
 }
 
 /* [SECTION] frame loop */

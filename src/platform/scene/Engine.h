@@ -149,6 +149,7 @@ private:
     void processDestroys();
     void destroyNow(GameObject& o);
     void destroyComponentNow(Component& c);
+    void compactObjects();
     void addSystem(std::type_index key, std::unique_ptr<EngineSystem> s);
     void forSystems(const std::function<void(EngineSystem&)>& f);
 
@@ -166,6 +167,7 @@ private:
     std::vector<Component*> destroyComponents_;
     std::map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
     std::vector<EngineSystem*> systemOrder_;
+    size_t freeCount_ = 0;
     double fixedAccumulator_ = 0.0;
     int guiPasses_ = 2;
     bool inFrame_ = false;
@@ -192,7 +194,7 @@ T* Engine::findSystem() const {
 template <class T>
 T* Engine::FindObjectOfType(bool includeInactive) const {
     for (auto& o : objects_) {
-        if (!includeInactive && !o->activeInHierarchy()) continue;
+        if (o->freed_ || o->building_ || (!includeInactive && !o->activeInHierarchy())) continue;
         for (auto& c : o->components())
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
     }
@@ -203,7 +205,7 @@ template <class T>
 std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
     for (auto& o : objects_) {
-        if (!includeInactive && !o->activeInHierarchy()) continue;
+        if (o->freed_ || o->building_ || (!includeInactive && !o->activeInHierarchy())) continue;
         for (auto& c : o->components())
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     }

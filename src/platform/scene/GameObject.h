@@ -83,6 +83,7 @@ private:
     bool destroyQueued_ = false;
     bool keep_ = false;       // DontDestroyOnLoad on this root
     bool building_ = false;   // filled by a loader; lifecycle starts at activation
+    bool freed_ = false;      // destroyed; memory released at the next compaction
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -22,6 +22,7 @@ public:
     const std::shared_ptr<bool>& lifeToken() const { return life_; }
 
 protected:
+    friend class Engine;  // destruction marks objects dead before their memory is released
     void markDead() { *life_ = false; }
 
 private:
