@@ -1,0 +1,201 @@
+// Resources and progression: purchases, stat raises, arrows, items, badges.
+#include "StateFixture.h"
+#include "state/SaveFileStore.h"
+
+namespace vex::test {
+namespace {
+
+class SaveGameResourcesTest : public StateTest {
+protected:
+    SaveGame& store() {
+        if (!store_) startStore();
+        AudioManagerArchive::Played().clear();
+        return *store_;
+    }
+    void fs_remove_bak() { std::filesystem::remove(savePath() + ".bak"); }
+    JSON fileDocument() {
+        DecodedSave d = SaveFileStore::ReadFile(savePath());
+        EXPECT_TRUE(d.doc) << d.error;
+        return d.doc ? *d.doc : JSON();
+    }
+};
+
+TEST_F(SaveGameResourcesTest, PurchaseBoundaries) {
+    struct Case {
+        int usd, diamonds;
+        bool ok;
+        int moneyAfter, diamondsAfter;
+        const char* sound;
+    };
+    const Case cases[] = {
+        {1000, 75, true, 0, 0, "playAudioSucess"},
+        {1001, 0, false, 1000, 75, "playAudioFail"},
+        {0, 76, false, 1000, 75, "playAudioFail"},
+        {0, 0, true, 1000, 75, "playAudioSucess"},
+        {-5, 0, true, 1005, 75, "playAudioSucess"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.usd) + "," + std::to_string(c.diamonds));
+        SaveGame& s = store();
+        s.newJSON->jsonPossession.kirelsMoney = 1000;
+        s.newJSON->jsonPossession.kirelsDiamonds = 75;
+        s.SaveCurrent();
+        fs_remove_bak();
+        EXPECT_EQ(s.doTestPurchaseTransaction(c.usd, c.diamonds), c.ok);
+        EXPECT_EQ(s.doPurchaseTransaction(c.usd, c.diamonds), c.ok);
+        EXPECT_EQ(s.getKirelsMoney(), c.moneyAfter);
+        EXPECT_EQ(s.getKirelsDiamonds(), c.diamondsAfter);
+        EXPECT_EQ(AudioManagerArchive::Played(), std::vector<std::string>{c.sound});
+        // A successful purchase writes the file (and so rotates the backup); a failed one does not.
+        EXPECT_EQ(Files::Exists(savePath() + ".bak"), c.ok);
+        EXPECT_EQ(fileDocument().jsonPossession.kirelsMoney, c.moneyAfter);
+    }
+}
+
+TEST_F(SaveGameResourcesTest, PurchaseByNameTakesBothAmountsInOneText) {
+    SaveGame& s = store();
+    bool found = false;
+    Data ok = CallMethod(&s.gameObject(), "SaveGame", "doPurchaseTransaction", Data("100,5"), &found);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(ok.asBool());
+    EXPECT_EQ(s.getKirelsMoney(), 900);
+    EXPECT_EQ(s.getKirelsDiamonds(), 70);
+    EXPECT_FALSE(CallMethod(&s.gameObject(), "SaveGame", "doPurchaseTransaction", Data("100")).asBool());
+    EXPECT_FALSE(CallMethod(&s.gameObject(), "SaveGame", "doPurchaseTransaction", Data("1x,2")).asBool());
+    EXPECT_EQ(s.getKirelsMoney(), 900);
+    CallMethod(&s.gameObject(), "SaveGame", "giveUSDandDiamondsToKirl", Data("50,-3"));
+    EXPECT_EQ(s.getKirelsMoney(), 950);
+    EXPECT_EQ(s.getKirelsDiamonds(), 67);
+}
+
+TEST_F(SaveGameResourcesTest, IncreaseStatsFollowsTheRaiseSequence) {
+    SaveGame& s = store();
+    s.newJSON->jsonKirelOrvoStats.kirelsExp = 1000 * 18;
+    std::vector<int> life = {s.getKirelsLife()};
+    for (int i = 0; i < 17; ++i) {
+        s.increaseStats("KIRELSLIFE");
+        life.push_back(s.getKirelsLife());
+    }
+    EXPECT_EQ(life, (std::vector<int>{15, 32, 45, 56, 64, 71, 76, 80, 84, 87, 89, 91, 92, 93, 94, 95, 96, 96}));
+    EXPECT_EQ(s.newJSON->jsonKirelOrvoStats.kirelsLife, 96);
+    EXPECT_EQ(s.newJSON->jsonKirelOrvoStats.kirelsExp, 1000);
+    EXPECT_TRUE(Logged("NewValue 96"));
+
+    s.newJSON->jsonKirelOrvoStats.kirelsExp = 3000;
+    for (int i = 0; i < 3; ++i) s.increaseStats("KIRELSDAMAGE");
+    EXPECT_EQ(s.getKirelsDamage(), 53);
+    EXPECT_EQ(s.newJSON->jsonKirelOrvoStats.kirelsDamage, 53);
+    EXPECT_EQ(fileDocument().jsonKirelOrvoStats.kirelsDamageMax, 53);
+}
+
+TEST_F(SaveGameResourcesTest, IncreaseStatsEdgeCases) {
+    SaveGame& s = store();
+    JSONKirelOrvoStats& st = s.newJSON->jsonKirelOrvoStats;
+
+    // Cooldown raises from the current value, measured against the maximum.
+    st.kirelsExp = 1000;
+    st.kirelsCoolDown = 10;
+    st.kirelsCoolDownMax = 7;
+    s.increaseStats("KIRELSCOOLDOWN");
+    EXPECT_EQ(st.kirelsCoolDown, 28);
+    EXPECT_EQ(st.kirelsCoolDownMax, 28);
+
+    // Too little experience: fail sound, nothing raised, file still written.
+    fs_remove_bak();
+    st.kirelsExp = 999;
+    AudioManagerArchive::Played().clear();
+    s.increaseStats("KIRELSLIFE");
+    EXPECT_EQ(st.kirelsMaxLife, 15);
+    EXPECT_EQ(st.kirelsExp, 999);
+    EXPECT_EQ(AudioManagerArchive::Played(), std::vector<std::string>{"playAudioFail"});
+    EXPECT_TRUE(Files::Exists(savePath() + ".bak"));
+
+    // An unknown stat keeps the points spent.
+    st.kirelsExp = 1500;
+    s.increaseStats("KIRELSLUCK");
+    EXPECT_EQ(st.kirelsExp, 500);
+    EXPECT_EQ(fileDocument().jsonKirelOrvoStats.kirelsExp, 500);
+}
+
+TEST_F(SaveGameResourcesTest, LineConnectorSpendsWithoutSaving) {
+    SaveGame& s = store();
+    s.newJSON->jsonKirelOrvoStats.kirelsExp = 500;
+    s.buyLineConnector();
+    EXPECT_EQ(s.newJSON->jsonKirelOrvoStats.kirelsExp, 0);
+    EXPECT_EQ(fileDocument().jsonKirelOrvoStats.kirelsExp, 0 + 0);  // the start wrote 0 already
+    s.buyLineConnector();
+    EXPECT_EQ(s.newJSON->jsonKirelOrvoStats.kirelsExp, 0);
+    EXPECT_EQ(AudioManagerArchive::Played(), (std::vector<std::string>{"playAudioSucess", "playAudioFail"}));
+    s.newJSON->jsonKirelOrvoStats.kirelsExp = 700;
+    s.buyLineConnector();
+    EXPECT_EQ(fileDocument().jsonKirelOrvoStats.kirelsExp, 0) << "not written until the next save";
+    s.autoSave();
+    EXPECT_EQ(fileDocument().jsonKirelOrvoStats.kirelsExp, 200);
+}
+
+TEST_F(SaveGameResourcesTest, ArrowsPinsItemsAndBadges) {
+    SaveGame& s = store();
+    s.setKirelsArrowsTo30();
+    EXPECT_EQ(fileDocument().jsonPossession.kirelsArrows, 25);
+    s.addXArrow(5);
+    EXPECT_EQ(s.newJSON->jsonPossession.kirelsArrows, 30);
+    s.newJSON->jsonPossession.kirelsArrows = 0;
+    EXPECT_FALSE(s.hasKirelEnoughArrows());
+    EXPECT_TRUE(Logged("NOT Enough Arrows"));
+    s.substractOneArrow();
+    EXPECT_EQ(fileDocument().jsonPossession.kirelsArrows, -1);
+    s.substractBobbyPin();
+    s.substractBobbyPin();
+    s.substractBobbyPin();
+    EXPECT_EQ(fileDocument().jsonPossession.kirelsBobbyPins, -1);
+
+    const size_t items = s.getAllPossesions().size();
+    s.addLenseToKirelsPossesion("LENSE_RED");
+    s.addLenseToKirelsPossesion("LENSE_RED");
+    EXPECT_EQ(fileDocument().jsonPossession.kirelsPossession.size(), items + 2);
+
+    for (int i = 0; i < 9; ++i) s.addBadgeToKirelsPossesion("BADGE_MAP_1_LEVEL_" + std::to_string(i + 1) + "_GOLD");
+    s.addBadgeToKirelsPossesion("BADGE_MAP_1_LEVEL_1_GOLD");
+    EXPECT_EQ(s.getMercenariesBadges().size(), 9u);
+    EXPECT_FALSE(s.showForbiddenFruit());
+    s.addBadgeToKirelsPossesion("BADGE_MAP_2_LEVEL_1_BRONCE");
+    EXPECT_TRUE(s.showForbiddenFruit());
+    EXPECT_EQ(fileDocument().jsonChallenge.kirelsBadges.size(), 10u);
+
+    s.setKirelsBodyCondition("VERY_BLOODY");
+    s.setKirelsPantyCondition("DIRTY");
+    EXPECT_EQ(fileDocument().jsonKirelOrvoCustomization.bodyCondition, "VERY_BLOODY");
+    EXPECT_EQ(fileDocument().jsonKirelOrvoCustomization.pantyCondition, "DIRTY");
+    s.giveExpToKirel(15);
+    EXPECT_EQ(fileDocument().jsonKirelOrvoStats.kirelsExp, 15);
+}
+
+TEST_F(SaveGameResourcesTest, PrivilegedIdRefillsThePurseAtEverySave) {
+    Settings::Set("PRIVILEGED_ID_1", "7654321");
+    JSON doc = JSON::CreateNew();
+    doc.jsonAntiCheat.uniqueDeviceId = "7654321";
+    ASSERT_TRUE(SaveFileStore::WriteJson(savePath(), doc.ToJson(), nullptr, false));
+    SaveGame& s = store();
+    EXPECT_EQ(s.getKirelsMoney(), 99999);
+    ASSERT_TRUE(s.doPurchaseTransaction(500, 9));
+    EXPECT_EQ(fileDocument().jsonPossession.kirelsMoney, 99999);
+    EXPECT_EQ(fileDocument().jsonPossession.kirelsDiamonds, 99999);
+    EXPECT_FALSE(AllStaticMemberVariable::globalShowAds);
+}
+
+TEST_F(SaveGameResourcesTest, MercenariesRecordsRiseOnly) {
+    SaveGame& s = store();
+    Clock::SetSource([] { return kFixedNowMs + 86400 * 1000; });
+    s.updateMercenariesHighScoreMap2Ifneccesaayry(1);
+    EXPECT_EQ(s.getMercenariesLevelMap2(), 1);
+    const std::string before = s.newJSON->jsonChallenge.dateTimeOfHighscoreMap2;
+    s.updateMercenariesHighScoreMap2Ifneccesaayry(4);
+    EXPECT_EQ(fileDocument().jsonChallenge.highestLevelReachedMap2, 4);
+    EXPECT_NE(s.newJSON->jsonChallenge.dateTimeOfHighscoreMap2, before);
+    EXPECT_EQ(s.getMercenariesLevel(), 1);
+    EXPECT_TRUE(s.achievedThisMercenariesLevel(1));
+    EXPECT_FALSE(s.achievedThisMercenariesLevel(2));
+}
+
+}  // namespace
+}  // namespace vex::test
