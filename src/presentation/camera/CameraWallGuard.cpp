@@ -1,0 +1,86 @@
+// Camera wall-clip protection by ray casts from the pivot.
+#include "presentation/camera/CameraWallGuard.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/content/TypeRegistry.h"
+#include "platform/scene/Time.h"
+#include "platform/scene/Transform.h"
+#ifdef VEX_HAVE_PHYSICS
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#endif
+
+namespace vex {
+
+namespace {
+#ifdef VEX_HAVE_PHYSICS
+// Characters, ragdolls, trigger and vision volumes and widgets never count as walls.
+constexpr unsigned kWallLayers = Physics::DefaultRaycastLayers & ~(Physics::LayerBit(5) | Physics::LayerBit(8) |
+                                                                  Physics::LayerBit(9) | Physics::LayerBit(10) |
+                                                                  Physics::LayerBit(11));
+#endif
+}  // namespace
+
+void CameraWallGuard::Start() {
+    if (cameraObject) {
+        restLocal_ = cameraObject->transform().localPosition();
+        haveRest_ = true;
+    }
+}
+
+float CameraWallGuard::obstacleDistance(const Vector3& origin, const Vector3& dir, float length) const {
+#ifdef VEX_HAVE_PHYSICS
+    // Step past what does not count (trigger volumes, the player) and look again.
+    float travelled = 0.0f;
+    for (int i = 0; i < 16 && travelled < length; ++i) {
+        RaycastHit hit;
+        if (!Physics::Raycast(engine(), origin + dir * travelled, dir, length - travelled, hit, kWallLayers)) break;
+        bool ignore = hit.collider && hit.collider->isTrigger;
+        if (!ignore && !dontClipTag.empty())
+            for (Transform* t = hit.gameObject ? &hit.gameObject->transform() : nullptr; t && !ignore; t = t->parent())
+                ignore = t->gameObject().CompareTag(dontClipTag);
+        if (!ignore) return travelled + hit.distance;
+        travelled += hit.distance + 0.01f;
+    }
+#else
+    (void)origin;
+    (void)dir;
+#endif
+    return length;
+}
+
+void CameraWallGuard::LateUpdate() {
+    if (!pivot || !cameraObject) return;
+    if (!haveRest_) Start();
+    Transform& cam = cameraObject->transform();
+    const Vector3 origin = pivot->transform().position();
+    const Vector3 rest = cam.parent() ? cam.parent()->TransformPoint(restLocal_) : restLocal_;
+    const Vector3 span = rest - origin;
+    const float full = glm::length(span);
+    if (full < 1e-5f) return;
+    const Vector3 dir = span / full;
+
+    const float obstacle = obstacleDistance(origin, dir, full);
+    clipping_ = obstacle < full;
+    const float target = clipping_ ? std::clamp(obstacle - wallMargin, std::min(closestDistance, full), full) : full;
+    if (target <= current_ || current_ <= 0.0f) {
+        current_ = target;  // pulled in at once: never show the inside of a wall
+    } else {
+        const float rate = returnTime > 0.0f ? full / returnTime : 1e9f;
+        current_ = std::min(target, current_ + rate * time().deltaTime);
+    }
+    cam.setPosition(origin + dir * current_);
+}
+
+VEX_COMPONENT(CameraWallGuard, Component) {
+    t.field("pivot", &CameraWallGuard::pivot);
+    t.field("cameraObject", &CameraWallGuard::cameraObject);
+    t.field("wallMargin", &CameraWallGuard::wallMargin);
+    t.field("closestDistance", &CameraWallGuard::closestDistance);
+    t.field("returnTime", &CameraWallGuard::returnTime);
+    t.field("dontClipTag", &CameraWallGuard::dontClipTag);
+}
+
+}  // namespace vex

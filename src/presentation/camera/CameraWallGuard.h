@@ -1,0 +1,40 @@
+// Keeps the third-person camera out of walls: every frame it casts a ray from
+// the pivot to where the camera should hang and, when something solid lies
+// between, pulls the camera in front of it at once; once the way is clear it
+// eases back out. Sits on "FINAL_Camera"; the stealth-kill cameras switch it
+// off (disable the component) during a kill.
+#pragma once
+
+#include <string>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Math.h"
+
+namespace vex {
+
+class CameraWallGuard : public Component {
+public:
+    Ref<GameObject> pivot;         // the turned pivot ("GameObjectPivot")
+    Ref<GameObject> cameraObject;  // the camera hanging from it ("MainCamera")
+    float wallMargin = 0.1f;       // distance kept in front of a wall
+    float closestDistance = 0.5f;  // never nearer to the pivot than this
+    float returnTime = 0.4f;       // seconds to ease back to the full distance
+    std::string dontClipTag = "Player";  // objects (and their children) that never push the camera
+
+    void Start() override;
+    void LateUpdate() override;
+
+    // Distance from the pivot the camera is held at (the full distance when clear).
+    float currentDistance() const { return current_; }
+    bool clipping() const { return clipping_; }
+
+private:
+    // Distance to the first solid obstacle along the ray, or `length` when clear.
+    float obstacleDistance(const Vector3& origin, const Vector3& dir, float length) const;
+    Vector3 restLocal_{0, 0, 0};  // the camera's authored local position
+    bool haveRest_ = false;
+    float current_ = 0.0f;
+    bool clipping_ = false;
+};
+
+}  // namespace vex

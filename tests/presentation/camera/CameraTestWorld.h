@@ -1,0 +1,66 @@
+// A small third-person camera rig and the run-state flags the rigs read, for
+// the camera tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "platform/content/Statics.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputFlags.h"
+#include "platform/render/Renderables.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Transform.h"
+#include "presentation/camera/PinchZoom.h"
+
+namespace vex::test {
+
+// Stand-ins for the game's statics (their owner is not linked into these tests).
+struct RunFlags {
+    static bool gameIsPaused;
+    static bool noStealthKillCamera;
+    static bool startStealthCameraMoving;
+    static bool boolKirelHasKatanaEquipped;
+    static void Reset() {
+        gameIsPaused = false;
+        noStealthKillCamera = true;
+        startStealthCameraMoving = false;
+        boolKirelHasKatanaEquipped = false;
+        InputFlags::currentlyZoomingExtern = false;
+    }
+};
+
+// Yaw of a pivot in degrees, from its forward direction.
+inline float Yaw(const Transform& t) {
+    const Vector3 f = t.forward();
+    return glm::degrees(std::atan2(f.x, f.z));
+}
+inline float Pitch(const Transform& t) { return glm::degrees(std::asin(glm::clamp(t.forward().y, -1.0f, 1.0f))); }
+
+struct CameraWorld {
+    CameraWorld() { RunFlags::Reset(); }
+
+    Engine engine;
+    Input& in = engine.system<Input>();
+
+    // "MainCamera" (tagged, with a camera and pinch zoom), created first so its
+    // zoom runs before the pivots in a frame.
+    PinchZoom& mainCamera(float fov = 45.0f) {
+        GameObject* o = engine.CreateGameObject("MainCamera");
+        o->setTag("MainCamera");
+        o->AddComponent<Camera>()->fieldOfView = fov;
+        return *o->AddComponent<PinchZoom>();
+    }
+    Camera& camera() { return *engine.Find("MainCamera")->GetComponent<Camera>(); }
+    template <class Rig>
+    Rig& pivot(const std::string& name = "GameObjectPivot") {
+        if (!engine.Find("MainCamera")) mainCamera();
+        return *engine.CreateGameObject(name)->AddComponent<Rig>();
+    }
+
+    // Touches in the game's screen pixels (bottom-left origin), 1280 x 720.
+    void down(int id, Vector2 p) { in.PointerDown(id, Vector2(p.x, 720 - p.y)); }
+    void move(int id, Vector2 p) { in.PointerMove(id, Vector2(p.x, 720 - p.y)); }
+    void up(int id, Vector2 p) { in.PointerUp(id, Vector2(p.x, 720 - p.y)); }
+};
+
+}  // namespace vex::test
