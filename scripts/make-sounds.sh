@@ -40,6 +40,8 @@ clip success      -6 'synth 0.1 sine 660 synth 0.1 sine mix 990' 'synth 0.2 sine
 clip fail         -8 'synth 0.35 square 220 synth 0.35 square mix 207 lowpass 1500 fade 0 0.35 0.2'
 clip cash         -6 'synth 0.06 sine 2637' 'synth 0.25 sine 3520 fade 0 0.25 0.2'
 clip pick_up      -6 'synth 0.15 sine 400-900 fade 0 0.15 0.05'
+clip human_whistle -4 'synth 0.22 sine 1700-2500 tremolo 30 10 fade 0.02 0.22 0.04' 'trim 0 0.07' \
+                     'synth 0.35 sine 2500-1600 tremolo 30 10 fade 0.02 0.35 0.1'
 clip lock_unlock  -3 'synth 0.03 whitenoise highpass 2000 fade 0 0.03 0.02' 'trim 0 0.05' \
                      'synth 0.04 whitenoise bandpass 1200 300 fade 0 0.04 0.03'
 

@@ -1,0 +1,21 @@
+// Badge reward object: asks SaveGame.showForbiddenFruit whenever it is enabled.
+#include "presentation/ForbiddenFruit.h"
+
+#include "platform/content/TypeRegistry.h"
+#include "platform/scene/Transform.h"
+
+namespace vex {
+
+VEX_COMPONENT(ForbiddenFruit, Component) {
+    t.field("vec3", &ForbiddenFruit::vec3);
+    t.field("vec3zero", &ForbiddenFruit::vec3zero);
+}
+
+void ForbiddenFruit::OnEnable() {
+    bool found = false;
+    const Data shown = CallMethod(Find("SaveGame"), "SaveGame", "showForbiddenFruit", Data(), &found);
+    if (!found) return;  // no save store in this scene: leave the object as it is
+    transform().setLocalScale(shown.asBool() ? vec3 : vec3zero);
+}
+
+}  // namespace vex

@@ -1,0 +1,158 @@
+// The one-purpose scene components: version labels, the badge reward object,
+// privacy panel, self-hiding and spinning objects, camera and shadow toggles,
+// and the box that never touches the player.
+#include <gtest/gtest.h>
+
+#include "SaveGameStandIn.h"
+#include "platform/render/Renderables.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Widgets.h"
+#include "presentation/ApplicationVersion.h"
+#include "presentation/CameraSwitch.h"
+#include "presentation/EarlyBeta.h"
+#include "presentation/ForbiddenFruit.h"
+#include "presentation/IgnoreCollisionWithPlayer.h"
+#include "presentation/MyPrivacy.h"
+#include "presentation/OnStartDeactivate.h"
+#include "presentation/Rotate.h"
+#include "presentation/misc_toogleshadows.h"
+
+#if VEX_TEST_PHYSICS
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
+#endif
+
+namespace vex {
+namespace {
+
+TEST(VersionLabels, ShowTheBuildsVersionText) {
+    Engine engine;
+    GameObject* a = engine.CreateGameObject("Version");
+    auto* ta = a->AddComponent<Text>();
+    a->AddComponent<ApplicationVersion>();
+    GameObject* b = engine.CreateGameObject("Beta");
+    auto* tb = b->AddComponent<Text>();
+    b->AddComponent<EarlyBeta>();
+    engine.Frame();
+    EXPECT_EQ(ta->text, std::string("Early Beta v.") + VEX_VERSION);
+    EXPECT_EQ(tb->text, std::string("Version: ") + VEX_VERSION);
+    EXPECT_FALSE(std::string(VEX_VERSION).empty());
+}
+
+TEST(ForbiddenFruitReward, AppearsFromTheTenthBadgeTheNextTimeItIsEnabled) {
+    Engine engine;
+    auto* store = engine.CreateGameObject("SaveGame")->AddComponent<test::SaveGame>();
+    store->badges = 9;
+    GameObject* fruit = engine.CreateGameObject("ForbiddenFruit");
+    auto* f = fruit->AddComponent<ForbiddenFruit>();
+    EXPECT_EQ(fruit->transform().localScale(), Vector3(0, 0, 0)) << "nine badges: hidden";
+
+    store->badges = 10;
+    engine.RunFrames(3);
+    EXPECT_EQ(fruit->transform().localScale(), Vector3(0, 0, 0)) << "not at once";
+    fruit->SetActive(false);
+    fruit->SetActive(true);
+    EXPECT_EQ(fruit->transform().localScale(), f->vec3);
+    EXPECT_FLOAT_EQ(f->vec3.x, 1.125814f);
+
+    store->badges = 3;
+    f->setEnabled(false);
+    f->setEnabled(true);
+    EXPECT_EQ(fruit->transform().localScale(), Vector3(0, 0, 0));
+}
+
+TEST(ForbiddenFruitReward, WithoutASaveStoreItIsLeftAlone) {
+    Engine engine;
+    GameObject* fruit = engine.CreateGameObject("ForbiddenFruit");
+    fruit->AddComponent<ForbiddenFruit>();
+    EXPECT_EQ(fruit->transform().localScale(), Vector3(1, 1, 1));
+}
+
+TEST(ShadowToggle, HardGoesToNoneThenSoft) {
+    Engine engine;
+    GameObject* lamp = engine.CreateGameObject("Sun");
+    auto* light = lamp->AddComponent<Light>();
+    auto* toggle = lamp->AddComponent<misc_toogleshadows>();
+    light->shadows = LightShadows::Hard;
+    toggle->Toggle();
+    EXPECT_EQ(light->shadows, LightShadows::None);
+    toggle->Toggle();
+    EXPECT_EQ(light->shadows, LightShadows::Soft);
+    toggle->Toggle();
+    EXPECT_EQ(light->shadows, LightShadows::None);
+    engine.CreateGameObject("Dark")->AddComponent<misc_toogleshadows>()->Toggle();  // no light: nothing
+}
+
+TEST(CameraToggle, SwapsTheTwoCamerasWhicheverIsOn) {
+    Engine engine;
+    GameObject* a = engine.CreateGameObject("CamA");
+    GameObject* b = engine.CreateGameObject("CamB");
+    auto* s = engine.CreateGameObject("Switch")->AddComponent<CameraSwitch>();
+    s->cam1 = a;
+    s->cam2 = b;
+    s->Toggle();
+    EXPECT_FALSE(a->activeSelf());
+    EXPECT_TRUE(b->activeSelf());
+    s->Toggle();
+    EXPECT_TRUE(a->activeSelf());
+    EXPECT_FALSE(b->activeSelf());
+    a->SetActive(false);
+    b->SetActive(false);
+    s->Toggle();
+    EXPECT_TRUE(a->activeSelf()) << "neither on: the first comes on";
+}
+
+TEST(SpinningObject, TurnsAboutTheVerticalAt100DegreesPerSecondFromItsStartAngles) {
+    Engine engine;
+    GameObject* o = engine.CreateGameObject("Coin");
+    o->transform().setEulerAngles(Vector3(20, 10, 0));
+    auto* r = o->AddComponent<Rotate>();
+    engine.Frame();
+    engine.RunSeconds(0.5);
+    EXPECT_NEAR(r->angle.x, 20.0f, 1e-3f);
+    EXPECT_NEAR(r->angle.y, 10.0f + 50.0f, 2.0f);
+    engine.time().timeScale = 6.0f;
+    const float before = r->angle.y;
+    engine.Frame(0.1f);
+    EXPECT_NEAR(r->angle.y - before, 60.0f, 0.5f) << "game time, so the fast button speeds it up";
+}
+
+TEST(SelfHiding, OnStartDeactivateAndThePrivacyPanel) {
+    Engine engine;
+    GameObject* hint = engine.CreateGameObject("EditorHint");
+    hint->AddComponent<OnStartDeactivate>();
+    GameObject* panel = engine.CreateGameObject("PrivacyPanel");
+    auto* privacy = panel->AddComponent<MyPrivacy>();
+    engine.Frame();
+    EXPECT_FALSE(hint->activeSelf());
+    privacy->uiButtonHidePrivacy();
+    EXPECT_FALSE(panel->activeSelf());
+    privacy->uiButtonShowPrivay();
+    EXPECT_TRUE(panel->activeSelf());
+}
+
+#if VEX_TEST_PHYSICS
+TEST(PlayerPassThrough, ThePlayerFallsThroughTheIgnoredBoxButNotAnOrdinaryOne) {
+    for (bool ignored : {false, true}) {
+        SCOPED_TRACE(ignored ? "ignored" : "ordinary");
+        Engine engine;
+        GameObject* floor = engine.CreateGameObject("Floor");
+        floor->transform().setPosition(Vector3(0, -0.5f, 0));
+        floor->AddComponent<BoxCollider>()->size = Vector3(10, 1, 10);
+        if (ignored) floor->AddComponent<IgnoreCollisionWithPlayer>();
+        GameObject* player = engine.CreateGameObject("Player");
+        player->transform().setPosition(Vector3(0, 1.5f, 0));
+        player->AddComponent<CapsuleCollider>();
+        player->AddComponent<Rigidbody>();
+        engine.RunSeconds(1.5);
+        if (ignored)
+            EXPECT_LT(player->transform().position().y, -1.0f);
+        else
+            EXPECT_GT(player->transform().position().y, 0.5f);
+    }
+}
+#endif
+
+}  // namespace
+}  // namespace vex
