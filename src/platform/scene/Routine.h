@@ -33,7 +33,13 @@ public:
         double until = 0.0;            // game or unscaled time to wait for
         long frame = 0;                // frame in which the wait began
         std::function<bool()> predicate;
-        Handle child;                  // nested routine being awaited
+        Handle child;                  // nested routine being awaited, owned by this one
+        promise_type() = default;
+        promise_type(const promise_type&) = delete;
+        promise_type& operator=(const promise_type&) = delete;
+        ~promise_type() {
+            if (child) child.destroy();
+        }
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
