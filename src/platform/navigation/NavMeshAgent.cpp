@@ -1,0 +1,250 @@
+// NavMeshAgent: a Detour path corridor per agent, steered each frame.
+#include "platform/navigation/NavMeshAgent.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/content/TypeRegistry.h"
+#include "platform/navigation/NavMeshInternal.h"
+
+namespace vex {
+
+namespace {
+constexpr int kMaxCorners = 32;
+constexpr float kTeleport = 1.0f;  // a transform jump farther than this re-places the agent
+}  // namespace
+
+NavMeshAgent::NavMeshAgent() : state_(std::make_unique<AgentState>()) {}
+NavMeshAgent::~NavMeshAgent() {
+    if (auto* nm = gameObject().engine().findSystem<NavMesh>()) {
+        auto& v = nm->impl().agents;
+        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    }
+}
+
+void NavMeshAgent::OnEnable() {
+    auto& v = engine().system<NavMesh>().impl().agents;
+    if (std::find(v.begin(), v.end(), this) == v.end()) v.push_back(this);
+    state_->placed = false;
+}
+
+void NavMeshAgent::OnDisable() {
+    if (auto* nm = engine().findSystem<NavMesh>()) {
+        auto& v = nm->impl().agents;
+        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    }
+    state_->desired = state_->velocity = Vector3(0.0f);
+}
+
+bool NavMeshAgent::placeOnMesh() {
+    NavMesh& nm = engine().system<NavMesh>();
+    AgentState& s = *state_;
+    s.placed = false;
+    if (!nm.Ensure()) return false;
+    NavMeshImpl& m = nm.impl();
+    Vector3 p;
+    const dtPolyRef ref = m.nearest(transform().position() - Vector3(0, baseOffset, 0), p);
+    s.generation = m.generation;
+    if (!ref) return false;
+    s.corridor.reset(ref, &p.x);
+    s.placed = true;
+    s.lastSetValid = false;
+    return true;
+}
+
+bool NavMeshAgent::SetDestination(const Vector3& target) {
+    AgentState& s = *state_;
+    if (!isActiveAndEnabled()) return false;
+    NavMesh& nm = engine().system<NavMesh>();
+    if (!nm.Ensure()) return false;
+    NavMeshImpl& m = nm.impl();
+    if (!s.placed || s.generation != m.generation)
+        if (!placeOnMesh()) return false;
+    // The same target again (followers set it every frame): keep the path.
+    if (s.hasPath && glm::length(target - s.destination) < 1e-3f) return true;
+    Vector3 end;
+    const float far[3] = {5.0f, 5.0f, 5.0f};
+    const dtPolyRef endRef = m.nearest(target, end, far);
+    const dtPolyRef startRef = s.corridor.getFirstPoly();
+    if (!endRef || !startRef) {
+        ResetPath();
+        s.status = NavMeshPathStatus::PathInvalid;
+        return false;
+    }
+    dtPolyRef polys[256];
+    int n = 0;
+    const float* pos = s.corridor.getPos();
+    const dtStatus st = m.query->findPath(startRef, endRef, pos, &end.x, &m.filter, polys, &n, 256);
+    if (dtStatusFailed(st) || n == 0) {
+        ResetPath();
+        s.status = NavMeshPathStatus::PathInvalid;
+        return false;
+    }
+    const bool partial = polys[n - 1] != endRef || dtStatusDetail(st, DT_PARTIAL_RESULT);
+    if (partial) m.query->closestPointOnPoly(polys[n - 1], &end.x, &end.x, nullptr);
+    s.corridor.setCorridor(&end.x, polys, n);
+    s.destination = target;
+    s.hasPath = true;
+    s.status = partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
+    replanCorners();
+    return true;
+}
+
+Vector3 NavMeshAgent::destination() const { return state_->hasPath ? state_->destination : transform().position(); }
+
+void NavMeshAgent::ResetPath() {
+    AgentState& s = *state_;
+    s.hasPath = false;
+    s.corners.clear();
+    s.remaining = 0.0f;
+    s.desired = Vector3(0.0f);
+    if (s.placed) s.corridor.reset(s.corridor.getFirstPoly(), s.corridor.getPos());
+}
+
+bool NavMeshAgent::Warp(const Vector3& position) {
+    transform().setPosition(position);
+    ResetPath();
+    if (!placeOnMesh()) return false;
+    const float* p = state_->corridor.getPos();
+    transform().setPosition(Vector3(p[0], p[1] + baseOffset, p[2]));
+    state_->lastSet = transform().position();
+    state_->lastSetValid = true;
+    return true;
+}
+
+bool NavMeshAgent::hasPath() const { return state_->hasPath; }
+NavMeshPathStatus NavMeshAgent::pathStatus() const { return state_->status; }
+bool NavMeshAgent::isOnNavMesh() const { return state_->placed; }
+float NavMeshAgent::remainingDistance() const { return state_->hasPath ? state_->remaining : 0.0f; }
+Vector3 NavMeshAgent::desiredVelocity() const { return state_->desired; }
+Vector3 NavMeshAgent::velocity() const { return state_->velocity; }
+
+Vector3 NavMeshAgent::nextPosition() const {
+    if (!state_->placed) return transform().position();
+    const float* p = state_->corridor.getPos();
+    return Vector3(p[0], p[1], p[2]);
+}
+
+void NavMeshAgent::setNextPosition(const Vector3& p) {
+    if (!state_->placed) return;
+    if (auto* nm = engine().findSystem<NavMesh>()) state_->corridor.movePosition(&p.x, nm->impl().query, &nm->impl().filter);
+}
+
+Vector3 NavMeshAgent::steeringTarget() const {
+    return state_->corners.empty() ? nextPosition() : state_->corners.front();
+}
+
+NavMeshPath NavMeshAgent::path() const {
+    NavMeshPath p;
+    if (!state_->hasPath) return p;
+    p.corners.push_back(nextPosition());
+    p.corners.insert(p.corners.end(), state_->corners.begin(), state_->corners.end());
+    p.status = state_->status;
+    return p;
+}
+
+void NavMeshAgent::replanCorners() {
+    AgentState& s = *state_;
+    s.corners.clear();
+    s.remaining = 0.0f;
+    s.desired = Vector3(0.0f);
+    if (!s.hasPath) return;
+    NavMesh& nm = engine().system<NavMesh>();
+    float verts[kMaxCorners * 3];
+    unsigned char flags[kMaxCorners];
+    dtPolyRef refs[kMaxCorners];
+    const int n = s.corridor.findCorners(verts, flags, refs, kMaxCorners, nm.impl().query, &nm.impl().filter);
+    Vector3 from = nextPosition();
+    for (int i = 0; i < n; ++i) {
+        const Vector3 c(verts[i * 3], verts[i * 3 + 1], verts[i * 3 + 2]);
+        s.remaining += glm::length(c - from);
+        s.corners.push_back(c);
+        from = c;
+    }
+    if (s.corners.empty()) {
+        // At the end of the corridor already.
+        const float* t = s.corridor.getTarget();
+        s.corners.emplace_back(t[0], t[1], t[2]);
+        s.remaining = glm::length(s.corners.back() - nextPosition());
+    }
+    if (isStopped || s.remaining <= stoppingDistance) return;
+    Vector3 dir = s.corners.front() - nextPosition();
+    const float len = glm::length(dir);
+    if (len > 1e-5f) s.desired = dir / len * speed;
+}
+
+void NavMeshAgent::Update() {
+    AgentState& s = *state_;
+    NavMesh& nm = engine().system<NavMesh>();
+    if (!nm.Ensure()) return;
+    NavMeshImpl& m = nm.impl();
+    if (s.placed && s.generation != m.generation) {
+        // A new mesh: keep walking to the same destination on it.
+        const bool had = s.hasPath;
+        const Vector3 dest = s.destination;
+        s.hasPath = false;
+        if (placeOnMesh() && had) SetDestination(dest);
+    }
+    if (!s.placed && !placeOnMesh()) return;
+    const float dt = time().deltaTime;
+
+    // Follow the transform when something else moved it.
+    const Vector3 tpos = transform().position() - Vector3(0, baseOffset, 0);
+    if (!updatePosition || !s.lastSetValid || glm::length(tpos + Vector3(0, baseOffset, 0) - s.lastSet) > 1e-4f) {
+        if (glm::length(tpos - nextPosition()) > kTeleport) {
+            const bool had = s.hasPath;
+            const Vector3 dest = s.destination;
+            s.hasPath = false;
+            if (!placeOnMesh()) return;
+            if (had) SetDestination(dest);
+        } else {
+            s.corridor.movePosition(&tpos.x, m.query, &m.filter);
+        }
+    }
+    replanCorners();
+
+    const Vector3 before = nextPosition();
+    if (updatePosition) {
+        if (glm::length(s.desired) > 0.0f && dt > 0.0f) {
+            const Vector3 corner = s.corners.front();
+            const float toCorner = glm::length(corner - before);
+            const float step = std::min(speed * dt, toCorner);
+            const Vector3 next = before + (corner - before) / std::max(toCorner, 1e-6f) * step;
+            s.corridor.movePosition(&next.x, m.query, &m.filter);
+        }
+        Vector3 p = nextPosition();
+        float h = 0.0f;
+        if (dtStatusSucceed(m.query->getPolyHeight(s.corridor.getFirstPoly(), &p.x, &h))) p.y = h;
+        transform().setPosition(p + Vector3(0, baseOffset, 0));
+        s.lastSet = transform().position();
+        s.lastSetValid = true;
+        replanCorners();
+    }
+    s.velocity = dt > 0.0f ? (nextPosition() - before) / dt : Vector3(0.0f);
+
+    if (updateRotation) {
+        Vector3 look = updatePosition ? s.velocity : s.desired;
+        look.y = 0.0f;
+        if (glm::length(look) > 1e-3f) {
+            const Quaternion want = math::LookRotation(glm::normalize(look));
+            const Quaternion have = transform().rotation();
+            const float angle = glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(want, have)))));
+            const float maxTurn = angularSpeed * dt;
+            const float t = angle <= maxTurn || angle < 1e-3f ? 1.0f : maxTurn / angle;
+            transform().setRotation(glm::slerp(have, want, t));
+        }
+    }
+}
+
+VEX_COMPONENT(NavMeshAgent, Component) {
+    t.field("speed", &NavMeshAgent::speed);
+    t.field("angularSpeed", &NavMeshAgent::angularSpeed);
+    t.field("stoppingDistance", &NavMeshAgent::stoppingDistance);
+    t.field("updatePosition", &NavMeshAgent::updatePosition);
+    t.field("updateRotation", &NavMeshAgent::updateRotation);
+    t.field("isStopped", &NavMeshAgent::isStopped);
+    t.field("baseOffset", &NavMeshAgent::baseOffset);
+    t.method("ResetPath", &NavMeshAgent::ResetPath);
+}
+
+}  // namespace vex

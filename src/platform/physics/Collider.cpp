@@ -1,0 +1,53 @@
+// Collider base and the three shapes: registration with the physics world
+// while enabled and active, and their fields for scene files.
+#include "platform/physics/Collider.h"
+
+#include "platform/content/TypeRegistry.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/SphereCollider.h"
+
+namespace vex {
+
+Collider::~Collider() {
+    // Torn down without OnDisable (engine shutdown, never activated): leave quietly.
+    if (proxy_)
+        if (PhysicsWorld* w = FindWorld(*this)) w->remove(*this, false);
+}
+
+void Collider::OnEnable() { engine().system<PhysicsWorld>().add(*this); }
+
+void Collider::OnDisable() {
+    if (PhysicsWorld* w = FindWorld(*this)) w->remove(*this, true);
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    for (const Transform* t = &transform(); t; t = t->parent())
+        for (auto& c : t->gameObject().components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->inWorld()) return rb;
+    return nullptr;
+}
+
+Vector3 Collider::worldCenter() const { return transform().TransformPoint(center); }
+
+VEX_COMPONENT(Collider, Component) {
+    t.field("isTrigger", &Collider::isTrigger);
+    t.field("center", &Collider::center);
+}
+
+VEX_COMPONENT(BoxCollider, Collider) {
+    t.field("size", &BoxCollider::size);
+}
+
+VEX_COMPONENT(SphereCollider, Collider) {
+    t.field("radius", &SphereCollider::radius);
+}
+
+VEX_COMPONENT(CapsuleCollider, Collider) {
+    t.field("radius", &CapsuleCollider::radius);
+    t.field("height", &CapsuleCollider::height);
+    t.field("direction", &CapsuleCollider::direction);
+}
+
+}  // namespace vex

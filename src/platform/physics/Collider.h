@@ -1,0 +1,42 @@
+// Base of the box, sphere and capsule colliders: the solid or trigger volume of
+// an object. A collider under an object with a Rigidbody (on it or an
+// ancestor) moves with that body; any other collider is static, and is moved
+// kinematically when its transform moves. Shape sizes follow the object's scale.
+#pragma once
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Math.h"
+
+namespace vex {
+
+class Rigidbody;
+class PhysicsWorld;
+struct ColliderProxy;
+
+class Collider : public Component {
+public:
+    enum class Kind { Box, Sphere, Capsule };
+
+    Collider() = default;
+    ~Collider() override;
+
+    // Trigger volumes report enter and leave instead of colliding.
+    bool isTrigger = false;
+    // Centre of the volume in the object's local space.
+    Vector3 center{0.0f};
+
+    virtual Kind kind() const = 0;
+    // The body this collider moves with, or none (static).
+    Rigidbody* attachedRigidbody() const;
+    // World-space centre of the volume.
+    Vector3 worldCenter() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class PhysicsWorld;
+    ColliderProxy* proxy_ = nullptr;
+};
+
+}  // namespace vex

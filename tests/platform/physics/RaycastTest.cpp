@@ -1,0 +1,136 @@
+// Ray casts: length limit, first collider on the way, layer masks, triggers.
+#include "PhysicsFixture.h"
+
+namespace vex::test {
+namespace {
+
+class RaycastTest : public PhysicsTest {};
+
+TEST_F(RaycastTest, LengthLimitDecidesWhetherTheTargetIsSeen) {
+    // The soldier's vision ray is 14 long; the player's capsule front faces it.
+    struct Case {
+        float distance;
+        bool hit;
+    };
+    for (const Case c : {Case{14.5f, false}, Case{13.9f, true}, Case{0.5f, true}}) {
+        SCOPED_TRACE(c.distance);
+        Engine e;
+        GameObject* player = e.CreateGameObject("Player");
+        player->setTag("Player");
+        auto* cap = player->AddComponent<CapsuleCollider>();
+        cap->radius = 0.2f;
+        cap->height = 1.6f;
+        // Place the capsule so that its surface is `distance` from the eye.
+        player->transform().setPosition(Vector3(0, 0, c.distance + 0.2f));
+        RaycastHit hit;
+        const bool got = Physics::Raycast(e, Vector3(0), Vector3(0, 0, 1), 14.0f, hit);
+        EXPECT_EQ(got, c.hit);
+        if (got) {
+            EXPECT_EQ(hit.gameObject, player);
+            EXPECT_EQ(hit.collider, cap);
+            EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+            EXPECT_NEAR(hit.point.z, c.distance, 1e-3f);
+            EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+        }
+    }
+}
+
+TEST_F(RaycastTest, FirstColliderOnTheWayWins) {
+    Box("Far", Vector3(0, 0, 8));
+    GameObject* wall = Box("Wall", Vector3(0, 0, 4));
+    Box("Behind", Vector3(0, 0, -4));  // behind the origin: never hit
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(engine, Vector3(0), Vector3(0, 0, 2), 20.0f, hit));  // direction need not be unit
+    EXPECT_EQ(hit.gameObject, wall);
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-3f);
+}
+
+TEST_F(RaycastTest, LayersAndTriggers) {
+    GameObject* near = Box("Near", Vector3(0, 0, 2));
+    GameObject* trigger = Box("Zone", Vector3(0, 0, 4), Vector3(1.0f), true);
+    GameObject* far = Box("Far", Vector3(0, 0, 6));
+    struct Case {
+        const char* name;
+        int nearLayer;
+        int triggerLayer;
+        unsigned mask;
+        GameObject* expected;
+    };
+    const Case cases[] = {
+        {"nearest on the default layer", 0, 0, Physics::DefaultRaycastLayers, near},
+        {"ignore-raycast layer skipped by default", 2, 0, Physics::DefaultRaycastLayers, trigger},
+        {"triggers are seen", 2, 10, Physics::DefaultRaycastLayers, trigger},
+        {"trigger on an excluded layer", 2, 10, Physics::DefaultRaycastLayers & ~Physics::LayerBit(10), far},
+        {"ignore-raycast layer hit when asked", 2, 0, Physics::AllLayers, near},
+        {"mask of one layer", 8, 0, Physics::LayerBit(0), trigger},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        near->setLayer(c.nearLayer);
+        trigger->setLayer(c.triggerLayer);
+        Step(1);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(engine, Vector3(0), Vector3(0, 0, 1), 20.0f, hit, c.mask));
+        EXPECT_EQ(hit.gameObject, c.expected);
+    }
+    far->setLayer(2);
+    near->setLayer(2);
+    trigger->setLayer(2);
+    Step(1);
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast(engine, Vector3(0), Vector3(0, 0, 1), 20.0f, hit));
+}
+
+TEST_F(RaycastTest, RayStartingInsideACollider) {
+    // An eye point inside the NPC's own capsule sees past it.
+    GameObject* npc = engine.CreateGameObject("Npc");
+    npc->AddComponent<CapsuleCollider>()->radius = 0.3f;
+    GameObject* player = Box("Player", Vector3(0, 0, 5));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(engine, Vector3(0, 0.3f, 0), Vector3(0, 0, 1), 14.0f, hit));
+    EXPECT_EQ(hit.gameObject, player);
+}
+
+TEST_F(RaycastTest, HitsBodiesAndMovedColliders) {
+    GameObject* crate = Box("Crate", Vector3(0, 0, 5));
+    Body(crate, false);
+    GameObject* door = Box("Door", Vector3(3, 0, 2));
+    Step(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(engine, Vector3(0), Vector3(0, 0, 1), 20.0f, hit));
+    EXPECT_EQ(hit.gameObject, crate);
+    EXPECT_EQ(hit.rigidbody, crate->GetComponent<Rigidbody>());
+    // A static collider whose transform moves is seen where it is now.
+    door->transform().setPosition(Vector3(0, 0, 2));
+    Step(1);
+    ASSERT_TRUE(Physics::Raycast(engine, Vector3(0), Vector3(0, 0, 1), 20.0f, hit));
+    EXPECT_EQ(hit.gameObject, door);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+}
+
+TEST_F(RaycastTest, DegenerateRaysMiss) {
+    Box("Wall", Vector3(0, 0, 2));
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast(engine, Vector3(0), Vector3(0), 10.0f, hit));
+    EXPECT_FALSE(Physics::Raycast(engine, Vector3(0), Vector3(0, 0, 1), 0.0f, hit));
+    EXPECT_FALSE(Physics::Raycast(engine, Vector3(0), Vector3(0, 0, 1), -5.0f, hit));
+}
+
+TEST_F(RaycastTest, RaysAndCollidersAppearInTheDebugView) {
+    Box("Wall", Vector3(0, 0, 2));
+    Box("Zone", Vector3(5, 0, 0), Vector3(1.0f), true);
+    RaycastHit hit;
+    Physics::Raycast(engine, Vector3(0), Vector3(0, 0, 1), 10.0f, hit);
+    const DebugLines lines = engine.system<PhysicsWorld>().debugLines();
+    auto count = [&](DebugLine::Kind k) {
+        return std::count_if(lines.begin(), lines.end(), [&](const DebugLine& l) { return l.kind == k; });
+    };
+    EXPECT_EQ(count(DebugLine::Kind::Collider), 12);
+    EXPECT_EQ(count(DebugLine::Kind::Trigger), 12);
+    EXPECT_EQ(count(DebugLine::Kind::RayHit), 1);
+    Step(1);  // rays are those of the current frame
+    EXPECT_EQ(engine.system<PhysicsWorld>().debugLines().size(), 24u);
+}
+
+}  // namespace
+}  // namespace vex::test
