@@ -1,6 +1,8 @@
 // The skill tree's start-up.
 #include "flow/InitStuffForSkillTree.h"
 
+#include "flow/AllStaticMemberVariable.h"
+#include "flow/LoadingScene.h"
 #include "flow/SceneLinks.h"
 #include "platform/content/TypeRegistry.h"
 
@@ -8,6 +10,14 @@ namespace vex {
 
 void InitStuffForSkillTree::Start() { flow::PlayMusic(engine(), bgMusic, false); }
 
-VEX_COMPONENT(InitStuffForSkillTree, Component) { t.field("bgMusic", &InitStuffForSkillTree::bgMusic); }
+void InitStuffForSkillTree::uiButtonBackToMainMenu() {
+    AllStaticMemberVariable::skipAdsOnce = true;
+    LoadingScene::ChangeScene(engine(), AllStaticMemberVariable::SCENE_NAME_START_SCREEN);
+}
+
+VEX_COMPONENT(InitStuffForSkillTree, Component) {
+    t.field("bgMusic", &InitStuffForSkillTree::bgMusic);
+    t.method("uiButtonBackToMainMenu", &InitStuffForSkillTree::uiButtonBackToMainMenu);
+}
 
 }  // namespace vex

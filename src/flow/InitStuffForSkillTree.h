@@ -1,4 +1,5 @@
-// Start-up of the skill-tree screen: its music.
+// Start-up of the skill-tree screen: its music; and its way back to the main
+// menu (through the loading scene without an ad, as the exit menu does).
 #pragma once
 
 #include <string>
@@ -12,6 +13,7 @@ public:
     std::string bgMusic;
 
     void Start() override;
+    void uiButtonBackToMainMenu();
 };
 
 }  // namespace vex

@@ -1,0 +1,89 @@
+// The game's own scene files, loaded with every game library of the program:
+// each loads without a content error, holds the objects the flow finds by
+// name, and the application start reaches the start screen.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "flow/AllStaticMemberVariable.h"
+#include "flow/LoadingScene.h"
+#include "platform/render/Renderables.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Widgets.h"
+
+namespace vex {
+namespace {
+
+struct SceneCase {
+    const char* scene;
+    std::vector<const char*> objects;  // found by name once the scene runs
+};
+
+const SceneCase kScenes[] = {
+    {"GameInitScene", {"AllStaticMemberVariable", "VideoAdsManager", "AdsGoogle"}},
+    {"KirelOrvoIntro",
+     {"SaveGame", "AudioManager", "OptionsWithScript", "Catalog", "Player", "CuCat", "Juna Pell 1", "Juna Pell 2",
+      "Juna Pell 3", "Juna Pell 4", "ButtonCatalog", "MainMenu"}},
+    {"KirelOrvoLoadingScene", {"SaveGame", "AudioManager", "TextLoadingProgress", "ButtonLoadingProgress"}},
+    {"SceneKirelsHome", {"SaveGame", "AudioManager", "Player", "CuCat", "FINAL_Camera", "Chair_1", "DoorFront"}},
+    {"SceneKirelsMercenariesSelection", {"SaveGame", "AudioManager", "SurvivorMap1", "SurvivorMap2", "SurvivorMap3"}},
+    {"SceneKirelsSkillTree", {"SaveGame", "AudioManager", "SkillTree"}},
+    {"SceneFinalOutputSelectionReal", {"SaveGame", "AudioManager", "Player", "FINAL_Camera"}},
+    {"SceneKirelsMercenaries", {"SaveGame", "AudioManager", "Player", "CuCat", "FINAL_Camera"}},
+    {"SceneKirelsMercenaries_Map_2", {"SaveGame", "AudioManager", "Player", "CuCat", "FINAL_Camera"}},
+    {"SceneKirelsMercenaries_Map_3", {"SaveGame", "AudioManager", "Player", "CuCat", "FINAL_Camera"}},
+};
+
+TEST(SceneFiles, EveryFlowSceneLoadsAndHoldsItsNamedObjects) {
+    for (const SceneCase& c : kScenes) {
+        SCOPED_TRACE(c.scene);
+        Engine engine;
+        ASSERT_TRUE(engine.scenes().LoadScene(c.scene)) << engine.scenes().lastError();
+        AllStaticMemberVariable::autoLoadScene = false;
+        engine.Frame();
+        for (const char* name : c.objects) EXPECT_NE(engine.FindAny(name), nullptr) << name;
+        if (std::string(c.scene) != "GameInitScene") {
+            EXPECT_NE(Camera::Main(engine), nullptr);
+            engine.RunFrames(30);
+        }
+    }
+}
+
+TEST(SceneFiles, SelectionGroupsHoldThirtyLevelButtonsWithThreeBadges) {
+    Engine engine;
+    ASSERT_TRUE(engine.scenes().LoadScene("SceneKirelsMercenariesSelection")) << engine.scenes().lastError();
+    for (const char* group : {"SurvivorMap1", "SurvivorMap2", "SurvivorMap3"}) {
+        Transform& g = engine.FindAny(group)->transform();
+        ASSERT_GE(g.childCount(), 30);
+        for (int k = 0; k < 30; ++k) {
+            GameObject& level = g.GetChild(k)->gameObject();
+            ASSERT_NE(level.GetComponent<Button>(), nullptr) << group << " " << k;
+            EXPECT_FALSE(level.GetComponent<Button>()->interactable);
+            Transform& badges = *level.transform().GetChild(1);
+            ASSERT_EQ(badges.childCount(), 3);
+            for (int b = 0; b < 3; ++b) EXPECT_FALSE(badges.GetChild(b)->gameObject().GetComponent<Image>()->enabled());
+        }
+    }
+}
+
+TEST(SceneFiles, ApplicationStartReachesTheStartScreenWithItsMenu) {
+    Engine engine;
+    ASSERT_TRUE(engine.scenes().LoadScene("GameInitScene")) << engine.scenes().lastError();
+    for (int i = 0; i < 5 && engine.scenes().activeSceneName() != "KirelOrvoIntro"; ++i) engine.Frame();
+    ASSERT_EQ(engine.scenes().activeSceneName(), "KirelOrvoIntro") << engine.scenes().lastError();
+    engine.RunFrames(10);
+    EXPECT_EQ(LoadingScene::LoadingSceneName, "KirelOrvoIntro");
+    for (const char* name : {"ButtonStoryMode", "ButtonKirelsHome", "ButtonMercenaries", "ButtonSkillTree",
+                             "ButtonExitGame", "ButtonGetMainGame", "ButtonFacebook", "ButtonTwitter", "ButtonYouTube"}) {
+        GameObject* b = engine.Find(name);
+        ASSERT_NE(b, nullptr) << name;
+        ASSERT_NE(b->GetComponent<Button>(), nullptr) << name;
+        EXPECT_EQ(b->GetComponent<Button>()->onClick.size(), 1u) << name;
+    }
+    // The player stands where the start-up put her.
+    EXPECT_NEAR(engine.Find("Player")->transform().position().x, -3.483096f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace vex
