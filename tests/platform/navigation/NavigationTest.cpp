@@ -1,0 +1,221 @@
+// Navigation: building and caching the mesh, paths around walls, agents
+// walking and stopping, unreachable destinations.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+#include "platform/navigation/NavMesh.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Engine.h"
+
+namespace vex::test {
+namespace {
+
+class NavigationTest : public ::testing::Test {
+protected:
+    Engine engine;
+
+    GameObject* Box(const std::string& name, const Vector3& pos, const Vector3& size) {
+        GameObject* o = engine.CreateGameObject(name);
+        o->transform().setPosition(pos);
+        o->AddComponent<BoxCollider>()->size = size;
+        return o;
+    }
+    // A 20 x 20 floor with a wall across the middle, open at both ends.
+    void Room(float floorY = 0.0f) {
+        Box("Floor", Vector3(0, floorY - 0.5f, 0), Vector3(20, 1, 20));
+        Box("Wall", Vector3(0, floorY + 1.5f, 0), Vector3(14, 3, 0.5f));
+    }
+    NavMeshAgent* Agent(const Vector3& pos) {
+        GameObject* o = engine.CreateGameObject("Npc");
+        o->transform().setPosition(pos);
+        auto* a = o->AddComponent<NavMeshAgent>();
+        a->speed = 3.5f;
+        return a;
+    }
+};
+
+TEST_F(NavigationTest, PathGoesAroundTheWall) {
+    Room();
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath(engine, Vector3(0, 0, -5), Vector3(0, 0, 5), path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    ASSERT_GE(path.corners.size(), 3u);
+    EXPECT_NEAR(path.corners.back().z, 5.0f, 0.05f);
+    float widest = 0.0f;
+    for (const Vector3& c : path.corners) widest = std::max(widest, std::abs(c.x));
+    EXPECT_GT(widest, 7.0f);  // round an end of the 14 m wall
+}
+
+TEST_F(NavigationTest, AgentWalksAroundTheWallAndStopsWithinStoppingDistance) {
+    Room();
+    NavMeshAgent* agent = Agent(Vector3(2, 0, -5));
+    agent->stoppingDistance = 0.5f;
+    agent->updateRotation = true;
+    ASSERT_TRUE(agent->SetDestination(Vector3(2, 0, 5)));
+    EXPECT_TRUE(agent->hasPath());
+    EXPECT_FALSE(agent->pathPending());
+    EXPECT_GT(agent->remainingDistance(), 10.0f);
+    EXPECT_NEAR(glm::length(agent->desiredVelocity()), 3.5f, 1e-3f);
+    Transform& t = agent->transform();
+    bool crossedThroughWall = false;
+    for (int i = 0; i < 60 * 12; ++i) {
+        const float before = t.position().z;
+        engine.Frame(1.0f / 60.0f);
+        const float after = t.position().z;
+        if (before < 0.0f && after >= 0.0f && std::abs(t.position().x) < 7.0f) crossedThroughWall = true;
+    }
+    EXPECT_FALSE(crossedThroughWall);
+    const float left = glm::length(t.position() - Vector3(2, 0, 5));
+    EXPECT_LE(left, 0.5f + 0.06f);
+    EXPECT_GT(left, 0.3f);  // it stopped, not walked on to the point
+    EXPECT_LE(agent->remainingDistance(), agent->stoppingDistance);
+    EXPECT_EQ(glm::length(agent->desiredVelocity()), 0.0f);
+    // Facing roughly the way it last walked (towards +z at the end).
+    EXPECT_GT(t.forward().z, 0.0f);
+}
+
+TEST_F(NavigationTest, UnreachableDestinations) {
+    Room();
+    Box("Island", Vector3(40, -0.5f, 0), Vector3(6, 1, 6));  // a floor nobody can walk to
+    NavMeshAgent* agent = Agent(Vector3(0, 0, -5));
+    engine.RunFrames(1);
+
+    // Far from any mesh: no path at all, and the agent says so.
+    EXPECT_FALSE(agent->SetDestination(Vector3(0, 0, 200)));
+    EXPECT_FALSE(agent->hasPath());
+    EXPECT_EQ(agent->pathStatus(), NavMeshPathStatus::PathInvalid);
+    EXPECT_EQ(agent->remainingDistance(), 0.0f);
+    EXPECT_EQ(glm::length(agent->desiredVelocity()), 0.0f);
+
+    // On a separate island: a partial path to the nearest reachable point.
+    EXPECT_TRUE(agent->SetDestination(Vector3(40, 0, 0)));
+    EXPECT_EQ(agent->pathStatus(), NavMeshPathStatus::PathPartial);
+    engine.RunSeconds(8.0);
+    EXPECT_LT(agent->transform().position().x, 10.0f);
+    EXPECT_GT(agent->transform().position().x, 8.0f);
+
+    // A disabled agent does not plan.
+    agent->setEnabled(false);
+    EXPECT_FALSE(agent->SetDestination(Vector3(0, 0, 5)));
+}
+
+TEST_F(NavigationTest, AgentFollowsATransformMovedByTheMotor) {
+    // updatePosition off: the agent only advises; the test moves the body the
+    // way the character's motor would, along the desired velocity.
+    Room();
+    NavMeshAgent* agent = Agent(Vector3(-3, 0, -5));
+    agent->updatePosition = false;
+    agent->updateRotation = false;
+    agent->stoppingDistance = 0.3f;
+    const Quaternion facing = agent->transform().rotation();
+    ASSERT_TRUE(agent->SetDestination(Vector3(-3, 0, 5)));
+    const Vector3 start = agent->transform().position();
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_EQ(agent->transform().position(), start);  // the agent itself moved nothing
+    for (int i = 0; i < 60 * 12 && agent->remainingDistance() > agent->stoppingDistance; ++i) {
+        Transform& t = agent->transform();
+        t.setPosition(t.position() + agent->desiredVelocity() * (1.0f / 60.0f));
+        engine.Frame(1.0f / 60.0f);
+    }
+    EXPECT_LE(glm::length(agent->transform().position() - Vector3(-3, 0, 5)), 0.4f);
+    EXPECT_EQ(agent->transform().rotation(), facing);
+}
+
+TEST_F(NavigationTest, StoppedAndWarpedAgents) {
+    Room();
+    NavMeshAgent* agent = Agent(Vector3(2, 0, -5));
+    ASSERT_TRUE(agent->SetDestination(Vector3(2, 0, 5)));
+    agent->isStopped = true;
+    engine.RunSeconds(1.0);
+    EXPECT_NEAR(agent->transform().position().z, -5.0f, 1e-3f);
+    EXPECT_TRUE(agent->hasPath());
+    agent->isStopped = false;
+    engine.RunSeconds(0.5);
+    EXPECT_GT(glm::length(agent->transform().position() - Vector3(2, 0, -5)), 1.0f);
+
+    EXPECT_TRUE(agent->Warp(Vector3(-8, 0, 8)));
+    EXPECT_FALSE(agent->hasPath());
+    EXPECT_NEAR(agent->transform().position().x, -8.0f, 0.05f);
+    EXPECT_FALSE(agent->Warp(Vector3(100, 0, 100)));
+}
+
+TEST_F(NavigationTest, MeshIsCachedByGeometryAndRebuiltWhenItChanges) {
+    // An offset no other test uses, so the cache starts empty.
+    const float y = 3.25f;
+    Room(y);
+    NavMesh& nm = engine.system<NavMesh>();
+    ASSERT_TRUE(nm.Ensure());
+    EXPECT_FALSE(nm.loadedFromCache());
+    const uint64_t first = nm.geometryHash();
+    EXPECT_TRUE(Files::Exists(nm.cachePath()));
+
+    {  // Same geometry in a new engine: loaded from the cache.
+        Engine other;
+        GameObject* f = other.CreateGameObject("Floor");
+        f->transform().setPosition(Vector3(0, y - 0.5f, 0));
+        f->AddComponent<BoxCollider>()->size = Vector3(20, 1, 20);
+        GameObject* w = other.CreateGameObject("Wall");
+        w->transform().setPosition(Vector3(0, y + 1.5f, 0));
+        w->AddComponent<BoxCollider>()->size = Vector3(14, 3, 0.5f);
+        NavMesh& again = other.system<NavMesh>();
+        ASSERT_TRUE(again.Ensure());
+        EXPECT_TRUE(again.loadedFromCache());
+        EXPECT_EQ(again.geometryHash(), first);
+        NavMeshPath path;
+        EXPECT_TRUE(again.CalculatePath(Vector3(0, y, -5), Vector3(0, y, 5), path));
+    }
+
+    // Moved wall: another hash, built afresh.
+    engine.Find("Wall")->transform().setPosition(Vector3(1, y + 1.5f, 0));
+    ASSERT_TRUE(nm.Rebuild());
+    EXPECT_NE(nm.geometryHash(), first);
+    EXPECT_FALSE(nm.loadedFromCache());
+
+    // A damaged cache file is reported and replaced, never trusted.
+    const std::string path = nm.cachePath();
+    auto bytes = *Files::Read(path);
+    bytes[bytes.size() / 2] ^= 0x5a;
+    ASSERT_TRUE(Files::WriteAtomic(path, bytes));
+    Log::ClearCapture();
+    ASSERT_TRUE(nm.Rebuild());
+    EXPECT_FALSE(nm.loadedFromCache());
+    ASSERT_FALSE(Log::Captured().empty());
+    EXPECT_NE(Log::Captured().back().find("damaged"), std::string::npos);
+    ASSERT_TRUE(nm.Rebuild());
+    EXPECT_TRUE(nm.loadedFromCache());
+}
+
+TEST_F(NavigationTest, OnlyStaticSceneGeometryCounts) {
+    Room();
+    // A crate with a body and a character on the characters layer are not geometry.
+    GameObject* crate = Box("Crate", Vector3(5, 0.5f, -5), Vector3(1, 1, 1));
+    crate->AddComponent<Rigidbody>();
+    GameObject* npc = Box("Soldier", Vector3(-5, 1, -5), Vector3(0.5f, 2, 0.5f));
+    npc->setLayer(8);
+    NavMesh& nm = engine.system<NavMesh>();
+    ASSERT_TRUE(nm.Ensure());
+    const uint64_t h = nm.geometryHash();
+    crate->SetActive(false);
+    npc->SetActive(false);
+    ASSERT_TRUE(nm.Rebuild());
+    EXPECT_EQ(nm.geometryHash(), h);
+}
+
+TEST_F(NavigationTest, NoGeometryNoMesh) {
+    NavMeshAgent* agent = Agent(Vector3(0));
+    engine.RunFrames(3);
+    EXPECT_FALSE(engine.system<NavMesh>().built());
+    EXPECT_FALSE(agent->SetDestination(Vector3(1, 0, 1)));
+    EXPECT_FALSE(agent->isOnNavMesh());
+    // Geometry arrives later: the next use builds it.
+    Room();
+    EXPECT_TRUE(agent->SetDestination(Vector3(1, 0, -5)));
+}
+
+}  // namespace
+}  // namespace vex::test
