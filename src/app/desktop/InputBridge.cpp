@@ -1,0 +1,285 @@
+// SDL events to the game's input; see InputBridge.h.
+#include "app/desktop/InputBridge.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "app/desktop/KeyBindings.h"
+#include "platform/scene/Engine.h"
+#ifdef VEX_DESKTOP_HAVE_INPUT
+#include "platform/input/Input.h"
+#include "platform/input/UiInput.h"
+#endif
+
+namespace vex {
+
+namespace {
+
+constexpr int kMouseFinger = 0;
+constexpr int kPinchFinger = 1;
+constexpr int kTapFinger = 7;
+constexpr int kPadCameraFinger = 8;
+constexpr float kPadDeadZone = 0.22f;
+constexpr float kPadCameraSpeed = 900.0f;  // window pixels per second at full tilt
+
+std::string lowerName(const char* s) {
+    std::string out(s ? s : "");
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+float axis(SDL_GameController* pad, SDL_GameControllerAxis a) {
+    const float v = SDL_GameControllerGetAxis(pad, a) / 32767.0f;
+    return std::abs(v) < kPadDeadZone ? 0.0f : std::clamp(v, -1.0f, 1.0f);
+}
+
+}  // namespace
+
+InputBridge::InputBridge(Engine& engine) : engine_(engine) {}
+
+InputBridge::~InputBridge() {
+    if (pad_) SDL_GameControllerClose(pad_);
+}
+
+Input* InputBridge::input() {
+#ifdef VEX_DESKTOP_HAVE_INPUT
+    return &engine_.system<Input>();
+#else
+    return nullptr;
+#endif
+}
+
+#ifdef VEX_DESKTOP_HAVE_INPUT
+
+void InputBridge::trigger(const KeyBinding& binding) {
+    if (binding.action == "double tap") {
+        // Two taps on the right half of the screen, a frame apart, as a finger would.
+        const Vector2 at(width_ * 0.75f, height_ * 0.5f);
+        Input* in = input();
+        scheduled_.push_back([in, at] { in->PointerDown(kTapFinger, at); });
+        scheduled_.push_back([in, at] { in->PointerUp(kTapFinger, at); });
+        scheduled_.push_back([in, at] { in->PointerDown(kTapFinger, at); });
+        scheduled_.push_back([in, at] { in->PointerUp(kTapFinger, at); });
+        lastAction_ = "double tap";
+        return;
+    }
+    Button* b = FindBoundButton(engine_, binding);
+    if (b) {
+        lastAction_ = binding.action + ": " + b->gameObject().name();
+        b->Press();
+    } else {
+        lastAction_ = binding.action + ": no button shown";
+    }
+}
+
+void InputBridge::updateStick() {
+    const float x = (wasd_[3] ? 1.0f : 0.0f) - (wasd_[1] ? 1.0f : 0.0f);
+    const float y = (wasd_[0] ? 1.0f : 0.0f) - (wasd_[2] ? 1.0f : 0.0f);
+    if (x == 0 && y == 0) {
+        input()->ClearStickOverride("Movement");
+        return;
+    }
+    Vector2 v(x, y);
+    if (x != 0 && y != 0) v *= 0.70710678f;
+    input()->SetStickOverride("Movement", v);
+}
+
+void InputBridge::pinchDown(Vector2 at) {
+    pinching_ = true;
+    input()->PointerDown(kMouseFinger, at);
+    input()->PointerDown(kPinchFinger, mirror(at));
+}
+
+void InputBridge::pinchMove(Vector2 at) {
+    input()->PointerMove(kMouseFinger, at);
+    input()->PointerMove(kPinchFinger, mirror(at));
+}
+
+void InputBridge::pinchUp(Vector2 at) {
+    pinching_ = false;
+    input()->PointerUp(kMouseFinger, at);
+    input()->PointerUp(kPinchFinger, mirror(at));
+}
+
+void InputBridge::handle(const SDL_Event& e, bool uiCaptured) {
+    Input* in = input();
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN: {
+            if (e.button.which == SDL_TOUCH_MOUSEID || uiCaptured) break;
+            const Vector2 at(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            const bool ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
+            if (e.button.button == SDL_BUTTON_RIGHT || (e.button.button == SDL_BUTTON_LEFT && ctrl)) {
+                if (leftDown_) {  // a second finger joins the first
+                    in->PointerDown(kPinchFinger, mirror(at));
+                    pinching_ = true;
+                } else if (!pinching_) {
+                    pinchDown(at);
+                }
+            } else if (e.button.button == SDL_BUTTON_LEFT && !pinching_) {
+                leftDown_ = true;
+                in->PointerDown(kMouseFinger, at);
+            }
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            const Vector2 at(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            if (pinching_) pinchMove(at);
+            else if (leftDown_) in->PointerMove(kMouseFinger, at);
+            break;
+        }
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            const Vector2 at(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            if (pinching_) {
+                if (leftDown_) {
+                    in->PointerUp(kPinchFinger, mirror(at));
+                    pinching_ = false;
+                    if (e.button.button == SDL_BUTTON_LEFT) {
+                        in->PointerUp(kMouseFinger, at);
+                        leftDown_ = false;
+                    }
+                } else {
+                    pinchUp(at);
+                }
+            } else if (e.button.button == SDL_BUTTON_LEFT && leftDown_) {
+                leftDown_ = false;
+                in->PointerUp(kMouseFinger, at);
+            }
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const Vector2 at(e.tfinger.x * width_, e.tfinger.y * height_);
+            if (e.type == SDL_FINGERDOWN) {
+                const int id = nextFinger_++;
+                if (nextFinger_ > 40) nextFinger_ = 10;
+                fingers_[e.tfinger.fingerId] = id;
+                in->PointerDown(id, at);
+            } else if (auto it = fingers_.find(e.tfinger.fingerId); it != fingers_.end()) {
+                if (e.type == SDL_FINGERMOTION) {
+                    in->PointerMove(it->second, at);
+                } else {
+                    in->PointerUp(it->second, at);
+                    fingers_.erase(it);
+                }
+            }
+            break;
+        }
+        case SDL_TEXTINPUT:
+            if (engine_.system<UiInput>().focused()) in->TypeText(e.text.text);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const bool down = e.type == SDL_KEYDOWN;
+            const SDL_Keycode k = e.key.keysym.sym;
+            const bool typing = engine_.system<UiInput>().focused() != nullptr;
+            if (typing && down) {
+                if (k == SDLK_BACKSPACE) in->Backspace();
+                else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) in->SubmitText();
+                else if (k == SDLK_ESCAPE) engine_.system<UiInput>().Focus(nullptr);
+                break;
+            }
+            const std::string name = lowerName(SDL_GetKeyName(k));
+            in->SetKey(name, down);
+            int dir = -1;
+            if (k == SDLK_w || k == SDLK_UP) dir = 0;
+            else if (k == SDLK_a || k == SDLK_LEFT) dir = 1;
+            else if (k == SDLK_s || k == SDLK_DOWN) dir = 2;
+            else if (k == SDLK_d || k == SDLK_RIGHT) dir = 3;
+            if (dir >= 0) {
+                wasd_[dir] = down;
+                updateStick();
+                break;
+            }
+            if (down && !e.key.repeat)
+                if (const KeyBinding* b = BindingForKey(name)) trigger(*b);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            if (!pad_) pad_ = SDL_GameControllerOpen(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (pad_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) == e.cdevice.which) {
+                SDL_GameControllerClose(pad_);
+                pad_ = nullptr;
+                if (padStick_) in->ClearStickOverride("Movement");
+                if (padCamera_) in->PointerCancel(kPadCameraFinger);
+                padStick_ = padCamera_ = false;
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (const KeyBinding* b = BindingForGamepadButton(
+                    lowerName(SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button)))))
+                trigger(*b);
+            break;
+        default: break;
+    }
+}
+
+void InputBridge::beginFrame(int windowWidth, int windowHeight) {
+    width_ = windowWidth;
+    height_ = windowHeight;
+    Input* in = input();
+    in->SetScreenSize(windowWidth, windowHeight);
+    if (!scheduled_.empty()) {
+        scheduled_.front()();
+        scheduled_.pop_front();
+    }
+    if (!pad_) return;
+    // Left stick: the movement stick (up is forward). Keys win while held.
+    const Vector2 move(axis(pad_, SDL_CONTROLLER_AXIS_LEFTX), -axis(pad_, SDL_CONTROLLER_AXIS_LEFTY));
+    const bool keys = wasd_[0] || wasd_[1] || wasd_[2] || wasd_[3];
+    if (!keys) {
+        if (move != Vector2(0, 0)) {
+            in->SetStickOverride("Movement", glm::length(move) > 1 ? glm::normalize(move) : move);
+            padStick_ = true;
+        } else if (padStick_) {
+            in->ClearStickOverride("Movement");
+            padStick_ = false;
+        }
+    }
+    // Right stick: a finger dragging on the right half of the screen turns the camera.
+    const Vector2 look(axis(pad_, SDL_CONTROLLER_AXIS_RIGHTX), axis(pad_, SDL_CONTROLLER_AXIS_RIGHTY));
+    const float dt = std::max(engine_.time().unscaledDeltaTime, 1.0f / 240.0f);
+    if (look != Vector2(0, 0)) {
+        if (!padCamera_) {
+            padCameraPos_ = Vector2(width_ * 0.75f, height_ * 0.5f);
+            in->PointerDown(kPadCameraFinger, padCameraPos_);
+            padCamera_ = true;
+        } else {
+            padCameraPos_ += look * kPadCameraSpeed * dt;
+            // Keep the finger on the right half; wrap it back so long turns keep going.
+            if (padCameraPos_.x < width_ * 0.55f || padCameraPos_.x > width_ - 2.0f || padCameraPos_.y < 2.0f ||
+                padCameraPos_.y > height_ - 2.0f) {
+                in->PointerUp(kPadCameraFinger, padCameraPos_);
+                padCamera_ = false;
+            } else {
+                in->PointerMove(kPadCameraFinger, padCameraPos_);
+            }
+        }
+    } else if (padCamera_) {
+        in->PointerUp(kPadCameraFinger, padCameraPos_);
+        padCamera_ = false;
+    }
+}
+
+#else  // built without the input library: the window shows the game but takes no input
+
+void InputBridge::trigger(const KeyBinding&) {}
+void InputBridge::updateStick() {}
+void InputBridge::pinchDown(Vector2) {}
+void InputBridge::pinchMove(Vector2) {}
+void InputBridge::pinchUp(Vector2) {}
+void InputBridge::handle(const SDL_Event&, bool) {}
+void InputBridge::beginFrame(int windowWidth, int windowHeight) {
+    width_ = windowWidth;
+    height_ = windowHeight;
+}
+
+#endif
+
+}  // namespace vex

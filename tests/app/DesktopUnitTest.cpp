@@ -1,0 +1,170 @@
+// Desktop front end pieces that need no window: the PNG codec, the texture
+// colour table, rich-text stripping and the shortcut table's button search.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stdexcept>
+
+#include "app/desktop/KeyBindings.h"
+#include "app/desktop/PngWriter.h"
+#include "app/desktop/TextureColors.h"
+#include "app/desktop/WidgetPainter.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Widgets.h"
+
+namespace vex {
+namespace {
+
+RgbImage pattern(int w, int h) {
+    RgbImage img;
+    img.width = w;
+    img.height = h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.pixels.insert(img.pixels.end(), {static_cast<uint8_t>(x * 37 + y), static_cast<uint8_t>(y * 91),
+                                                 static_cast<uint8_t>((x ^ y) * 13)});
+    return img;
+}
+
+TEST(Png, RoundTripsImagesOfAnySize) {
+    for (auto [w, h] : {std::pair{1, 1}, {3, 2}, {17, 5}, {256, 3}}) {
+        const RgbImage img = pattern(w, h);
+        const std::vector<uint8_t> bytes = EncodePng(img);
+        ASSERT_FALSE(bytes.empty());
+        RgbImage back;
+        std::string error;
+        ASSERT_TRUE(DecodePng(bytes, back, &error)) << error;
+        EXPECT_EQ(back.width, w);
+        EXPECT_EQ(back.height, h);
+        EXPECT_EQ(back.pixels, img.pixels);
+    }
+}
+
+TEST(Png, RejectsBrokenFilesAndEmptyImages) {
+    EXPECT_TRUE(EncodePng(RgbImage{}).empty());
+    RgbImage wrong = pattern(4, 4);
+    wrong.pixels.pop_back();
+    EXPECT_TRUE(EncodePng(wrong).empty());
+
+    const std::vector<uint8_t> good = EncodePng(pattern(8, 8));
+    std::vector<uint8_t> badSignature = good, badCrc = good, truncated(good.begin(), good.begin() + good.size() / 2);
+    badSignature[1] = 'X';
+    badCrc[20] ^= 0x40;  // inside the header chunk
+    for (const auto& bytes : {badSignature, badCrc, truncated}) {
+        RgbImage out;
+        std::string error;
+        EXPECT_FALSE(DecodePng(bytes, out, &error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(TextureColors, TableNamesAndColourWordsGiveRoleAndColour) {
+    struct Case {
+        const char* name;
+        TextureRole role;
+        bool known;
+    };
+    for (const Case& c : {Case{"hairTeal", TextureRole::Hair, true}, Case{"eyeDarkblue", TextureRole::Eyes, true},
+                          Case{"schoolwear_000_m_Color_Camouflage", TextureRole::Outfit, true},
+                          Case{"blazer_200_m_Color_yellow_red", TextureRole::Outfit, true},
+                          Case{"pantyStripeTealWhite", TextureRole::Underwear, true},
+                          Case{"cu_cat_b_col_low_black", TextureRole::Fur, true}, Case{"skin", TextureRole::Skin, true},
+                          Case{"transparent", TextureRole::Transparent, true}, Case{"HAIR_TEAL", TextureRole::Hair, false},
+                          Case{"LENSE_RED", TextureRole::Eyes, false}, Case{"FUR_WHITE_GREY", TextureRole::Fur, false},
+                          Case{"wall_grey", TextureRole::Other, false}}) {
+        SCOPED_TRACE(c.name);
+        const TextureLook look = LookUpTexture(c.name);
+        EXPECT_EQ(look.role, c.role);
+        EXPECT_EQ(look.known, c.known);
+    }
+    // The item key and the texture it stands for look the same; different hair colours differ.
+    EXPECT_EQ(LookUpTexture("HAIR_TEAL").color, LookUpTexture("hairTeal").color);
+    EXPECT_NE(LookUpTexture("hairTeal").color, LookUpTexture("hairPink").color);
+    // Two-colour outfits carry their ribbon as the accent.
+    const TextureLook blue = LookUpTexture("schoolwear_000_m_Color_Blue_Ribbon_Red");
+    EXPECT_NE(blue.color, blue.accent);
+    EXPECT_EQ(LookUpTexture("UNIFORM_BLUE_RIBBON_RED").accent, blue.accent);
+    EXPECT_EQ(LookUpTexture("transparent").color.a, 0.0f);
+}
+
+TEST(TextureColors, UnknownNamesAreStableAndDistinct) {
+    EXPECT_EQ(LookUpTexture("concrete_07").color, LookUpTexture("concrete_07").color);
+    EXPECT_NE(LookUpTexture("concrete_07").color, LookUpTexture("tiles_03").color);
+    EXPECT_EQ(LookUpTexture("").color, (Color{1, 1, 1, 1}));
+}
+
+TEST(RichText, TagsAreRemovedOtherAngleBracketsKept) {
+    EXPECT_EQ(StripRichText("<b>Gold</b> <color=#ff0000>badge</color>"), "Gold badge");
+    EXPECT_EQ(StripRichText("<size=30>Big</size>"), "Big");
+    EXPECT_EQ(StripRichText("3 < 5 and <unknown>"), "3 < 5 and <unknown>");
+}
+
+class KeyBindingSearch : public ::testing::Test {
+protected:
+    Button* button(const std::string& name, const std::string& method = "", const std::string& arg = "") {
+        GameObject* o = engine.CreateGameObject(name, canvas);
+        auto* b = o->AddComponent<Button>();
+        if (!method.empty()) {
+            Binding bind;
+            bind.method = method;
+            if (!arg.empty()) bind.arg = Data(arg);
+            b->onClick.push_back(bind);
+        }
+        return b;
+    }
+    const KeyBinding& binding(const std::string& action) {
+        for (const KeyBinding& k : KeyBindings())
+            if (k.action == action) return k;
+        throw std::runtime_error("no binding " + action);
+    }
+    void SetUp() override {
+        GameObject* c = engine.CreateGameObject("Canvas");
+        c->AddComponent<Canvas>();
+        canvas = &c->transform();
+    }
+    Engine engine;
+    Transform* canvas = nullptr;
+};
+
+TEST_F(KeyBindingSearch, FindsButtonsByNameThenByWhatTheyCall) {
+    Button* kill = button("ButtonKill");
+    Button* jump = button("SomeJumpButton", "uiButtonJump");
+    Button* shoot = button("Fire", "uiButtonDynamicOptions", "RIFLE_SHOOT");
+    EXPECT_EQ(FindBoundButton(engine, binding("kill")), kill);
+    EXPECT_EQ(FindBoundButton(engine, binding("jump")), jump);
+    EXPECT_EQ(FindBoundButton(engine, binding("shoot")), shoot);
+    EXPECT_EQ(FindBoundButton(engine, binding("crawl")), nullptr);
+}
+
+TEST_F(KeyBindingSearch, SkipsButtonsThatCannotBeTapped) {
+    Button* locked = button("ButtonKill");
+    locked->interactable = false;
+    Button* hidden = button("ButtonJump");
+    hidden->gameObject().SetActive(false);
+    EXPECT_EQ(FindBoundButton(engine, binding("kill")), nullptr);
+    EXPECT_EQ(FindBoundButton(engine, binding("jump")), nullptr);
+    EXPECT_FALSE(PressBinding(engine, binding("kill")));
+    canvas->gameObject().GetComponent<Canvas>()->setEnabled(false);
+    locked->interactable = true;
+    EXPECT_EQ(FindBoundButton(engine, binding("kill")), nullptr);  // under a disabled canvas
+}
+
+TEST(KeyBindingTable, EveryKeyAndPadButtonMapsToOneAction) {
+    std::set<std::string> keys, pads;
+    for (const KeyBinding& b : KeyBindings()) {
+        for (const std::string& k : b.keys) EXPECT_TRUE(keys.insert(k).second) << "key used twice: " << k;
+        if (!b.gamepadButton.empty()) {
+            EXPECT_TRUE(pads.insert(b.gamepadButton).second) << b.gamepadButton;
+        }
+        // WASD and the arrows belong to the movement stick.
+        for (const char* stick : {"w", "a", "s", "d", "up", "down", "left", "right"}) EXPECT_EQ(keys.count(stick), 0u);
+    }
+    for (const char* action : {"kill", "jump", "crawl", "aim", "shoot", "double tap", "options menu"}) {
+        bool found = false;
+        for (const KeyBinding& b : KeyBindings()) found = found || b.action == action;
+        EXPECT_TRUE(found) << action;
+    }
+}
+
+}  // namespace
+}  // namespace vex

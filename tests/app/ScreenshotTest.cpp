@@ -1,0 +1,167 @@
+// Screenshots of real windows (under Xvfb in CI): the fixture scene drawn in
+// process through RunDesktop, and the game's start screen and home through
+// the vexmoor program. Each PNG is checked for its size, for being more than
+// one colour, and for a known widget's pixels where the widget belongs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/Desktop.h"
+#include "app/desktop/PngWriter.h"
+#include "platform/core/Files.h"
+#include "platform/core/Settings.h"
+#include "platform/render/Renderables.h"
+#include "platform/scene/Engine.h"
+
+namespace vex {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string outPath(const std::string& name) {
+    fs::create_directories(VEX_APP_OUT);
+    return std::string(VEX_APP_OUT) + "/" + name;
+}
+
+RgbImage readPng(const std::string& path) {
+    RgbImage image;
+    auto bytes = Files::Read(path);
+    EXPECT_TRUE(bytes.has_value()) << path;
+    if (!bytes) return image;
+    std::string error;
+    EXPECT_TRUE(DecodePng(std::vector<uint8_t>(bytes->begin(), bytes->end()), image, &error)) << error;
+    return image;
+}
+
+int distinctColours(const RgbImage& img) {
+    std::vector<uint32_t> seen;
+    for (int y = 0; y < img.height; y += 7)
+        for (int x = 0; x < img.width; x += 7) {
+            const uint8_t* p = img.at(x, y);
+            const uint32_t c = (p[0] << 16) | (p[1] << 8) | p[2];
+            if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+            if (seen.size() > 64) return 64;
+        }
+    return static_cast<int>(seen.size());
+}
+
+bool near(const uint8_t* p, int r, int g, int b, int tolerance = 12) {
+    return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
+}
+
+class FixtureScreenshot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!DesktopAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
+        Settings::Set("ASSETS_DIR", VEX_APP_FIXTURES);
+        ASSERT_TRUE(engine.scenes().LoadScene("DesktopFixture")) << engine.scenes().lastError();
+        engine.Frame();
+        ASSERT_NE(engine.Find("Canvas"), nullptr);
+    }
+    void TearDown() override { Settings::Set("ASSETS_DIR", VEX_APP_ASSETS); }
+
+    RgbImage shoot(const std::string& name, int width = 1280, int height = 720) {
+        DesktopOptions o;
+        o.width = width;
+        o.height = height;
+        o.screenshotPath = outPath(name);
+        o.screenshotAfter = 0.25;
+        fs::remove(o.screenshotPath);
+        EXPECT_EQ(RunDesktop(engine, o, [] { return true; }), 0);
+        return readPng(o.screenshotPath);
+    }
+    void setShadows(LightShadows s) { engine.Find("Sun")->GetComponent<Light>()->shadows = s; }
+
+    Engine engine;
+};
+
+TEST_F(FixtureScreenshot, DrawsSceneAndWidgetsAtTheWindowSize) {
+    struct Case {
+        int width, height;
+        const char* file;
+    };
+    // The red marker sits at (40, 40) .. (160, 100) on the 1280 x 720 reference screen.
+    for (const Case& c : {Case{1280, 720, "fixture-1280.png"}, Case{640, 360, "fixture-640.png"}}) {
+        SCOPED_TRACE(c.file);
+        const RgbImage img = shoot(c.file, c.width, c.height);
+        ASSERT_EQ(img.width, c.width);
+        ASSERT_EQ(img.height, c.height);
+        EXPECT_GT(distinctColours(img), 20);
+        const float s = c.width / 1280.0f;
+        EXPECT_TRUE(near(img.at(static_cast<int>(100 * s), static_cast<int>(70 * s)), 230, 26, 26));
+        EXPECT_FALSE(near(img.at(static_cast<int>(100 * s), static_cast<int>(130 * s)), 230, 26, 26));
+        // The half-filled life bar: green on its left half, not on its right.
+        EXPECT_TRUE(near(img.at(static_cast<int>(80 * s), static_cast<int>(132 * s)), 51, 217, 77, 16));
+        EXPECT_FALSE(near(img.at(static_cast<int>(250 * s), static_cast<int>(132 * s)), 51, 217, 77, 16));
+        // The disabled magenta box is not drawn anywhere.
+        int magenta = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) magenta += near(img.at(x, y), 255, 0, 255, 40);
+        EXPECT_EQ(magenta, 0);
+    }
+}
+
+TEST_F(FixtureScreenshot, ShadowModesLookDifferent) {
+    setShadows(LightShadows::None);
+    const RgbImage none = shoot("fixture-shadows-none.png");
+    setShadows(LightShadows::Hard);
+    const RgbImage hard = shoot("fixture-shadows-hard.png");
+    setShadows(LightShadows::Soft);
+    const RgbImage soft = shoot("fixture-shadows-soft.png");
+    ASSERT_EQ(none.pixels.size(), hard.pixels.size());
+    ASSERT_EQ(none.pixels.size(), soft.pixels.size());
+    auto darker = [](const RgbImage& a, const RgbImage& b) {  // pixels of b clearly darker than in a
+        int n = 0;
+        for (size_t i = 0; i < a.pixels.size(); i += 3)
+            n += (a.pixels[i] + a.pixels[i + 1] + a.pixels[i + 2]) - (b.pixels[i] + b.pixels[i + 1] + b.pixels[i + 2]) > 45;
+        return n;
+    };
+    auto differing = [](const RgbImage& a, const RgbImage& b) {
+        int n = 0;
+        for (size_t i = 0; i < a.pixels.size(); ++i) n += std::abs(a.pixels[i] - b.pixels[i]) > 6;
+        return n;
+    };
+    EXPECT_GT(darker(none, hard), 2000);  // shadows darken the floor
+    EXPECT_GT(darker(none, soft), 2000);
+    EXPECT_GT(differing(hard, soft), 300);  // soft edges differ from hard ones
+}
+
+// The game's own scenes through the program, when they and the program exist.
+struct GameScene {
+    const char* scene;
+    const char* file;
+};
+
+class GameScreenshot : public ::testing::TestWithParam<GameScene> {};
+
+TEST_P(GameScreenshot, RendersThroughTheProgram) {
+#ifndef VEX_APP_GAME
+    GTEST_SKIP() << "the vexmoor program is not part of this build";
+#else
+    if (!DesktopAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    const GameScene& p = GetParam();
+    if (!fs::exists(std::string(VEX_APP_ASSETS) + "/scenes/" + p.scene + ".json")) GTEST_SKIP() << "scene not written yet";
+    if (!fs::exists(VEX_APP_GAME)) GTEST_SKIP() << "vexmoor not built";
+    const std::string out = outPath(p.file);
+    fs::remove(out);
+    const std::string data = outPath(std::string(p.scene) + "-data");
+    fs::create_directories(data);
+    const std::string cmd = std::string("\"") + VEX_APP_GAME + "\" --quiet --scene " + p.scene + " --data-dir \"" + data +
+                            "\" --screenshot \"" + out + "\" --after 1.5";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const RgbImage img = readPng(out);
+    ASSERT_EQ(img.width, 1280);
+    ASSERT_EQ(img.height, 720);
+    EXPECT_GT(distinctColours(img), 8);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, GameScreenshot,
+                         ::testing::Values(GameScene{"KirelOrvoIntro", "intro.png"}, GameScene{"SceneKirelsHome", "home.png"}),
+                         [](const ::testing::TestParamInfo<GameScene>& p) { return std::string(p.param.scene); });
+
+}  // namespace
+}  // namespace vex
