@@ -68,6 +68,13 @@ TouchStick* TouchStick::Find(Engine& engine, const std::string& axesName) {
     return nullptr;
 }
 
+Vector2 TouchStick::Read(Engine& engine, const std::string& axesName) {
+    if (TouchStick* s = Find(engine, axesName)) return s->axes();
+    Vector2 o(0, 0);
+    if (auto* in = engine.findSystem<Input>()) in->StickOverride(axesName, o);
+    return o;
+}
+
 VEX_COMPONENT(TouchStick, Widget) {
     t.field("axesName", &TouchStick::axesName);
     t.field("radius", &TouchStick::radius);

@@ -37,6 +37,9 @@ public:
 
     // The first active stick with this axes name.
     static TouchStick* Find(Engine& engine, const std::string& axesName = "Movement");
+    // The named stick's axes; without such a stick in the scene, its override
+    // (keyboard, gamepad, automation) or zero.
+    static Vector2 Read(Engine& engine, const std::string& axesName = "Movement");
 
     void OnDisable() override;
 

@@ -24,6 +24,14 @@ constexpr unsigned kWallLayers = Physics::DefaultRaycastLayers & ~(Physics::Laye
 }  // namespace
 
 void CameraWallGuard::Start() {
+    // Scenes that name neither use the rig's usual parts.
+    if (!pivot)
+        if (Transform* p = transform().Find("GameObjectPivot")) pivot = &p->gameObject();
+    if (!pivot) pivot = &gameObject();
+    if (!cameraObject)
+        gameObject().ForEachDescendant([&](GameObject& o) {
+            if (!cameraObject && o.name() == "MainCamera") cameraObject = &o;
+        });
     if (cameraObject) {
         restLocal_ = cameraObject->transform().localPosition();
         haveRest_ = true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/Input.h"
+#include "platform/input/TouchStick.h"
 
 namespace vex {
 namespace {
@@ -108,6 +109,17 @@ TEST(TouchInput, KeysAreCaseInsensitiveNames) {
     EXPECT_FALSE(in.GetKey("right shift"));
     in.SetKey("left shift", false);
     EXPECT_FALSE(in.GetKey("left shift"));
+}
+
+TEST(TouchInput, StickOverrideReadsWithoutAStickInTheScene) {
+    Engine engine;
+    EXPECT_EQ(TouchStick::Read(engine), Vector2(0, 0));
+    Input& in = engine.system<Input>();
+    in.SetStickOverride("Movement", Vector2(0.5f, -1));
+    EXPECT_EQ(TouchStick::Read(engine, "Movement"), Vector2(0.5f, -1));
+    EXPECT_EQ(TouchStick::Read(engine, "Camera"), Vector2(0, 0));
+    in.ClearStickOverride("Movement");
+    EXPECT_EQ(TouchStick::Read(engine), Vector2(0, 0));
 }
 
 }  // namespace

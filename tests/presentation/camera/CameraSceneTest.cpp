@@ -13,7 +13,7 @@ namespace vex::test {
 namespace {
 
 struct CameraScene : CameraWorld {
-    CameraScene() {
+    CameraScene() : assets(Settings::Get("ASSETS_DIR")) {
         Settings::Set("ASSETS_DIR", VEX_TEST_FIXTURES);
         EXPECT_TRUE(engine.scenes().LoadScene("CameraTouchTest"));
         engine.Frame();
@@ -22,7 +22,7 @@ struct CameraScene : CameraWorld {
         guard = engine.Find("FINAL_Camera")->GetComponent<CameraWallGuard>();
         engine.Frame();
     }
-    ~CameraScene() { Settings::Set("ASSETS_DIR", ""); }
+    ~CameraScene() { Settings::Set("ASSETS_DIR", assets); }
     // Drag on the right half and hold until the pivot has turned `degrees` (at most 200 frames).
     void turnBy(float degrees) {
         down(0, {700, 400});
@@ -34,6 +34,7 @@ struct CameraScene : CameraWorld {
     }
     float distance() const { return glm::length(cam->position() - pivot->position()); }
 
+    std::string assets;
     Transform* pivot = nullptr;
     Transform* cam = nullptr;
     CameraWallGuard* guard = nullptr;
