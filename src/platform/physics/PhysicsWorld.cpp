@@ -752,21 +752,109 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     const PhysicsWorld::Impl* w;
     unsigned mask;
     Collider* hit = nullptr;
+    int child = -1;
     RayCallback(const btVector3& from, const btVector3& to, const PhysicsWorld::Impl* impl, unsigned m)
-        : ClosestRayResultCallback(from, to), w(impl), mask(m) {
-        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    }
+        : ClosestRayResultCallback(from, to), w(impl), mask(m) {}
     bool needsCollision(btBroadphaseProxy*) const override { return true; }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = w->colliderOf(r.m_collisionObject, child);
+        const int childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = w->colliderOf(r.m_collisionObject, childIndex);
         if (!c) return m_closestHitFraction;
         const int layer = c->gameObject().layer();
         if (layer < 0 || layer > 31 || !(mask & (1u << layer))) return m_closestHitFraction;
         hit = c;
+        child = childIndex;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
     }
 };
+// Bullet's fast convex ray test is off by up to a few millimetres; the exact
+// entry point into the shape that it found replaces its estimate. Ray in the
+// shape's local frame; false when the exact test disagrees (Bullet's result stays).
+bool ExactEntry(const ShapeKey& k, const btVector3& o, const btVector3& d, float maxT, float& t, btVector3& n) {
+    switch (static_cast<Collider::Kind>(k.kind)) {
+        case Collider::Kind::Box: {
+            const float half[3] = {k.a, k.b, k.c};
+            float tmin = 0.0f, tmax = maxT;
+            int axis = -1;
+            float sign = 0.0f;
+            for (int i = 0; i < 3; ++i) {
+                if (std::abs(d[i]) < 1e-12f) {
+                    if (o[i] < -half[i] || o[i] > half[i]) return false;
+                    continue;
+                }
+                float t0 = (-half[i] - o[i]) / d[i], t1 = (half[i] - o[i]) / d[i];
+                float s = -1.0f;
+                if (t0 > t1) {
+                    std::swap(t0, t1);
+                    s = 1.0f;
+                }
+                if (t0 > tmin) {
+                    tmin = t0;
+                    axis = i;
+                    sign = s;
+                }
+                tmax = std::min(tmax, t1);
+                if (tmin > tmax) return false;
+            }
+            if (axis < 0) return false;  // starts inside
+            t = tmin;
+            n = btVector3(0, 0, 0);
+            n[axis] = sign;
+            return true;
+        }
+        case Collider::Kind::Sphere: {
+            const float b = o.dot(d), c = o.dot(o) - k.a * k.a;
+            const float disc = b * b - c;
+            if (c < 0.0f || disc < 0.0f) return false;
+            t = -b - std::sqrt(disc);
+            if (t < 0.0f || t > maxT) return false;
+            n = (o + d * t).normalized();
+            return true;
+        }
+        case Collider::Kind::Capsule: {
+            const int axis = static_cast<int>(k.c);
+            const float r = k.a, h = k.b * 0.5f;
+            float best = maxT + 1.0f;
+            btVector3 bestN;
+            // Side of the cylinder between the caps.
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            const float a2 = d[u] * d[u] + d[v] * d[v];
+            if (a2 > 1e-12f) {
+                const float b = o[u] * d[u] + o[v] * d[v];
+                const float c = o[u] * o[u] + o[v] * o[v] - r * r;
+                const float disc = b * b - a2 * c;
+                if (disc >= 0.0f) {
+                    const float tc = (-b - std::sqrt(disc)) / a2;
+                    const float along = o[axis] + d[axis] * tc;
+                    if (tc >= 0.0f && along >= -h && along <= h) {
+                        best = tc;
+                        bestN = o + d * tc;
+                        bestN[axis] = 0.0f;
+                    }
+                }
+            }
+            // The two end spheres.
+            for (float end : {-h, h}) {
+                btVector3 oc = o;
+                oc[axis] -= end;
+                const float b = oc.dot(d), c = oc.dot(oc) - r * r;
+                const float disc = b * b - c;
+                if (disc < 0.0f) continue;
+                const float ts = -b - std::sqrt(disc);
+                if (ts >= 0.0f && ts < best) {
+                    best = ts;
+                    bestN = oc + d * ts;
+                }
+            }
+            if (best > maxT) return false;
+            t = best;
+            n = bestN.normalized();
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit& hit,
@@ -788,6 +876,26 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
         hit.point = FromBt(cb.m_hitPointWorld);
         hit.normal = FromBt(cb.m_hitNormalWorld.normalized());
         hit.distance = cb.m_closestHitFraction * dist;
+        // Exact entry point into the shape hit.
+        if (const ColliderProxy* p = cb.hit->proxy_; p && p->shape) {
+            btTransform pose;
+            if (p->object)
+                pose = p->object->getWorldTransform();
+            else if (p->host && p->childIndex >= 0)
+                pose = p->host->body->getWorldTransform() * p->host->compound->getChildTransform(p->childIndex);
+            else
+                pose = cb.m_collisionObject->getWorldTransform();
+            const btTransform inv = pose.inverse();
+            const btVector3 lo = inv * from;
+            const btVector3 ld = inv.getBasis() * ToBt(dir);
+            float t = 0.0f;
+            btVector3 ln;
+            if (ExactEntry(p->key, lo, ld, dist * 1.001f, t, ln) && std::abs(t - hit.distance) < 0.05f && t <= dist) {
+                hit.distance = t;
+                hit.point = origin + dir * t;
+                hit.normal = FromBt(pose.getBasis() * ln);
+            }
+        }
     }
     if (recordRays) w.rays.push_back(RayRecord{origin, found ? hit.point : origin + dir * dist, found});
     return found;
