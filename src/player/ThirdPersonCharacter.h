@@ -88,6 +88,9 @@ public:
     void resetPose();
     bool getAnimatorValue(const std::string& animatorName);
     void setAnimatorValueTo(const std::string& animatorName, bool animatorValue);
+    // The attacker halves of the two stealth kills (katana / bare-handed) on `aiToKill`.
+    void doStealthKill1_A(GameObject* aiToKill);
+    void doStealthKill2_A(GameObject* aiToKill);
 
     void Start() override;
     void FixedUpdate() override;
@@ -97,6 +100,9 @@ private:
     void UpdateAnimator(const Vector3& move);
     void resolveParameters();
     void completeStealthKill();
+    void switchOffStick();
+    Routine placeBehind(Ref<GameObject> victim, float back, float left);
+    Routine katanaSoundAfter(float seconds);
 
     // Animator parameter ids of the controller they were resolved for.
     const AnimatorController* idsFor_ = nullptr;

@@ -290,23 +290,41 @@ TEST_F(MotorFixture, HeadIsCarriedInTheLastLeftHandAndPutDownBeforeThePlayer) {
     EXPECT_FALSE(FlowStatics::playerIsCurrentlyHoldingSomething);
 }
 
-TEST_F(MotorFixture, VictimReachingMakeRagDollEndsTheStealthKillOnce) {
-    auto* player = MakeCharacter(engine, "Player", "Player");
-    auto* victim = MakeCharacter(engine, "NPC1", "NPC");
+// Both halves of the bare-handed kill: the player is placed behind the victim
+// and held kinematic until the victim's animation reaches "MakeRagDoll".
+TEST_F(MotorFixture, StealthKillRunsFromThePressUntilTheVictimReachesMakeRagDoll) {
+    auto* player = MakeCharacter(engine, "Player", "Player", "Player");
+    auto* victim = MakeCharacter(engine, "NPC1", "NPC", "Respawn");
+    victim->transform().setPosition(Vector3(3, 0, 3));
+    victim->transform().setRotation(math::Euler(0, 90, 0));
     engine.Frame(0.02f);
-    player->m_Rigidbody->isKinematic = true;
-    player->m_Rigidbody->useGravity = false;
-    InputFlags::playerIsCurrentlyDoingStealthKill = true;
-    victim->m_StealthKill2_b = true;
+
+    player->doStealthKill2_A(&victim->gameObject());
+    victim->m_StealthKill2_b = true;  // the NPC agent's half
+    EXPECT_TRUE(InputFlags::playerIsCurrentlyDoingStealthKill);
+    EXPECT_EQ(Log::Captured().back(), "Stealth Kill");
+
     double t = 0;
+    bool placed = false;
     while (t < 10 && InputFlags::playerIsCurrentlyDoingStealthKill) {
+        player->Move(Vector3(0), false, false);
         victim->Move(Vector3(0), false, false);
         engine.Frame(0.02f);
         t += 0.02;
+        if (t > 0.3 && !placed) {
+            placed = true;
+            EXPECT_NEAR(player->transform().position().x, 3.0f - 0.55f, 1e-3f);
+            EXPECT_NEAR(player->transform().position().z, 3.0f, 1e-3f);
+            EXPECT_TRUE(player->m_Rigidbody->isKinematic);
+            EXPECT_FALSE(player->m_Rigidbody->useGravity);
+        }
     }
+    EXPECT_TRUE(placed);
     EXPECT_FALSE(InputFlags::playerIsCurrentlyDoingStealthKill);
-    EXPECT_GT(t, 3.0);
+    EXPECT_GT(t, 3.0);  // the victim's animation plays out first
     EXPECT_FALSE(player->m_Rigidbody->isKinematic);
     EXPECT_TRUE(player->m_Rigidbody->useGravity);
+    EXPECT_FALSE(player->m_StealthKill2_a);
     EXPECT_FALSE(victim->m_StealthKill2_b);
+    EXPECT_TRUE(victim->m_Animator->GetCurrentAnimatorStateInfo(0).IsName("MakeRagDoll"));
 }

@@ -1,0 +1,66 @@
+// The attacker's half of the two stealth kills: hide the HUD, start the
+// paired animation, hold the stick, place the player behind the victim after
+// a moment and fly the cinematic camera. The victim's half ends the kill when
+// its animator reaches "MakeRagDoll" (ThirdPersonCharacter::completeStealthKill).
+#include "platform/content/TypeRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/input/InputFlags.h"
+#include "platform/input/TouchStick.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Routine.h"
+#include "player/GameStatics.h"
+#include "player/ThirdPersonCharacter.h"
+
+namespace vex {
+
+void ThirdPersonCharacter::switchOffStick() {
+    GameObject* joystick = engine().Find("MobileJoystick");
+    if (!joystick) return;
+    if (auto* stick = joystick->GetComponentInChildren<TouchStick>(true)) stick->setEnabled(false);
+}
+
+// After 0.2 s: behind the victim (`back` along its forward, `left` along its
+// right), turned like it, and held kinematic without gravity until the kill ends.
+Routine ThirdPersonCharacter::placeBehind(Ref<GameObject> victim, float back, float left) {
+    co_await WaitSeconds(0.2);
+    GameObject* npc = victim.get();
+    if (!npc) co_return;
+    const Transform& t = npc->transform();
+    transform().setPosition(t.position() - back * t.forward() - left * t.right());
+    transform().setRotation(t.rotation());
+    if (Rigidbody* body = m_Rigidbody.get()) {
+        body->isKinematic = true;
+        body->useGravity = false;
+    }
+}
+
+Routine ThirdPersonCharacter::katanaSoundAfter(float seconds) {
+    co_await WaitSeconds(seconds);
+    CallMethod(engine().Find("AudioManager"), "AudioManagerArchive", "playKatanaSoundAtPosition",
+               Data(gameObject().name()));
+}
+
+void ThirdPersonCharacter::doStealthKill1_A(GameObject* aiToKill) {
+    CallMethod(engine().Find("SaveGame"), "SaveGame", "hideEverythingForStealthKill");
+    m_StealthKill1_a = true;
+    InputFlags::playerIsCurrentlyDoingStealthKill = true;
+    switchOffStick();
+    player::SetStaticBool("AllStaticMemberVariable.diDismembering", true);
+    StartCoroutine(placeBehind(aiToKill, 0.17f, 0.05f));
+    CallMethod(engine().Find("CameraManager"), "CameraManager", "activateStealth1Camera1");
+    StartCoroutine(katanaSoundAfter(1.2f));
+}
+
+void ThirdPersonCharacter::doStealthKill2_A(GameObject* aiToKill) {
+    CallMethod(engine().Find("SaveGame"), "SaveGame", "hideEverythingForStealthKill");
+    m_StealthKill2_a = true;
+    InputFlags::playerIsCurrentlyDoingStealthKill = true;
+    switchOffStick();
+    if (GameObject* movestick = engine().Find("Movestick"))
+        if (auto* stick = movestick->GetComponentInChildren<TouchStick>(true)) stick->Release();
+    StartCoroutine(placeBehind(aiToKill, 0.55f, 0.0f));
+    CallMethod(engine().Find("CameraManager"), "CameraManager", "activateStealth2Camera1");
+    Log::Line("Stealth Kill");
+}
+
+}  // namespace vex
