@@ -608,15 +608,32 @@ void PhysicsWorld::Impl::syncCharacterJoints() {
 /* [SECTION] after the step */
 
 void PhysicsWorld::Impl::writeBack() {
+    // Parents before children: writing a parent moves its children's world
+    // poses, so bodies nested in bodies (ragdoll bones) are written after it.
+    struct Pending {
+        BodyProxy* b;
+        int depth;
+    };
+    std::vector<Pending> order;
+    order.reserve(bodies.size());
     for (auto& bp : bodies) {
-        BodyProxy& b = *bp;
-        if (!b.inWorld || b.kinematic) continue;
+        if (!bp->inWorld || bp->kinematic) continue;
+        int depth = 0;
+        for (const Transform* t = bp->rb->transform().parent(); t; t = t->parent()) ++depth;
+        order.push_back({bp.get(), depth});
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Pending& a, const Pending& b) { return a.depth < b.depth; });
+    for (const Pending& p : order) {
+        BodyProxy& b = *p.b;
+        if (!b.body->isActive() && b.written) continue;
         const btTransform& tr = b.body->getWorldTransform();
         Transform& t = b.rb->transform();
-        if (b.body->isActive() || !b.written) {
-            t.setPosition(FromBt(tr.getOrigin()));
-            if (!b.rb->freezeRotation()) t.setRotation(FromBt(tr.getRotation()));
-        }
+        t.setPosition(FromBt(tr.getOrigin()));
+        if (!b.rb->freezeRotation()) t.setRotation(FromBt(tr.getRotation()));
+    }
+    for (const Pending& p : order) {
+        BodyProxy& b = *p.b;
+        Transform& t = b.rb->transform();
         b.writtenPos = t.position();
         b.writtenRot = t.rotation();
         b.written = true;

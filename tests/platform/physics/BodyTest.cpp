@@ -219,3 +219,23 @@ TEST_F(BodyTest, RigidbodyAddedLaterTakesOverTheColliders) {
 
 }  // namespace
 }  // namespace vex::test
+
+namespace vex::test {
+namespace {
+
+TEST_F(BodyTest, BodiesNestedInBodiesMoveOnTheirOwn) {
+    // Ragdoll bones: each has its own body under a parent bone with a body.
+    // The child's body is made first, so a naive write-back order would drag it.
+    GameObject* spine = Box("Spine1", Vector3(0, 2, 0), Vector3(0.5f));
+    GameObject* arm = Box("RightArm", Vector3(3, 4, 0), Vector3(0.5f));
+    arm->transform().SetParent(&spine->transform());
+    Body(arm);
+    Body(spine);
+    engine.RunSeconds(2.0, 0.02f);
+    EXPECT_NEAR(spine->transform().position().y, 0.25f, 0.03f);
+    EXPECT_NEAR(arm->transform().position().y, 0.25f, 0.03f);
+    EXPECT_NEAR(arm->transform().position().x, 3.0f, 0.03f);
+}
+
+}  // namespace
+}  // namespace vex::test
