@@ -16,7 +16,9 @@ void InitStuffForKirelsHome::Start() {
         rig->ForEachDescendant([&](GameObject& o) {
             if (o.name() != "MainCamera") return;
             if (Camera* cam = o.GetComponent<Camera>()) cam->setEnabled(true);
-            CallMethod(player, "ThirdPersonUserControl", "updateMainCamera", Data(ObjectPath(o)));
+            // updateMainCamera: the player's input moves relative to this camera.
+            if (Component* control = player ? player->GetComponent("ThirdPersonUserControl") : nullptr)
+                SetField(*control, "m_Cam", Data(ObjectPath(o)));
         });
     }
     flow::PlayMusic(e, bgMusic, false);

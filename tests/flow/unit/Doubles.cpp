@@ -50,7 +50,7 @@ VEX_COMPONENT(ThirdPersonCharacter, Component) {
 }
 
 VEX_COMPONENT(ThirdPersonUserControl, Component) {
-    t.method("updateMainCamera", &ThirdPersonUserControl::updateMainCamera);
+    t.field("m_Cam", &ThirdPersonUserControl::m_Cam);
 }
 
 }  // namespace vex::test

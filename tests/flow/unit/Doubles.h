@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
 
 namespace vex::test {
 
@@ -53,7 +54,7 @@ public:
 
 class ThirdPersonUserControl : public Component {
 public:
-    void updateMainCamera(std::string path) { Calls().push_back("ThirdPersonUserControl.updateMainCamera:" + path); }
+    Ref<GameObject> m_Cam;
 };
 
 }  // namespace vex::test

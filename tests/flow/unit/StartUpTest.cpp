@@ -72,8 +72,8 @@ TEST_F(FlowTest, HomeStartUpHandsTheRigCameraToThePlayer) {
     Camera* cam = Find("FINAL_Camera/Pivot/MainCamera")->GetComponent<Camera>();
     EXPECT_TRUE(cam->enabled());
     EXPECT_EQ(Camera::Main(*engine), cam);
+    EXPECT_EQ(Find("Player")->GetComponent<ThirdPersonUserControl>()->m_Cam.get(), &cam->gameObject());
     const std::vector<std::string> expected = {
-        "ThirdPersonUserControl.updateMainCamera:FINAL_Camera/Pivot/MainCamera",
         "AudioSource.Play:music_home",
         "SaveGame.showEverything",
         "SaveGame.hideChallengeOnly",
