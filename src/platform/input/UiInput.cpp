@@ -107,6 +107,12 @@ void UiInput::TouchContinued(int fingerId, TouchPhase phase, Vector2 p) {
     else if (auto* field = dynamic_cast<InputField*>(control)) Focus(field);
 }
 
+bool UiInput::held(const Widget* control) const {
+    for (const auto& [finger, w] : captured_)
+        if (control && w.get() == control) return true;
+    return false;
+}
+
 void UiInput::Reset() {
     captured_.clear();
     focused_ = Ref<InputField>();

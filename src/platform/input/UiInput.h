@@ -28,6 +28,9 @@ public:
     void TouchContinued(int fingerId, TouchPhase phase, Vector2 referencePos);
     void Reset();
 
+    // A finger that began on this control is still down (for a pressed look).
+    bool held(const Widget* control) const;
+
     InputField* focused() const { return focused_.get(); }
     void Focus(InputField* field);  // null ends editing (onEndEdit of the old one)
     void TypeText(const std::string& text);

@@ -99,7 +99,13 @@ TEST_F(UiInputTest, TapPressesTheButtonItBeganAndEndedOn) {
     widget<Text>(button, "Label", Vector2(200, 200), Vector2(60, 20));  // the label passes the touch to the button
     widget<Button>(c, "Other", Vector2(400, 200));
 
-    tap(0, Vector2(200, 200), Vector2(210, 205));
+    in.PointerDown(0, Vector2(200, 200));
+    engine.Frame();
+    EXPECT_TRUE(ui.held(&button));
+    EXPECT_EQ(listener->clicks, 0);  // pressed on lifting, not on touching
+    in.PointerUp(0, Vector2(210, 205));
+    engine.Frame();
+    EXPECT_FALSE(ui.held(&button));
     EXPECT_EQ(listener->clicks, 1);
     EXPECT_EQ(in.touchCount(), 0);  // the button's touch is not the game's
 
