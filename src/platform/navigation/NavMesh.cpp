@@ -339,11 +339,9 @@ void NavMesh::addAgentPathLines(DebugLines& out) const {
     const Color c{0.2f, 0.6f, 1.0f, 1.0f};
     for (NavMeshAgent* a : impl_->agents) {
         if (!a->hasPath()) continue;
-        Vector3 from = a->nextPosition();
-        for (const Vector3& corner : a->path().corners) {
-            out.push_back({from, corner, c, DebugLine::Kind::AgentPath});
-            from = corner;
-        }
+        const NavMeshPath p = a->path();  // starts at the agent
+        for (size_t i = 1; i < p.corners.size(); ++i)
+            out.push_back({p.corners[i - 1], p.corners[i], c, DebugLine::Kind::AgentPath});
     }
 }
 

@@ -127,7 +127,8 @@ Vector3 NavMeshAgent::nextPosition() const {
 
 void NavMeshAgent::setNextPosition(const Vector3& p) {
     if (!state_->placed) return;
-    if (auto* nm = engine().findSystem<NavMesh>()) state_->corridor.movePosition(&p.x, nm->impl().query, &nm->impl().filter);
+    if (auto* nm = engine().findSystem<NavMesh>(); nm && nm->impl().query)
+        state_->corridor.movePosition(&p.x, nm->impl().query, &nm->impl().filter);
 }
 
 Vector3 NavMeshAgent::steeringTarget() const {

@@ -27,8 +27,8 @@ Data FieldCodec<SoftJointLimitSpring>::save(const SoftJointLimitSpring& s) {
 }
 
 CharacterJoint::~CharacterJoint() {
-    if (native_)
-        if (auto* w = gameObject().engine().findSystem<PhysicsWorld>()) w->remove(*this);
+    // Also when torn down without OnDisable (engine shutdown).
+    if (auto* w = gameObject().engine().findSystem<PhysicsWorld>()) w->remove(*this);
 }
 
 Rigidbody* CharacterJoint::body() const { return gameObject().GetComponent<Rigidbody>(); }

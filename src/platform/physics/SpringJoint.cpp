@@ -8,6 +8,11 @@
 
 namespace vex {
 
+SpringJoint::~SpringJoint() {
+    // Also when torn down without OnDisable (engine shutdown).
+    if (auto* w = gameObject().engine().findSystem<PhysicsWorld>()) w->remove(*this);
+}
+
 Rigidbody* SpringJoint::body() const { return gameObject().GetComponent<Rigidbody>(); }
 
 Vector3 SpringJoint::worldAnchor() const { return transform().TransformPoint(anchor); }

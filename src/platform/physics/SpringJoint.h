@@ -13,6 +13,7 @@ class Rigidbody;
 
 class SpringJoint : public Component {
 public:
+    ~SpringJoint() override;
     Ref<Rigidbody> connectedBody;
     float spring = 10.0f;
     float damper = 0.2f;

@@ -9,6 +9,7 @@
 #include "platform/navigation/NavMesh.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
 
@@ -61,6 +62,11 @@ TEST_F(NavigationTest, AgentWalksAroundTheWallAndStopsWithinStoppingDistance) {
     EXPECT_FALSE(agent->pathPending());
     EXPECT_GT(agent->remainingDistance(), 10.0f);
     EXPECT_NEAR(glm::length(agent->desiredVelocity()), 3.5f, 1e-3f);
+    // The debug view shows the path as line segments from the agent on.
+    const DebugLines lines = engine.system<PhysicsWorld>().debugLines();
+    const auto pathLines = std::count_if(lines.begin(), lines.end(),
+                                         [](const DebugLine& l) { return l.kind == DebugLine::Kind::AgentPath; });
+    EXPECT_EQ(static_cast<size_t>(pathLines), agent->path().corners.size() - 1);
     Transform& t = agent->transform();
     bool crossedThroughWall = false;
     for (int i = 0; i < 60 * 12; ++i) {
