@@ -28,7 +28,7 @@ void PinchZoom::Update() {
     currentZooming = true;
     InputFlags::currentlyZoomingExtern = true;
     if (GameObject* joystick = engine().Find("MobileJoystick"))
-        if (auto* stick = joystick->GetComponent<TouchStick>()) stick->OnPointerUp();
+        if (auto* stick = joystick->GetComponentInChildren<TouchStick>()) stick->OnPointerUp();
 
     const float before = glm::length((a.position - a.deltaPosition) - (b.position - b.deltaPosition));
     const float now = glm::length(a.position - b.position);
