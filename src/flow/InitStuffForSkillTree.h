@@ -4,13 +4,14 @@
 
 #include <string>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/scene/Component.h"
 
 namespace vex {
 
 class InitStuffForSkillTree : public Component {
 public:
-    std::string bgMusic;
+    AudioClipRef bgMusic;  // background music, a clip of assets/sounds
 
     void Start() override;
     void uiButtonBackToMainMenu();

@@ -5,13 +5,14 @@
 
 #include <string>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/scene/Component.h"
 
 namespace vex {
 
 class InitStuffForStartScene : public Component {
 public:
-    std::string bgMusic;  // clip name in assets/sounds
+    AudioClipRef bgMusic;  // background music, a clip of assets/sounds
 
     void Start() override;
 

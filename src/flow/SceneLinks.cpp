@@ -1,6 +1,7 @@
 // Run-time links from the flow to the store, the music source and the motor.
 #include "flow/SceneLinks.h"
 
+#include "platform/audio/AudioSource.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
@@ -14,17 +15,24 @@ Data CallSaveGame(Engine& engine, const std::string& method, const Data& arg) {
     return CallMethod(engine.Find("SaveGame"), "SaveGame", method, arg);
 }
 
-void PlayMusic(Engine& engine, const std::string& clip, bool stopFirst) {
+namespace {
+AudioSource* musicSource(Engine& engine) {
     GameObject* manager = engine.Find("AudioManager");
-    if (!manager) return;
-    Component* source = manager->GetComponent("AudioSource");
+    return manager ? manager->GetComponent<AudioSource>() : nullptr;
+}
+}  // namespace
+
+void PlayMusic(Engine& engine, const AudioClipRef& clip, bool stopFirst) {
+    AudioSource* source = musicSource(engine);
     if (!source) return;
-    if (stopFirst) CallMethod(manager, "AudioSource", "Stop");
-    SetField(*source, "clip", Data(clip));
-    CallMethod(manager, "AudioSource", "Play");
+    if (stopFirst) source->Stop();
+    source->clip = clip;
+    source->Play();
 }
 
-void StopMusic(Engine& engine) { CallMethod(engine.Find("AudioManager"), "AudioSource", "Stop"); }
+void StopMusic(Engine& engine) {
+    if (AudioSource* source = musicSource(engine)) source->Stop();
+}
 
 void SetMotorFlag(GameObject* object, const std::string& flag, bool value) {
     if (!object) return;

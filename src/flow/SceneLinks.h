@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Data.h"
 
 namespace vex {
@@ -19,7 +20,7 @@ namespace flow {
 Data CallSaveGame(Engine& engine, const std::string& method, const Data& arg = Data());
 
 // The music source on "AudioManager": give it `clip` and play (after a stop when asked).
-void PlayMusic(Engine& engine, const std::string& clip, bool stopFirst);
+void PlayMusic(Engine& engine, const AudioClipRef& clip, bool stopFirst);
 void StopMusic(Engine& engine);
 
 // A bool flag of the motor `ThirdPersonCharacter` on `object` (m_Salute ...).

@@ -33,12 +33,6 @@ VEX_COMPONENT(SaveGame, Component) {
     t.method("doAutoSave", &SaveGame::doAutoSave);
 }
 
-VEX_COMPONENT(AudioSource, Component) {
-    t.field("clip", &AudioSource::clip);
-    t.method("Play", &AudioSource::Play);
-    t.method("Stop", &AudioSource::Stop);
-}
-
 VEX_COMPONENT(VideoAdsManager, Component) {
     t.method("showAddNewNew", &VideoAdsManager::showAddNewNew);
     t.method("initlizeAds", &VideoAdsManager::initlizeAds);

@@ -1,5 +1,5 @@
 // Stand-ins for the other game folders' components that the flow reaches by
-// name (SaveGame, the music source, the video ads, the motor). They record
+// name (SaveGame, the video ads, the motor). They record
 // every call in one list, in order, as "Type.method" or "Type.method:arg".
 #pragma once
 
@@ -31,13 +31,6 @@ public:
     void uiButtonShowStats() { Calls().push_back("SaveGame.uiButtonShowStats"); }
     void movestickEnabled(bool on) { Calls().push_back(std::string("SaveGame.movestickEnabled:") + (on ? "true" : "false")); }
     void doAutoSave() { Calls().push_back("SaveGame.doAutoSave"); }
-};
-
-class AudioSource : public Component {
-public:
-    std::string clip;
-    void Play() { Calls().push_back("AudioSource.Play:" + clip); }
-    void Stop() { Calls().push_back("AudioSource.Stop"); }
 };
 
 class VideoAdsManager : public Component {

@@ -3,6 +3,7 @@
 
 #include "flow/AllStaticMemberVariable.h"
 #include "flow/LoadingScene.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Settings.h"
 #include "platform/input/InputFlags.h"
 
@@ -49,6 +50,13 @@ void FlowTest::TearDown() {
 void FlowTest::Open(const std::string& scene) {
     ASSERT_TRUE(engine->scenes().LoadScene(scene)) << engine->scenes().lastError();
     engine->Frame();
+}
+
+std::vector<std::string> FlowTest::MusicPlayed() {
+    std::vector<std::string> clips;
+    for (const PlayedSound& p : engine->system<AudioSystem>().played())
+        if (p.how == "Play") clips.push_back(p.clip);
+    return clips;
 }
 
 bool FlowTest::RunUntilScene(const std::string& scene, int maxFrames) {

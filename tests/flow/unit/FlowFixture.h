@@ -27,6 +27,8 @@ protected:
     // Frames until the loading scene has passed and some other scene is active.
     void RunThroughLoadingScene();
     GameObject* Find(const std::string& name) { return engine->Find(name); }
+    // Clips started with Play on a music source so far.
+    std::vector<std::string> MusicPlayed();
 
     std::unique_ptr<Engine> engine;
 };

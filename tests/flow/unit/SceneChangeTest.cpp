@@ -129,7 +129,7 @@ TEST_F(FlowTest, LoadingSceneStartUpRunsItsStepsInOrder) {
     LoadingScene::ChangeScene(*engine, "SceneKirelsHome");
     ASSERT_TRUE(RunUntilScene("KirelOrvoLoadingScene", 30));
     engine->Frame();
-    const std::vector<std::string> expected = {"AudioSource.Stop", "SaveGame.hideEverything",
+    const std::vector<std::string> expected = {"SaveGame.hideEverything",
                                                "SaveGame.hideTestCanvasCrosshair", "SaveGame.movestickEnabled:false"};
     EXPECT_EQ(Calls(), expected);  // no VideoAdsManager in this engine: the ad request finds nothing
 }

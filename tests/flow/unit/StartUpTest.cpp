@@ -4,6 +4,7 @@
 #include "FlowFixture.h"
 #include "flow/AllStaticMemberVariable.h"
 #include "flow/LoadingScene.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/content/Statics.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/input/InputFlags.h"
@@ -49,8 +50,9 @@ TEST_F(FlowTest, AutoLoadSceneOpensItsSceneInstead) {
 
 TEST_F(FlowTest, StartScreenStartUpPlaysMusicSetsHudAndPosesPlayerAndCat) {
     Open("KirelOrvoIntro");
+    EXPECT_EQ(MusicPlayed(), std::vector<std::string>{"music_intro"});
     const std::vector<std::string> expected = {
-        "AudioSource.Play:music_intro",       "SaveGame.hideButtonHideX",
+        "SaveGame.hideButtonHideX",
         "SaveGame.hidePreviousStuff",         "SaveGame.hideMobileStickController",
         "SaveGame.uiButtonShowStats",         "ThirdPersonCharacter.resetPose:Player",
         "SaveGame.hideTestCanvasCrosshair"};
@@ -73,8 +75,8 @@ TEST_F(FlowTest, HomeStartUpHandsTheRigCameraToThePlayer) {
     EXPECT_TRUE(cam->enabled());
     EXPECT_EQ(Camera::Main(*engine), cam);
     EXPECT_EQ(Find("Player")->GetComponent<ThirdPersonUserControl>()->m_Cam.get(), &cam->gameObject());
+    EXPECT_EQ(MusicPlayed(), std::vector<std::string>{"music_home"});
     const std::vector<std::string> expected = {
-        "AudioSource.Play:music_home",
         "SaveGame.showEverything",
         "SaveGame.hideChallengeOnly",
         "SaveGame.hideStoryModeOnly",
@@ -93,11 +95,14 @@ TEST_F(FlowTest, SelectionAndSkillTreeStartMusicTheirWay) {
     S::mercenaries_level_to_play = 17;
     Open("SceneKirelsMercenariesSelection");
     EXPECT_EQ(S::mercenaries_level_to_play, 0);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"AudioSource.Stop", "AudioSource.Play:music_selection"}));
+    EXPECT_EQ(MusicPlayed(), std::vector<std::string>{"music_selection"});
 
-    Calls().clear();
+    // Re-entering starts the music again from its beginning.
     Open("SceneKirelsSkillTree");
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"AudioSource.Play:music_skilltree"}));
+    Open("SceneKirelsMercenaries");
+    Open("SceneKirelsSkillTree");
+    EXPECT_EQ(MusicPlayed(), (std::vector<std::string>{"music_selection", "music_skilltree", "music_skilltree"}));
+    EXPECT_TRUE(Find("AudioManager")->GetComponent<AudioSource>()->isPlaying());
 }
 
 TEST(FlowStatics, ReachableByNameWithTheirInitialValues) {
