@@ -11,8 +11,8 @@ Transform* RaycastHit::transform() const { return gameObject ? &gameObject->tran
 namespace Physics {
 
 bool Raycast(Engine& engine, const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit& hit,
-             unsigned layerMask) {
-    return engine.system<PhysicsWorld>().Raycast(origin, direction, maxDistance, hit, layerMask);
+             unsigned layerMask, QueryTriggerInteraction triggers) {
+    return engine.system<PhysicsWorld>().Raycast(origin, direction, maxDistance, hit, layerMask, triggers);
 }
 
 void IgnoreCollision(Collider& a, Collider& b, bool ignore) {

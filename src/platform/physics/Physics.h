@@ -22,6 +22,9 @@ struct RaycastHit {
     Transform* transform() const;
 };
 
+// Whether a query sees trigger volumes (the game's default is to see them).
+enum class QueryTriggerInteraction { Collide, Ignore };
+
 namespace Physics {
 
 // Layer masks: bit n stands for layer n.
@@ -31,10 +34,12 @@ constexpr unsigned DefaultRaycastLayers = ~(1u << IgnoreRaycastLayer);
 constexpr unsigned LayerBit(int layer) { return 1u << layer; }
 
 // The first collider the ray meets within maxDistance, trigger volumes
-// included, skipping colliders whose object's layer is not in layerMask.
-// A zero direction never hits.
+// included unless asked otherwise, skipping colliders whose object's layer
+// is not in layerMask. A ray starting inside a collider does not hit it. A
+// zero direction never hits.
 bool Raycast(Engine& engine, const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit& hit,
-             unsigned layerMask = DefaultRaycastLayers);
+             unsigned layerMask = DefaultRaycastLayers,
+             QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
 
 // Stops (or allows again) contacts and trigger events between the bodies of
 // the two colliders.

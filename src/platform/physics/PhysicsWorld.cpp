@@ -768,6 +768,7 @@ namespace {
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     const PhysicsWorld::Impl* w;
     unsigned mask;
+    bool triggers = true;
     Collider* hit = nullptr;
     int child = -1;
     RayCallback(const btVector3& from, const btVector3& to, const PhysicsWorld::Impl* impl, unsigned m)
@@ -779,6 +780,7 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
         if (!c) return m_closestHitFraction;
         const int layer = c->gameObject().layer();
         if (layer < 0 || layer > 31 || !(mask & (1u << layer))) return m_closestHitFraction;
+        if (!triggers && c->isTrigger) return m_closestHitFraction;
         hit = c;
         child = childIndex;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
@@ -875,7 +877,7 @@ bool ExactEntry(const ShapeKey& k, const btVector3& o, const btVector3& d, float
 }  // namespace
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit& hit,
-                           unsigned layerMask) {
+                           unsigned layerMask, QueryTriggerInteraction triggers) {
     Impl& w = *impl_;
     if (w.dirty) w.sync(0.0f);
     const float len = glm::length(direction);
@@ -884,6 +886,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     const Vector3 dir = direction / len;
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * dist);
     RayCallback cb(from, to, &w, layerMask);
+    cb.triggers = triggers == QueryTriggerInteraction::Collide;
     w.world->rayTest(from, to, cb);
     const bool found = cb.hasHit() && cb.hit;
     if (found) {

@@ -36,7 +36,7 @@ public:
     void setGravity(const Vector3& g);
 
     bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit& hit,
-                 unsigned layerMask);
+                 unsigned layerMask, QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
     void IgnoreCollision(Collider& a, Collider& b, bool ignore);
 
     // Brings shapes and static poses up to date now (normally done at each

@@ -73,6 +73,15 @@ TEST_F(RaycastTest, LayersAndTriggers) {
         ASSERT_TRUE(Physics::Raycast(engine, Vector3(0), Vector3(0, 0, 1), 20.0f, hit, c.mask));
         EXPECT_EQ(hit.gameObject, c.expected);
     }
+    {
+        near->setLayer(2);
+        trigger->setLayer(0);
+        Step(1);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(engine, Vector3(0), Vector3(0, 0, 1), 20.0f, hit, Physics::DefaultRaycastLayers,
+                                     QueryTriggerInteraction::Ignore));
+        EXPECT_EQ(hit.gameObject, far);
+    }
     far->setLayer(2);
     near->setLayer(2);
     trigger->setLayer(2);
