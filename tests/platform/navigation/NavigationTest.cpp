@@ -9,6 +9,7 @@
 #include "platform/navigation/NavMesh.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
@@ -130,6 +131,40 @@ TEST_F(NavigationTest, AgentFollowsATransformMovedByTheMotor) {
     }
     EXPECT_LE(glm::length(agent->transform().position() - Vector3(-3, 0, 5)), 0.4f);
     EXPECT_EQ(agent->transform().rotation(), facing);
+}
+
+// Stands in for the character motor: drives the body with the agent's wish.
+struct MotorStandIn : Component {
+    void FixedUpdate() override {
+        auto* agent = gameObject().GetComponent<NavMeshAgent>();
+        auto* body = gameObject().GetComponent<Rigidbody>();
+        Vector3 v = agent->remainingDistance() > agent->stoppingDistance ? agent->desiredVelocity() : Vector3(0.0f);
+        v.y = body->velocity().y;
+        body->setVelocity(v);
+    }
+};
+
+TEST_F(NavigationTest, BodyDrivenByTheAgentsWishWalksAroundTheWall) {
+    Room();
+    GameObject* npc = engine.CreateGameObject("Soldier");
+    npc->setLayer(8);
+    npc->transform().setPosition(Vector3(3, 0, -5));
+    auto* cap = npc->AddComponent<CapsuleCollider>();
+    cap->radius = 0.3f;
+    cap->height = 1.8f;
+    cap->center = Vector3(0, 0.9f, 0);
+    npc->AddComponent<Rigidbody>()->constraints = RigidbodyConstraints::FreezeRotation;
+    auto* agent = npc->AddComponent<NavMeshAgent>();
+    agent->updatePosition = false;
+    agent->updateRotation = false;
+    agent->stoppingDistance = 0.5f;
+    npc->AddComponent<MotorStandIn>();
+    engine.RunFrames(2);
+    ASSERT_TRUE(agent->SetDestination(Vector3(3, 0, 5)));
+    engine.RunSeconds(10.0);
+    EXPECT_LE(glm::length(npc->transform().position() - Vector3(3, 0, 5)), 0.7f);
+    EXPECT_NEAR(npc->transform().position().y, 0.0f, 0.05f);
+    EXPECT_LE(glm::length(agent->nextPosition() - npc->transform().position()), 0.15f);
 }
 
 TEST_F(NavigationTest, StoppedAndWarpedAgents) {
