@@ -7,6 +7,8 @@
 namespace vex {
 
 ScreenRect Widget::screenRect() const {
+    // An object with several widgets (a button with its image) has one rectangle: the first widget's.
+    if (Widget* first = gameObject().GetComponent<Widget>(); first && first != this) return first->screenRect();
     // Parent rectangle in bottom-left coordinates.
     float px = 0, py = 0, pw = kReferenceWidth, ph = kReferenceHeight;
     for (Transform* t = transform().parent(); t; t = t->parent()) {

@@ -34,6 +34,7 @@ public:
     bool raycastTarget = true;  // takes part in touch hit-testing
 
     // Rectangle on the reference screen, top-left origin (parents included).
+    // On an object with several widgets all share the first one's rectangle.
     ScreenRect screenRect() const;
     // Shown: active, enabled and every Canvas above enabled.
     bool visible() const;
