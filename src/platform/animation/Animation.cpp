@@ -105,11 +105,7 @@ void Animation::AddClip(const AnimationClipData& data) {
     ensureStates();
 }
 
-void Animation::startState(AnimationState& s) {
-    s.enabled = true;
-    // A finished Once clip starts again from its end that the speed runs away from.
-    if (s.speed < 0 && s.time <= 0.0f) s.time = s.length;
-}
+void Animation::startState(AnimationState& s) { s.enabled = true; }
 
 bool Animation::Play() { return Play(clip); }
 
