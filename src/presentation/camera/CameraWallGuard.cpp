@@ -8,7 +8,6 @@
 #include "platform/scene/Time.h"
 #include "platform/scene/Transform.h"
 #ifdef VEX_HAVE_PHYSICS
-#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #endif
 
@@ -40,13 +39,15 @@ void CameraWallGuard::Start() {
 
 float CameraWallGuard::obstacleDistance(const Vector3& origin, const Vector3& dir, float length) const {
 #ifdef VEX_HAVE_PHYSICS
-    // Step past what does not count (trigger volumes, the player) and look again.
+    // Trigger volumes are not walls; step past the player's colliders and look again.
     float travelled = 0.0f;
     for (int i = 0; i < 16 && travelled < length; ++i) {
         RaycastHit hit;
-        if (!Physics::Raycast(engine(), origin + dir * travelled, dir, length - travelled, hit, kWallLayers)) break;
-        bool ignore = hit.collider && hit.collider->isTrigger;
-        if (!ignore && !dontClipTag.empty())
+        if (!Physics::Raycast(engine(), origin + dir * travelled, dir, length - travelled, hit, kWallLayers,
+                             QueryTriggerInteraction::Ignore))
+            break;
+        bool ignore = false;
+        if (!dontClipTag.empty())
             for (Transform* t = hit.gameObject ? &hit.gameObject->transform() : nullptr; t && !ignore; t = t->parent())
                 ignore = t->gameObject().CompareTag(dontClipTag);
         if (!ignore) return travelled + hit.distance;

@@ -43,7 +43,8 @@ struct CameraScene : CameraWorld {
 TEST(CameraTouchScene, TurningBehindTheWallPullsTheCameraInAndOutAgain) {
     CameraScene s;
     ASSERT_NE(s.guard, nullptr);
-    EXPECT_NEAR(s.distance(), 4.0f, 1e-3);  // clear: full distance (the player never counts)
+    // Clear: full distance; neither the trigger volume nor the player's backpack behind the pivot counts.
+    EXPECT_NEAR(s.distance(), 4.0f, 1e-3);
     EXPECT_FALSE(s.guard->clipping());
 
     s.turnBy(80);  // the wall at x = -2.5 now lies between pivot and camera
