@@ -72,7 +72,7 @@ struct BodyProxy : PhysicsNode {
     // Poses of the last two steps, for drawing.
     Vector3 prevPos{0.0f}, currPos{0.0f};
     Quaternion prevRot{1, 0, 0, 0}, currRot{1, 0, 0, 0};
-    // Velocity given before the body was configured.
+    // Position freezes as a factor per axis.
     btVector3 linearFactor{1, 1, 1};
 };
 
@@ -121,6 +121,7 @@ struct PhysicsWorld::Impl {
     void removeBodyFromWorld(BodyProxy& b);
     void detachFromHost(ColliderProxy& p);
     void destroyOwnObject(ColliderProxy& p);
+    void wakeAround(const btCollisionObject& o);
     void applySprings(float dt);
     void syncCharacterJoints();
     void dropJointsOf(BodyProxy& b);

@@ -291,8 +291,23 @@ void PhysicsWorld::Impl::detachFromHost(ColliderProxy& p) {
     p.childIndex = -1;
 }
 
+void PhysicsWorld::Impl::wakeAround(const btCollisionObject& o) {
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    lo -= btVector3(0.1f, 0.1f, 0.1f);
+    hi += btVector3(0.1f, 0.1f, 0.1f);
+    for (auto& b : bodies) {
+        if (!b->inWorld || b->kinematic || b->body->isActive()) continue;
+        btVector3 blo, bhi;
+        b->body->getAabb(blo, bhi);
+        if (TestAabbAgainstAabb2(lo, hi, blo, bhi)) b->body->activate(true);
+    }
+}
+
 void PhysicsWorld::Impl::destroyOwnObject(ColliderProxy& p) {
     if (!p.object) return;
+    // Bodies resting on it must not stay asleep in the air.
+    if (!p.trigger) wakeAround(*p.object);
     world->removeCollisionObject(p.object.get());
     p.object.reset();
 }
@@ -351,6 +366,12 @@ void PhysicsWorld::Impl::syncCollider(ColliderProxy& p) {
             tr.setOrigin(ToBt(pos));
             tr.setRotation(ToBt(rot));
             p.object->setWorldTransform(tr);
+            // A moving static collider (a door) counts as kinematic: it wakes what it touches.
+            if (!p.trigger) {
+                p.object->setCollisionFlags((p.object->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                                            btCollisionObject::CF_KINEMATIC_OBJECT);
+                wakeAround(*p.object);
+            }
             world->updateSingleAabb(p.object.get());
             p.lastPos = pos;
             p.lastRot = rot;

@@ -223,6 +223,29 @@ TEST_F(BodyTest, RigidbodyAddedLaterTakesOverTheColliders) {
 namespace vex::test {
 namespace {
 
+TEST_F(BodyTest, SleepingBodyFallsWhenItsFloorGoes) {
+    GameObject* crate = Box("Crate", Vector3(0, 0.5f, 0));
+    Rigidbody* rb = Body(crate);
+    engine.RunSeconds(4.0, 0.02f);
+    ASSERT_TRUE(rb->IsSleeping());
+    floor->GetComponent<BoxCollider>()->setEnabled(false);
+    engine.RunSeconds(1.0, 0.02f);
+    EXPECT_LT(crate->transform().position().y, -1.0f);
+}
+
+TEST_F(BodyTest, MovingStaticColliderWakesWhatItTouches) {
+    GameObject* crate = Box("Crate", Vector3(0, 0.5f, 0));
+    Rigidbody* rb = Body(crate);
+    GameObject* door = Box("Door", Vector3(-1.5f, 1, 0), Vector3(0.2f, 2, 2));
+    engine.RunSeconds(4.0, 0.02f);
+    ASSERT_TRUE(rb->IsSleeping());
+    for (int i = 0; i < 50; ++i) {
+        door->transform().setPosition(Vector3(-1.5f + 0.03f * static_cast<float>(i), 1, 0));
+        Step(1);
+    }
+    EXPECT_GT(crate->transform().position().x, 0.2f);
+}
+
 TEST_F(BodyTest, BodiesNestedInBodiesMoveOnTheirOwn) {
     // Ragdoll bones: each has its own body under a parent bone with a body.
     // The child's body is made first, so a naive write-back order would drag it.
