@@ -30,6 +30,7 @@ void AudioSource::OnDisable() {
 }
 
 void AudioSource::Play() {
+    if (!isActiveAndEnabled()) return;  // a disabled or hidden source stays silent
     auto& audio = engine().system<AudioSystem>();
     audio.stopVoice(voice_);
     voice_ = audio.startVoice(clip, 1.0f, loop, this, "Play");
@@ -46,6 +47,7 @@ bool AudioSource::isPlaying() const {
 }
 
 void AudioSource::PlayOneShot(const AudioClipRef& oneShot, float volumeScale) {
+    if (!isActiveAndEnabled()) return;
     engine().system<AudioSystem>().startVoice(oneShot, volumeScale, false, this, "PlayOneShot");
 }
 

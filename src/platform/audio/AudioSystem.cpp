@@ -68,6 +68,8 @@ void AudioSystem::record(const std::string& clip, float volume, const Vector3& p
     if (source) p.sourcePath = ObjectPath(*source);
     p.time = engine_.time().time;
     p.frame = engine_.time().frameCount;
+    // Drop the oldest tenth at once rather than one entry per play.
+    if (played_.size() >= kPlayedLimit) played_.erase(played_.begin(), played_.begin() + kPlayedLimit / 10);
     played_.push_back(std::move(p));
 }
 

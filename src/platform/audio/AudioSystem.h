@@ -48,7 +48,9 @@ public:
     /* PLAYING */
     // A fire-and-forget sound at a world position; quieter with distance from the listener.
     void PlayClipAtPoint(const AudioClipRef& clip, const Vector3& position, float volume = 1.0f);
+    // The plays so far, oldest first; a long run keeps the latest kPlayedLimit.
     const std::vector<PlayedSound>& played() const { return played_; }
+    static constexpr size_t kPlayedLimit = 20000;
     void clearPlayed() { played_.clear(); }
     int activeVoices() const { return static_cast<int>(voices_.size()); }
     float masterVolume = 1.0f;

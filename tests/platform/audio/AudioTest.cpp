@@ -146,6 +146,18 @@ TEST_F(Audio, LoopsPlayUntilStoppedOrDisabledAndOneShotsOverlap) {
     EXPECT_EQ(audio().activeVoices(), 0) << "a destroyed source falls silent";
 }
 
+TEST_F(Audio, DisabledSourcesStaySilentAndTheRecordIsBounded) {
+    auto& s = source("click");
+    s.setEnabled(false);
+    s.Play();
+    s.PlayOneShot(AudioClipRef("click"));
+    EXPECT_TRUE(audio().played().empty());
+    s.setEnabled(true);
+    for (size_t i = 0; i < AudioSystem::kPlayedLimit + 5; ++i) s.PlayOneShot(AudioClipRef("click"));
+    EXPECT_LE(audio().played().size(), AudioSystem::kPlayedLimit);
+    EXPECT_GT(audio().played().size(), AudioSystem::kPlayedLimit / 2);
+}
+
 TEST_F(Audio, PlayOnAwakeStartsWhenTheSourceIsEnabled) {
     GameObject* o = engine.CreateGameObject("Radio");
     o->SetActive(false);
