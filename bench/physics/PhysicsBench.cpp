@@ -103,7 +103,14 @@ Map& TheMap() {
 // One frame at 50 frames per second: exactly one fixed step plus Update.
 void BM_MapFrame(benchmark::State& state) {
     Map& m = TheMap();
-    for (auto _ : state) m.engine.Frame(0.02f);
+    long moving = 0, frames = 0;
+    for (auto _ : state) {
+        m.engine.Frame(0.02f);
+        if (++frames % 64 == 0)
+            for (NavMeshAgent* a : m.engine.FindObjectsOfType<NavMeshAgent>()) moving += glm::length(a->velocity()) > 0.5f;
+    }
+    // Average number of the 51 agents walking at a sampled frame.
+    state.counters["agents_walking"] = frames >= 64 ? static_cast<double>(moving) / static_cast<double>(frames / 64) : 0.0;
     state.counters["rays_hit"] = static_cast<double>(m.hits);
 }
 BENCHMARK(BM_MapFrame)->Unit(benchmark::kMillisecond);
