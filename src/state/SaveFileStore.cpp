@@ -1,7 +1,12 @@
 // Decoding, writing and setting aside of save files.
 #include "state/SaveFileStore.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -50,21 +55,41 @@ DecodedSave SaveFileStore::ReadFile(const std::string& path, bool* missing) {
 }
 
 bool SaveFileStore::WriteBytes(const std::string& path, const std::string& bytes, std::string* error, bool sync) {
-    std::error_code ec;
-    if (fs::exists(path, ec)) {
-        // Keep the file being replaced: a hard link costs no copy; fall back to copying.
-        const std::string bak = BakPath(path);
-        const std::string tmp = bak + ".tmp";
-        fs::remove(tmp, ec);
-        fs::create_hard_link(path, tmp, ec);
-        if (ec) {
-            ec.clear();
-            fs::copy_file(path, tmp, fs::copy_options::overwrite_existing, ec);
+    // The new bytes go to a temporary file first; only then does the current
+    // file become the backup and the temporary file take its place. Should
+    // the program stop between the two renames, the store finds no save file
+    // and starts from the backup.
+    const std::string temp = path + ".tmp";
+    auto fail = [&](const std::string& what) {
+        if (error) *error = what + ": " + std::strerror(errno);
+        ::unlink(temp.c_str());
+        return false;
+    };
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("cannot create " + temp);
+    for (size_t done = 0; done < bytes.size();) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return fail("cannot write " + temp);
         }
-        if (!ec) fs::rename(tmp, bak, ec);
-        // A failed backup does not stop the save itself.
+        done += static_cast<size_t>(n);
     }
-    return Files::WriteAtomic(path, bytes, error, sync);
+    if (sync && ::fsync(fd) != 0) {
+        ::close(fd);
+        return fail("cannot flush " + temp);
+    }
+    if (::close(fd) != 0) return fail("cannot close " + temp);
+    const std::string bak = BakPath(path);
+    const bool hadFile = ::rename(path.c_str(), bak.c_str()) == 0;
+    if (!hadFile && errno != ENOENT) return fail("cannot keep " + path + " as " + bak);
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        const std::string what = "cannot replace " + path;
+        if (hadFile) ::rename(bak.c_str(), path.c_str());  // put the old file back
+        return fail(what);
+    }
+    return true;
 }
 
 bool SaveFileStore::WriteJson(const std::string& path, const std::string& jsonText, std::string* error, bool sync) {

@@ -46,8 +46,12 @@ void SaveGame::Start() {
         Log::Line("SAVE GAME FILE DOES EXIST");
     } else {
         Log::Line("SAVE GAME FILE DOES NOT EXIST");
-        JSON fresh = JSON::CreateNew();
-        Save(file, fresh.ToJson());
+        // A backup without a save file means a save was cut short: Load
+        // starts from the backup instead of a new document.
+        if (!Files::Exists(SaveFileStore::BakPath(file))) {
+            JSON fresh = JSON::CreateNew();
+            Save(file, fresh.ToJson());
+        }
     }
     Load();
     doCustomizeKirel();
@@ -83,7 +87,8 @@ void SaveGame::Save(const std::string& /*f*/, const std::string& message) {
 }
 
 void SaveGame::SaveCurrent() {
-    if (newJSON) Save(file, newJSON->ToJson());
+    // Save writes the held document's own text; no need to build it twice.
+    if (newJSON) Save(file, std::string());
 }
 
 void SaveGame::Load() {

@@ -126,6 +126,17 @@ TEST_F(SaveGameStoreTest, UnreadableFileIsKeptAsideAndTheBackupIsUsed) {
     }
 }
 
+TEST_F(SaveGameStoreTest, SaveCutShortBetweenItsRenamesStartsFromTheBackup) {
+    JSON good = JSON::CreateNew();
+    good.jsonPossession.kirelsMoney = 4242;
+    ASSERT_TRUE(SaveFileStore::WriteJson(savePath() + ".bak", good.ToJson(), nullptr, false));
+    ASSERT_FALSE(Files::Exists(savePath()));
+    SaveGame& s = startStore();
+    EXPECT_TRUE(Logged("SAVE GAME FILE DOES NOT EXIST"));
+    EXPECT_EQ(s.getKirelsMoney(), 4242);
+    EXPECT_EQ(SaveFileStore::ReadFile(savePath()).doc->jsonPossession.kirelsMoney, 4242);
+}
+
 TEST_F(SaveGameStoreTest, UnreadableFileWithoutBackupStartsANewDocument) {
     writeSave("garbage that is not a save file");
     SaveGame& s = startStore();
