@@ -11,7 +11,16 @@ VEX_COMPONENT(ForbiddenFruit, Component) {
     t.field("vec3zero", &ForbiddenFruit::vec3zero);
 }
 
-void ForbiddenFruit::OnEnable() {
+void ForbiddenFruit::OnEnable() { apply(); }
+
+void ForbiddenFruit::Start() { StartCoroutine(checkAfterTheStoreStarted()); }
+
+Routine ForbiddenFruit::checkAfterTheStoreStarted() {
+    co_await NextFrame{};
+    apply();
+}
+
+void ForbiddenFruit::apply() {
     bool found = false;
     const Data shown = CallMethod(Find("SaveGame"), "SaveGame", "showForbiddenFruit", Data(), &found);
     if (!found) return;  // no save store in this scene: leave the object as it is

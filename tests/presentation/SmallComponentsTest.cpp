@@ -46,6 +46,7 @@ TEST(ForbiddenFruitReward, AppearsFromTheTenthBadgeTheNextTimeItIsEnabled) {
     store->badges = 9;
     GameObject* fruit = engine.CreateGameObject("ForbiddenFruit");
     auto* f = fruit->AddComponent<ForbiddenFruit>();
+    engine.RunFrames(2);
     EXPECT_EQ(fruit->transform().localScale(), Vector3(0, 0, 0)) << "nine badges: hidden";
 
     store->badges = 10;
@@ -60,6 +61,18 @@ TEST(ForbiddenFruitReward, AppearsFromTheTenthBadgeTheNextTimeItIsEnabled) {
     f->setEnabled(false);
     f->setEnabled(true);
     EXPECT_EQ(fruit->transform().localScale(), Vector3(0, 0, 0));
+}
+
+// At a scene load the object is enabled before the store has read the save file.
+TEST(ForbiddenFruitReward, ChecksAgainOnceTheStoreHasStarted) {
+    Engine engine;
+    auto* store = engine.CreateGameObject("SaveGame")->AddComponent<test::SaveGame>();
+    GameObject* fruit = engine.CreateGameObject("ForbiddenFruit");
+    fruit->AddComponent<ForbiddenFruit>();
+    EXPECT_EQ(fruit->transform().localScale(), Vector3(0, 0, 0));
+    store->badges = 12;  // what the store's start reads from the file
+    engine.RunFrames(2);
+    EXPECT_FLOAT_EQ(fruit->transform().localScale().y, 1.125814f);
 }
 
 TEST(ForbiddenFruitReward, WithoutASaveStoreItIsLeftAlone) {
