@@ -161,7 +161,7 @@ bool PhysicsWorld::overlapping(const Collider& a, const Collider& b) const {
 
 float PhysicsWorld::interpolationAlpha() const {
     const auto& t = engine_.time();
-    const double since = t.time + t.deltaTime - impl_->lastStepTime;
+    const double since = t.time - impl_->lastStepTime;  // time() is already this frame's end
     return static_cast<float>(std::clamp(since / t.fixedDeltaTime, 0.0, 1.0));
 }
 

@@ -246,6 +246,25 @@ TEST_F(BodyTest, MovingStaticColliderWakesWhatItTouches) {
     EXPECT_GT(crate->transform().position().x, 0.2f);
 }
 
+TEST_F(BodyTest, InterpolatedPoseMovesSmoothlyBetweenSteps) {
+    // Drawn at 60 frames per second while physics steps at 50: the transform
+    // jumps by whole steps, the drawing pose by the frame's share.
+    GameObject* o = Box("Bolt", Vector3(0, 5, 0), Vector3(0.1f));
+    Rigidbody* rb = Body(o, false);
+    rb->interpolation = RigidbodyInterpolation::Interpolate;
+    engine.Frame(1.0f / 60.0f);
+    rb->setVelocity(Vector3(3, 0, 0));
+    for (int i = 0; i < 10; ++i) engine.Frame(1.0f / 60.0f);
+    float last = rb->renderPosition().x;
+    for (int i = 0; i < 30; ++i) {
+        engine.Frame(1.0f / 60.0f);
+        const float now = rb->renderPosition().x;
+        EXPECT_NEAR(now - last, 3.0f / 60.0f, 2e-3f) << i;
+        EXPECT_LE(now, o->transform().position().x + 1e-4f);
+        last = now;
+    }
+}
+
 TEST_F(BodyTest, BodiesNestedInBodiesMoveOnTheirOwn) {
     // Ragdoll bones: each has its own body under a parent bone with a body.
     // The child's body is made first, so a naive write-back order would drag it.
