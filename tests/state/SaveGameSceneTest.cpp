@@ -1,0 +1,67 @@
+// The store in a scene built from content: the HUD prefab, a "SaveGame"
+// object wired as the HUD documentation says, and a recording sound
+// catalogue; the buttons are pressed as a player would.
+#include "StateFixture.h"
+#include "platform/input/TouchStick.h"
+#include "state/SaveFileStore.h"
+
+namespace vex::test {
+namespace {
+
+class SaveGameSceneTest : public StateTest {
+protected:
+    SaveGame& loadScene() {
+        Settings::Set("ASSETS_DIR", VEX_TEST_FIXTURES "/assets");
+        EXPECT_TRUE(engine().scenes().LoadScene("StateHud"));
+        engine().Frame();  // the load happens at the end of the frame
+        engine().Frame();  // Start
+        GameObject* go = engine().Find("SaveGame");
+        EXPECT_NE(go, nullptr);
+        return *go->GetComponent<SaveGame>();
+    }
+    Button* button(const std::string& path) {
+        GameObject* o = engine().Find(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o ? o->GetComponent<Button>() : nullptr;
+    }
+    Text* text(const std::string& path) {
+        GameObject* o = engine().FindAny(path);
+        return o ? o->GetComponent<Text>() : nullptr;
+    }
+};
+
+TEST_F(SaveGameSceneTest, StartsInAHudSceneAndAnswersItsButtons) {
+    SaveGame& s = loadScene();
+    ASSERT_TRUE(s.newJSON);
+    Text* label = s.antiCheatPassedFailed->GetComponent<Text>();
+    EXPECT_EQ(label->text, "Passed   ID: " + s.newJSON->jsonAntiCheat.uniqueDeviceId + "   V: " VEX_VERSION);
+    EXPECT_EQ(s.menuSet2TextMyCameraSensitiveSlider->text, "Camera Rotation Speed: 24");
+    EXPECT_FALSE(s.showSaveGame->activeSelf());
+    EXPECT_FALSE(s.movestick->GetComponent<TouchStick>()->enabled());
+
+    // The bar number texts were found by name below "Life" and friends.
+    ASSERT_TRUE(s.textLife.get());
+    ASSERT_TRUE(s.textEquippedWeaponDamage.get());
+
+    button("HUD/PreviousStuff/ButtonShowStats")->Press();
+    EXPECT_TRUE(s.showSaveGame->activeSelf());
+    EXPECT_TRUE(s.areaStats->activeSelf());
+    button("HUD/ShowSaveGame/Tabs/ButtonCondition")->Press();
+    EXPECT_TRUE(s.areaCondition->activeSelf());
+    EXPECT_FALSE(s.areaStats->activeSelf());
+
+    engine().RunSeconds(1.1, 0.02f);  // a refresh in the home scene
+    EXPECT_EQ(s.textLife->text, "15");
+    EXPECT_EQ(s.textEquippedWeaponDamage->text, "+ 15");
+    EXPECT_EQ(s.textMoney->text, "Money: 1000 $");
+    EXPECT_FLOAT_EQ(s.barLifeMax->fillAmount, 0.15f);
+    EXPECT_NE(std::find(AudioManagerArchive::Played().begin(), AudioManagerArchive::Played().end(), "playAudioClick"),
+              AudioManagerArchive::Played().end());
+
+    button("HUD/ShowSaveGame/ButtonHide")->Press();
+    EXPECT_FALSE(s.showSaveGame->activeSelf());
+    EXPECT_TRUE(SaveFileStore::ReadFile(savePath()).doc);
+}
+
+}  // namespace
+}  // namespace vex::test
