@@ -67,6 +67,8 @@ VEX_COMPONENT(ThirdPersonCharacter, Component) {
     t.method("SmallChangeCapsuleCollider", &ThirdPersonCharacter::SmallChangeCapsuleCollider);
     t.method("LargeChangeCapsuleCollider", &ThirdPersonCharacter::LargeChangeCapsuleCollider);
     t.method("getAnimatorValue", &ThirdPersonCharacter::getAnimatorValue);
+    t.method("pickUpHead", &ThirdPersonCharacter::pickUpHeadNamed);
+    t.method("pickUpHeadById", &ThirdPersonCharacter::pickUpHeadById);
 }
 
 namespace {
@@ -256,6 +258,19 @@ void ThirdPersonCharacter::pickUpHead(GameObject* item) {
     item->transform().setLocalPosition(Vector3(-1.526f, 0.147f, -0.663f));
     item->transform().setLocalRotation(math::Euler(280.7f, 0.0f, 244.2f));
     player::SetStaticBool(kHeldStatic, true);
+}
+
+void ThirdPersonCharacter::pickUpHeadNamed(const std::string& itemPath) {
+    if (GameObject* item = engine().Find(itemPath)) pickUpHead(item);
+}
+
+void ThirdPersonCharacter::pickUpHeadById(int64_t instanceId) {
+    GameObject* item = nullptr;
+    for (Transform* root : engine().roots())
+        root->gameObject().ForEachDescendant([&](GameObject& o) {
+            if (!item && o.instanceId() == static_cast<uint64_t>(instanceId)) item = &o;
+        });
+    if (item) pickUpHead(item);
 }
 
 void ThirdPersonCharacter::dropHead() {

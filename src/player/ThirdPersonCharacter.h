@@ -6,6 +6,7 @@
 // once the animator has entered their state.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/animation/Animator.h"
@@ -80,6 +81,9 @@ public:
     void Move(Vector3 move, bool crouch, bool jump);
     // Carries `item` in the left hand / puts the carried head ("xxxxxxxxxx") down.
     void pickUpHead(GameObject* item);
+    // For other folders and scripts: the item by path or name, or by its instance id.
+    void pickUpHeadNamed(const std::string& itemPath);
+    void pickUpHeadById(int64_t instanceId);
     void dropHead();
     // Crawling and standing capsule.
     void SmallChangeCapsuleCollider();

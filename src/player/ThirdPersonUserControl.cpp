@@ -16,6 +16,7 @@ VEX_COMPONENT(ThirdPersonUserControl, Component) {
     t.field("m_CamForward", &ThirdPersonUserControl::m_CamForward);
     t.field("m_Move", &ThirdPersonUserControl::m_Move);
     t.field("speedMeUp", &ThirdPersonUserControl::speedMeUp);
+    t.method("updateMainCamera", &ThirdPersonUserControl::updateMainCameraNamed);
 }
 
 float ThirdPersonUserControl::ForwardPushFactor(float f) {
@@ -30,6 +31,10 @@ float ThirdPersonUserControl::ForwardPushFactor(float f) {
 
 void ThirdPersonUserControl::updateMainCamera(GameObject* curMainCamera) {
     if (curMainCamera) m_Cam = curMainCamera;
+}
+
+void ThirdPersonUserControl::updateMainCameraNamed(const std::string& cameraObject) {
+    if (!cameraObject.empty()) updateMainCamera(engine().Find(cameraObject));
 }
 
 void ThirdPersonUserControl::Start() {

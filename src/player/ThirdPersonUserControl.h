@@ -21,6 +21,8 @@ public:
 
     // Movement becomes relative to this camera; nullptr keeps the previous one.
     void updateMainCamera(GameObject* curMainCamera);
+    // The same for other folders and scripts: the camera object by name or path ("" is ignored).
+    void updateMainCameraNamed(const std::string& cameraObject);
     // The push factor k for the animator's forward amount f.
     static float ForwardPushFactor(float f);
 

@@ -271,7 +271,9 @@ TEST_F(MotorFixture, HeadIsCarriedInTheLastLeftHandAndPutDownBeforeThePlayer) {
     head->AddComponent<Rigidbody>();
     head->AddComponent<BoxCollider>();
     FlowStatics::playerIsCurrentlyHoldingSomething = false;
-    m->pickUpHead(head);
+    // As the interaction prompts call it from another folder: by the item's instance id.
+    CallMethod(&m->gameObject(), "ThirdPersonCharacter", "pickUpHeadById",
+               Data(static_cast<int64_t>(head->instanceId())));
     engine.Frame(0.02f);
     EXPECT_EQ(head->transform().parent(), &hand->transform());
     EXPECT_EQ(head->GetComponent<Rigidbody>(), nullptr);
@@ -280,7 +282,7 @@ TEST_F(MotorFixture, HeadIsCarriedInTheLastLeftHandAndPutDownBeforeThePlayer) {
     EXPECT_TRUE(FlowStatics::playerIsCurrentlyHoldingSomething);
     EXPECT_EQ(Log::Captured().back(), "pickUpHead");
 
-    m->dropHead();
+    CallMethod(&m->gameObject(), "ThirdPersonCharacter", "dropHead");
     EXPECT_EQ(head->transform().parent(), nullptr);
     EXPECT_NE(head->GetComponent<Rigidbody>(), nullptr);
     ASSERT_NE(head->GetComponent<CapsuleCollider>(), nullptr);

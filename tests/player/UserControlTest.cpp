@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayerTestSupport.h"
+#include "platform/content/TypeRegistry.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputFlags.h"
 #include "platform/input/TouchStick.h"
@@ -76,6 +77,12 @@ TEST_F(ControlFixture, UpdateMainCameraIgnoresAnEmptyCamera) {
     EXPECT_EQ(control->m_Cam.get(), aim);
     control->updateMainCamera(nullptr);
     EXPECT_EQ(control->m_Cam.get(), aim);
+    // By name, as other folders call it.
+    CallMethod(&motor->gameObject(), "ThirdPersonUserControl", "updateMainCamera", Data("MainCamera"));
+    EXPECT_EQ(control->m_Cam.get(), camera);
+    CallMethod(&motor->gameObject(), "ThirdPersonUserControl", "updateMainCamera", Data(""));
+    CallMethod(&motor->gameObject(), "ThirdPersonUserControl", "updateMainCamera", Data("NoSuchCamera"));
+    EXPECT_EQ(control->m_Cam.get(), camera);
 }
 
 TEST_F(ControlFixture, PushWhileCrawlingOrDraggingNeedsTheStickAndScalesWithIt) {
