@@ -7,6 +7,7 @@
 
 #include "app/desktop/KeyBindings.h"
 #include "app/desktop/PngWriter.h"
+#include "app/desktop/Primitives.h"
 #include "app/desktop/TextureColors.h"
 #include "app/desktop/WidgetPainter.h"
 #include "platform/scene/Engine.h"
@@ -58,6 +59,29 @@ TEST(Png, RejectsBrokenFilesAndEmptyImages) {
     }
 }
 
+// Triangles wind counter-clockwise seen from outside, so back faces can be culled.
+TEST(Primitives, TrianglesFaceOutwardAndNormalsAreUnit) {
+    for (MeshShape shape : {MeshShape::Box, MeshShape::Sphere, MeshShape::Capsule, MeshShape::Cylinder, MeshShape::Plane,
+                            MeshShape::Cone}) {
+        SCOPED_TRACE(static_cast<int>(shape));
+        const MeshData m = BuildPrimitive(shape);
+        ASSERT_GT(m.indices.size(), 0u);
+        ASSERT_EQ(m.indices.size() % 3, 0u);
+        auto pos = [&](uint32_t i) { return Vector3(m.vertices[i * 6], m.vertices[i * 6 + 1], m.vertices[i * 6 + 2]); };
+        auto nor = [&](uint32_t i) { return Vector3(m.vertices[i * 6 + 3], m.vertices[i * 6 + 4], m.vertices[i * 6 + 5]); };
+        int wrong = 0;
+        for (size_t t = 0; t < m.indices.size(); t += 3) {
+            const uint32_t a = m.indices[t], b = m.indices[t + 1], c = m.indices[t + 2];
+            ASSERT_LT(std::max({a, b, c}), m.vertexCount());
+            const Vector3 face = glm::cross(pos(b) - pos(a), pos(c) - pos(a));
+            if (glm::length(face) < 1e-7f) continue;  // collapsed at a pole
+            wrong += glm::dot(face, nor(a) + nor(b) + nor(c)) <= 0;
+        }
+        EXPECT_EQ(wrong, 0);
+        for (size_t v = 0; v < m.vertexCount(); ++v) EXPECT_NEAR(glm::length(nor(static_cast<uint32_t>(v))), 1.0f, 1e-4f);
+    }
+}
+
 TEST(TextureColors, TableNamesAndColourWordsGiveRoleAndColour) {
     struct Case {
         const char* name;
@@ -91,6 +115,28 @@ TEST(TextureColors, UnknownNamesAreStableAndDistinct) {
     EXPECT_EQ(LookUpTexture("concrete_07").color, LookUpTexture("concrete_07").color);
     EXPECT_NE(LookUpTexture("concrete_07").color, LookUpTexture("tiles_03").color);
     EXPECT_EQ(LookUpTexture("").color, (Color{1, 1, 1, 1}));
+}
+
+// A button with its image on one object: both take the button's rectangle, which
+// the painter draws as the image tinted by the button's state.
+TEST(Widgets, SecondWidgetOnAnObjectSharesTheFirstOnesRectangle) {
+    Engine engine;
+    GameObject* canvas = engine.CreateGameObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject* o = engine.CreateGameObject("ButtonShop", &canvas->transform());
+    auto* b = o->AddComponent<Button>();
+    b->anchorMin = b->anchorMax = b->pivot = Vector2(1, 1);
+    b->anchoredPosition = Vector2(-40, -40);
+    b->sizeDelta = Vector2(300, 70);
+    auto* img = o->AddComponent<Image>();
+    img->anchorMin = Vector2(0, 0);
+    img->anchorMax = Vector2(1, 1);
+    img->sizeDelta = Vector2(0, 0);
+    const ScreenRect r = img->screenRect();
+    EXPECT_FLOAT_EQ(r.x, 940);
+    EXPECT_FLOAT_EQ(r.y, 40);
+    EXPECT_FLOAT_EQ(r.width, 300);
+    EXPECT_FLOAT_EQ(r.height, 70);
 }
 
 TEST(RichText, TagsAreRemovedOtherAngleBracketsKept) {

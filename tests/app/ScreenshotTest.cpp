@@ -15,6 +15,7 @@
 #include "platform/core/Settings.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/Widgets.h"
 
 namespace vex {
 namespace {
@@ -129,39 +130,107 @@ TEST_F(FixtureScreenshot, ShadowModesLookDifferent) {
     EXPECT_GT(differing(hard, soft), 300);  // soft edges differ from hard ones
 }
 
-// The game's own scenes through the program, when they and the program exist.
+// The game's own scenes, drawn in process. A known widget is checked by
+// drawing the scene twice, with and without it: the pixels inside its
+// rectangle change, those elsewhere stay (fixed 1/60 s steps make the runs alike).
 struct GameScene {
     const char* scene;
+    const char* widget;  // object name of a widget shown at start
     const char* file;
 };
 
-class GameScreenshot : public ::testing::TestWithParam<GameScene> {};
+class GameScreenshot : public ::testing::TestWithParam<GameScene> {
+protected:
+    void SetUp() override {
+        if (!DesktopAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
+        if (!fs::exists(std::string(VEX_APP_ASSETS) + "/scenes/" + GetParam().scene + ".json"))
+            GTEST_SKIP() << "scene not written yet";
+        Settings::Set("ASSETS_DIR", VEX_APP_ASSETS);
+    }
 
-TEST_P(GameScreenshot, RendersThroughTheProgram) {
+    // Renders the scene in a fresh engine and data folder; `hide` is deactivated before the first frame drawn.
+    RgbImage shoot(const std::string& file, const std::string& hide, ScreenRect* rect) {
+        const std::string data = outPath(file + "-data");
+        fs::remove_all(data);
+        fs::create_directories(data);
+        Settings::Set("DATA_DIR", data);
+        Engine engine;
+        EXPECT_TRUE(engine.scenes().LoadScene(GetParam().scene)) << engine.scenes().lastError();
+        engine.Frame();
+        GameObject* target = engine.Find(GetParam().widget);
+        EXPECT_NE(target, nullptr) << GetParam().widget;
+        if (!target) return {};
+        if (rect) *rect = target->GetComponent<Widget>()->screenRect();
+        DesktopOptions o;
+        o.screenshotPath = outPath(file);
+        o.screenshotAfter = 1.0;
+        EXPECT_EQ(RunDesktop(engine, o, [&] {
+                      if (!hide.empty())
+                          if (GameObject* h = engine.Find(hide)) h->SetActive(false);
+                      return true;
+                  }),
+                  0);
+        return readPng(o.screenshotPath);
+    }
+};
+
+TEST_P(GameScreenshot, ShowsTheSceneAndItsWidgetWhereItBelongs) {
+    const GameScene& p = GetParam();
+    ScreenRect r;
+    const RgbImage shown = shoot(p.file, "", &r);
+    ASSERT_EQ(shown.width, 1280);
+    ASSERT_EQ(shown.height, 720);
+    EXPECT_GT(distinctColours(shown), 20);
+    const RgbImage hidden = shoot(std::string("without-") + p.file, p.widget, nullptr);
+    ASSERT_EQ(hidden.pixels.size(), shown.pixels.size());
+    ASSERT_GT(r.width, 8);
+    ASSERT_GT(r.height, 8);
+    long inside = 0, insideChanged = 0, outside = 0, outsideChanged = 0;
+    for (int y = 0; y < 720; y += 2)
+        for (int x = 0; x < 1280; x += 2) {
+            const uint8_t *a = shown.at(x, y), *b = hidden.at(x, y);
+            const bool changed = std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 12;
+            // A margin of 4 pixels round the rectangle for its border and drop shadow.
+            const bool in = r.contains(static_cast<float>(x), static_cast<float>(y));
+            const bool nearEdge = ScreenRect{r.x - 4, r.y - 4, r.width + 8, r.height + 8}.contains(static_cast<float>(x), static_cast<float>(y));
+            if (in) {
+                ++inside;
+                insideChanged += changed;
+            } else if (!nearEdge) {
+                ++outside;
+                outsideChanged += changed;
+            }
+        }
+    EXPECT_GT(insideChanged, inside / 2) << "the widget is not drawn in its rectangle";
+    EXPECT_LT(outsideChanged, outside / 100) << "drawing outside the widget's rectangle changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, GameScreenshot,
+                         ::testing::Values(GameScene{"KirelOrvoIntro", "ButtonStoryMode", "intro.png"},
+                                           GameScene{"SceneKirelsHome", "ButtonKill", "home.png"}),
+                         [](const ::testing::TestParamInfo<GameScene>& p) { return std::string(p.param.scene); });
+
+// The program's own --screenshot path.
+TEST(ProgramScreenshot, VexmoorWritesTheStartScreen) {
 #ifndef VEX_APP_GAME
     GTEST_SKIP() << "the vexmoor program is not part of this build";
 #else
     if (!DesktopAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
-    const GameScene& p = GetParam();
-    if (!fs::exists(std::string(VEX_APP_ASSETS) + "/scenes/" + p.scene + ".json")) GTEST_SKIP() << "scene not written yet";
     if (!fs::exists(VEX_APP_GAME)) GTEST_SKIP() << "vexmoor not built";
-    const std::string out = outPath(p.file);
+    if (!fs::exists(std::string(VEX_APP_ASSETS) + "/scenes/KirelOrvoIntro.json")) GTEST_SKIP() << "scene not written yet";
+    const std::string out = outPath("program-intro.png");
     fs::remove(out);
-    const std::string data = outPath(std::string(p.scene) + "-data");
+    const std::string data = outPath("program-data");
     fs::create_directories(data);
-    const std::string cmd = std::string("\"") + VEX_APP_GAME + "\" --quiet --scene " + p.scene + " --data-dir \"" + data +
-                            "\" --screenshot \"" + out + "\" --after 1.5";
+    const std::string cmd = std::string("\"") + VEX_APP_GAME + "\" --quiet --scene KirelOrvoIntro --data-dir \"" + data +
+                            "\" --screenshot \"" + out + "\" --after 0.5 --width 960 --height 540";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     const RgbImage img = readPng(out);
-    ASSERT_EQ(img.width, 1280);
-    ASSERT_EQ(img.height, 720);
-    EXPECT_GT(distinctColours(img), 8);
+    EXPECT_EQ(img.width, 960);
+    EXPECT_EQ(img.height, 540);
+    EXPECT_GT(distinctColours(img), 20);
 #endif
 }
-
-INSTANTIATE_TEST_SUITE_P(Scenes, GameScreenshot,
-                         ::testing::Values(GameScene{"KirelOrvoIntro", "intro.png"}, GameScene{"SceneKirelsHome", "home.png"}),
-                         [](const ::testing::TestParamInfo<GameScene>& p) { return std::string(p.param.scene); });
 
 }  // namespace
 }  // namespace vex

@@ -67,6 +67,9 @@ void DrawDebugOverlay(Engine& engine, const SceneRenderer& renderer, ImDrawList*
     const auto& st = renderer.stats();
     ImGui::Text("meshes drawn %d, hidden %d; shadows %s%s", st.drawn, st.skipped, shadowName(st.shadows),
                 st.hasCamera ? "" : "; no main camera");
+    ImGui::Text("camera (%.2f, %.2f, %.2f) looking (%.2f, %.2f, %.2f), field of view %.1f", st.cameraPosition.x,
+                st.cameraPosition.y, st.cameraPosition.z, st.cameraForward.x, st.cameraForward.y, st.cameraForward.z,
+                st.fieldOfView);
     ImGui::Text("time %.2f s  scale %.2f  frame %ld", engine.time().time, engine.time().timeScale,
                 static_cast<long>(engine.time().frameCount));
     ImGui::Text("debug lines %zu", lines);

@@ -32,6 +32,7 @@ VEX_SETTING(DESKTOP_VSYNC, "true", "wait for the display's refresh in the window
 VEX_SETTING(DESKTOP_GAME_FULLSCREEN, "false",
             "let the game's own full-screen requests take the whole screen (the requested size is always followed)");
 VEX_SETTING(DESKTOP_STATS, "false", "print the window's average frame, game and drawing times when it closes");
+VEX_SETTING(DESKTOP_OVERLAY, "false", "start with the debug overlay (F3) shown");
 VEX_SETTING(DESKTOP_FONT, VEX_DESKTOP_FONT, "TrueType font for the widgets' texts");
 
 namespace vex {
@@ -127,16 +128,20 @@ int RunDesktop(Engine& engine, const DesktopOptions& options, const std::functio
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
+    // Two sizes of one font: small for the debug overlay (ImGui's default), large for the game's texts.
     ImFont* font = nullptr;
     const std::string fontPath = Settings::Get("DESKTOP_FONT");
     if (FILE* f = std::fopen(fontPath.c_str(), "rb")) {
         std::fclose(f);
         ImFontConfig config;
         config.OversampleH = 2;
+        io.Fonts->AddFontFromFileTTF(fontPath.c_str(), 15.0f, &config);
         font = io.Fonts->AddFontFromFileTTF(fontPath.c_str(), 36.0f, &config);
     }
-    if (!font) std::fprintf(stderr, "vexmoor: font %s not found; using the built-in one\n", fontPath.c_str());
-    io.Fonts->AddFontDefault();
+    if (!font) {
+        std::fprintf(stderr, "vexmoor: font %s not found; using the built-in one\n", fontPath.c_str());
+        io.Fonts->AddFontDefault();
+    }
     ImGui::StyleColorsDark();
     ImGui_ImplSDL2_InitForOpenGL(window, gl);
     ImGui_ImplOpenGL3_Init("#version 330 core");
@@ -153,7 +158,7 @@ int RunDesktop(Engine& engine, const DesktopOptions& options, const std::functio
         InputBridge bridge(engine);
         Display& display = engine.system<Display>();
         unsigned seenRequests = display.resolutionRequests();
-        bool overlay = false;
+        bool overlay = Settings::GetBool("DESKTOP_OVERLAY");
         FrameTimes times;
         Averages averages;
         long frame = 0;

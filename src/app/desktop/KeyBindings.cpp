@@ -16,7 +16,10 @@ const std::vector<KeyBinding>& KeyBindings() {
         {"aim", {"q"}, "leftshoulder", {"ButtonAimCrossbow", "ButtonRifle", "ButtonAim"}, {"AIM_CROSSHAIR", "AIM_RIFLE"}},
         {"shoot", {"x"}, "rightshoulder", {"ButtonShootCrossbow", "ButtonShoot", "ButtonRifleShoot"},
          {"CROSSBOW_SHOOT", "RIFLE_SHOOT"}},
+        {"reload", {"r"}, "", {"ButtonReloadCrossbow"}, {"CROSSBOW_LOAD"}},
         {"heal", {"h"}, "", {"ButtonHeal"}, {"uiButtonHeal"}},
+        {"drag", {"g"}, "", {"ButtonDrag"}, {"toggleDrag"}},
+        {"cat", {"t"}, "", {"ButtonCatCall"}, {"CAT_CALL"}},
         {"double tap", {"e"}, "y", {}, {}},
         {"options menu", {"escape"}, "start", {"ButtonOptions", "ButtonMenu"}, {"uiMenuOpenOptions"}},
     };

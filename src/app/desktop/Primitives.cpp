@@ -82,8 +82,12 @@ MeshData lathe(const Vector3& a, const Vector3& b, float r0, float r1, int slice
             const float phi = 2 * kPi * s / slices;
             vertex(m, c + (u * std::cos(phi) + v * std::sin(phi)) * r, n);
         }
-        for (uint32_t s = 0; s < static_cast<uint32_t>(slices); ++s)
-            m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
+        // Fans wind around +axis; the cap facing the other way is wound backwards.
+        const bool reverse = glm::dot(n, axis) < 0;
+        for (uint32_t s = 0; s < static_cast<uint32_t>(slices); ++s) {
+            if (reverse) m.indices.insert(m.indices.end(), {centre, centre + 2 + s, centre + 1 + s});
+            else m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
+        }
     };
     cap(a, r0, -axis);
     cap(b, r1, axis);
@@ -97,7 +101,7 @@ MeshData plane() {
     vertex(m, {5, 0, -5}, n);
     vertex(m, {5, 0, 5}, n);
     vertex(m, {-5, 0, 5}, n);
-    quad(m, 0, 1, 2, 3);
+    quad(m, 0, 3, 2, 1);
     return m;
 }
 

@@ -325,6 +325,11 @@ void SceneRenderer::drawItems(GLuint program, bool shadowPass, bool transparent)
             glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(n));
             glUniform4f(uColor, it.color.r, it.color.g, it.color.b, it.color.a);
         }
+        if (!shadowPass && !transparent) {
+            // Meshes wind counter-clockwise outside; the left-handed view mirrors that on screen,
+            // and a mirroring scale mirrors it back.
+            glFrontFace(glm::determinant(glm::mat3(it.model)) < 0 ? GL_CCW : GL_CW);
+        }
         const Mesh& m = meshes_[static_cast<int>(it.shape)];
         glBindVertexArray(m.vao);
         glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
@@ -355,6 +360,9 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         orthoSize = cam->orthographicSize;
         background = cam->backgroundColor;
     }
+    stats_.cameraPosition = camPos;
+    stats_.cameraForward = camRot * Vector3(0, 0, 1);
+    stats_.fieldOfView = fov;
     const Matrix4 camWorld = glm::translate(Matrix4(1), camPos) * glm::mat4_cast(camRot);
     const Matrix4 view = glm::scale(Matrix4(1), Vector3(1, 1, -1)) * glm::inverse(camWorld);
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
@@ -445,7 +453,12 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glUniform1i(loc(program_, "uShadow"), 0);
+    // Back faces are culled as the content expects: walls and planes show from their front only.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     drawItems(program_, false, false);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

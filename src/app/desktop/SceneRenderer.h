@@ -32,6 +32,9 @@ public:
         int skipped = 0;   // disabled, inactive or transparent renderers
         LightShadows shadows = LightShadows::None;
         bool hasCamera = false;
+        Vector3 cameraPosition{0.0f};
+        Vector3 cameraForward{0, 0, 1};
+        float fieldOfView = 60;
     };
     const Stats& stats() const { return stats_; }
     // World to clip space of the last frame (debug drawing projects with it).

@@ -8,6 +8,9 @@
 
 #include "platform/dialogue/Alerts.h"
 #include "platform/scene/Engine.h"
+#ifdef VEX_DESKTOP_HAVE_INPUT
+#include "platform/input/TouchStick.h"
+#endif
 #ifdef VEX_DESKTOP_HAVE_ADS
 #include "platform/ads/AdServices.h"
 #endif
@@ -102,18 +105,29 @@ void WidgetPainter::drawText(ImDrawList* list, const std::string& raw, const Scr
     }
 }
 
-void WidgetPainter::drawWidget(Widget& w, ImDrawList* list) {
+void WidgetPainter::drawWidget(Widget& w, ImDrawList* list, Button* tintedBy) {
     const ScreenRect r = w.screenRect();
     const ImVec2 p0(r.x * sx_, r.y * sy_), p1((r.x + r.width) * sx_, (r.y + r.height) * sy_);
     const float s = std::min(sx_, sy_);
     const bool hover = r.contains(mouseRefX_, mouseRefY_);
-    const bool down = pressed.get() == &w;
+    const bool down = pressed.get() == &w || (tintedBy && pressed.get() == tintedBy);
 
     if (auto* t = dynamic_cast<Text*>(&w)) {
         drawText(list, t->text, r, static_cast<float>(t->fontSize) * s, t->color, t->alignment, true);
     } else if (auto* img = dynamic_cast<Image*>(&w)) {
-        const ImU32 c = col(img->color);
-        const float rounding = img->sprite.empty() ? 0.0f : 4.0f * s;
+        Color tint = img->color;
+        float rounding = img->sprite.empty() ? 0.0f : 4.0f * s;
+        if (tintedBy) {
+            Color state = tintedBy->interactable ? tintedBy->normalColor : tintedBy->disabledColor;
+            if (tintedBy->interactable && down) state = shade(state, 0.78f);
+            else if (tintedBy->interactable && hover) state = shade(state, 1.0f / 0.85f);
+            tint = Color{std::min(1.0f, tint.r * state.r), std::min(1.0f, tint.g * state.g), std::min(1.0f, tint.b * state.b),
+                         tint.a * state.a};
+            rounding = 6.0f * s;
+            list->AddRectFilled(ImVec2(p0.x, p0.y + 2 * s), ImVec2(p1.x, p1.y + 2 * s),
+                                IM_COL32(0, 0, 0, static_cast<int>(70 * tint.a)), rounding);
+        }
+        const ImU32 c = col(tint);
         if (img->type != ImageType::Filled) {
             list->AddRectFilled(p0, p1, c, rounding);
         } else {
@@ -137,6 +151,7 @@ void WidgetPainter::drawWidget(Widget& w, ImDrawList* list) {
                 }
             }
         }
+        if (tintedBy) list->AddRect(p0, p1, col(shade(tint, 0.55f), 0.8f), rounding, 0, std::max(1.0f, s));
     } else if (auto* b = dynamic_cast<Button*>(&w)) {
         Color fill = b->interactable ? b->normalColor : b->disabledColor;
         if (b->interactable && down) fill = shade(fill, 0.78f);
@@ -167,6 +182,17 @@ void WidgetPainter::drawWidget(Widget& w, ImDrawList* list) {
                                    ImVec2(b0.x + box * 0.8f, b0.y + box * 0.25f)};
             list->AddPolyline(pts, 3, IM_COL32(30, 140, 70, static_cast<int>(255 * alpha)), 0, std::max(2.0f, box * 0.14f));
         }
+#ifdef VEX_DESKTOP_HAVE_INPUT
+    } else if (auto* stick = dynamic_cast<TouchStick*>(&w)) {
+        // A ring for the stick's reach and a knob where it points (keys and pads move it too).
+        const ImVec2 c((p0.x + p1.x) / 2, (p0.y + p1.y) / 2);
+        const Vector2 axes = TouchStick::Read(stick->engine(), stick->axesName);
+        const float reach = stick->radius * s;
+        list->AddCircleFilled(c, reach, IM_COL32(20, 24, 32, 70), 48);
+        list->AddCircle(c, reach, IM_COL32(255, 255, 255, 110), 48, std::max(1.5f, 2 * s));
+        const ImVec2 knob(c.x + axes.x * reach, c.y - axes.y * reach);
+        list->AddCircleFilled(knob, reach * 0.38f, IM_COL32(245, 245, 250, stick->held() ? 220 : 160), 32);
+#endif
     } else if (auto* in = dynamic_cast<InputField*>(&w)) {
         const bool focus = focused.get() == in;
         list->AddRectFilled(p0, p1, IM_COL32(252, 252, 252, in->interactable ? 235 : 150), 4 * s);
@@ -186,9 +212,19 @@ void WidgetPainter::drawTree(Transform& t, ImDrawList* list) {
     GameObject& o = t.gameObject();
     if (!o.activeSelf()) return;
     if (auto* c = o.GetComponent<Canvas>(); c && !c->enabled()) return;
-    if (auto* w = o.GetComponent<Widget>(); w && w->enabled()) {
-        drawWidget(*w, list);
-        order_.emplace_back(w);
+    const std::vector<Widget*> widgets = o.GetComponents<Widget>();
+    if (!widgets.empty()) order_.emplace_back(widgets.front());
+    // A button drawn through its image tints that image by its state instead of drawing its own plate.
+    Button* button = nullptr;
+    Image* image = nullptr;
+    for (Widget* w : widgets) {
+        if (!button) button = dynamic_cast<Button*>(w);
+        if (!image && w->enabled()) image = dynamic_cast<Image*>(w);
+    }
+    for (Widget* w : widgets) {
+        if (!w->enabled()) continue;
+        if (image && w == button) continue;
+        drawWidget(*w, list, image && w == image ? button : nullptr);
     }
     for (int i = 0; i < t.childCount(); ++i)
         if (Transform* child = t.GetChild(i)) drawTree(*child, list);

@@ -41,7 +41,7 @@ public:
 
 private:
     void drawTree(Transform& t, ImDrawList* list);
-    void drawWidget(Widget& w, ImDrawList* list);
+    void drawWidget(Widget& w, ImDrawList* list, Button* tintedBy);
     void drawText(ImDrawList* list, const std::string& text, const ScreenRect& r, float size, const Color& color,
                   TextAnchor align, bool shadow);
     void drawAlert(Engine& engine, ImDrawList* list);
