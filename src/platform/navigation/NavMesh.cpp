@@ -23,7 +23,7 @@ namespace vex {
 
 namespace {
 
-constexpr uint32_t kCacheVersion = 1;
+constexpr uint32_t kCacheVersion = 2;
 constexpr char kCacheMagic[4] = {'V', 'X', 'N', 'M'};
 
 struct Geometry {
@@ -163,6 +163,11 @@ bool BuildTile(const Geometry& g, const NavMeshBuildSettings& s, unsigned char*&
     if (!m.dmesh || !rcBuildPolyMeshDetail(&ctx, *m.pmesh, *m.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *m.dmesh))
         return false;
     if (m.pmesh->npolys == 0) return false;
+    // Recast lays the mesh one cell height above the surface; put it on the surface
+    // so that agents stand on the floor rather than above it.
+    m.pmesh->bmin[1] -= cfg.ch;
+    m.pmesh->bmax[1] -= cfg.ch;
+    for (int i = 0; i < m.dmesh->nverts; ++i) m.dmesh->verts[i * 3 + 1] -= cfg.ch;
     for (int i = 0; i < m.pmesh->npolys; ++i) m.pmesh->flags[i] = m.pmesh->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
 
     dtNavMeshCreateParams p{};

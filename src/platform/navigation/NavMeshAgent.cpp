@@ -33,7 +33,10 @@ void NavMeshAgent::OnDisable() {
         auto& v = nm->impl().agents;
         v.erase(std::remove(v.begin(), v.end(), this), v.end());
     }
-    state_->desired = state_->velocity = Vector3(0.0f);
+    // A disabled agent forgets its path, as the game expects when it re-enables one.
+    ResetPath();
+    state_->status = NavMeshPathStatus::PathInvalid;
+    state_->velocity = Vector3(0.0f);
 }
 
 bool NavMeshAgent::placeOnMesh() {

@@ -77,6 +77,7 @@ TEST_F(NavigationTest, AgentWalksAroundTheWallAndStopsWithinStoppingDistance) {
         if (before < 0.0f && after >= 0.0f && std::abs(t.position().x) < 7.0f) crossedThroughWall = true;
     }
     EXPECT_FALSE(crossedThroughWall);
+    EXPECT_NEAR(t.position().y, 0.0f, 0.03f);  // feet on the floor
     const float left = glm::length(t.position() - Vector3(2, 0, 5));
     EXPECT_LE(left, 0.5f + 0.06f);
     EXPECT_GT(left, 0.3f);  // it stopped, not walked on to the point
@@ -106,9 +107,17 @@ TEST_F(NavigationTest, UnreachableDestinations) {
     EXPECT_LT(agent->transform().position().x, 10.0f);
     EXPECT_GT(agent->transform().position().x, 8.0f);
 
-    // A disabled agent does not plan.
+    // A disabled agent does not plan, forgets its path and stands still.
     agent->setEnabled(false);
     EXPECT_FALSE(agent->SetDestination(Vector3(0, 0, 5)));
+    EXPECT_FALSE(agent->hasPath());
+    const Vector3 at = agent->transform().position();
+    engine.RunSeconds(1.0);
+    EXPECT_EQ(agent->transform().position(), at);
+    agent->setEnabled(true);
+    EXPECT_TRUE(agent->SetDestination(Vector3(0, 0, -5)));
+    engine.RunSeconds(4.0);
+    EXPECT_LT(glm::length(agent->transform().position() - Vector3(0, 0, -5)), 0.1f);
 }
 
 TEST_F(NavigationTest, AgentFollowsATransformMovedByTheMotor) {
@@ -245,6 +254,22 @@ TEST_F(NavigationTest, OnlyStaticSceneGeometryCounts) {
     npc->SetActive(false);
     ASSERT_TRUE(nm.Rebuild());
     EXPECT_EQ(nm.geometryHash(), h);
+}
+
+TEST_F(NavigationTest, AgentWalksUpARampOntoAPlatform) {
+    Box("Floor", Vector3(0, -0.5f, 0), Vector3(20, 1, 20));
+    Box("Platform", Vector3(0, 1.0f, 7), Vector3(6, 2, 6));  // top at 2
+    // A 20 degree ramp from the floor up to the platform's edge at z = 4.
+    const float len = 2.0f / std::sin(glm::radians(20.0f));
+    GameObject* ramp = Box("Ramp", Vector3(0), Vector3(3, 0.2f, len));
+    ramp->transform().setEulerAngles(Vector3(-20, 0, 0));
+    ramp->transform().setPosition(Vector3(0, 1.0f - 0.1f, 4.0f - std::cos(glm::radians(20.0f)) * len * 0.5f));
+    NavMeshAgent* agent = Agent(Vector3(0, 0, -6));
+    ASSERT_TRUE(agent->SetDestination(Vector3(0, 2, 8)));
+    EXPECT_EQ(agent->pathStatus(), NavMeshPathStatus::PathComplete);
+    engine.RunSeconds(8.0);
+    EXPECT_NEAR(agent->transform().position().y, 2.0f, 0.05f);
+    EXPECT_NEAR(agent->transform().position().z, 8.0f, 0.1f);
 }
 
 TEST_F(NavigationTest, NoGeometryNoMesh) {
