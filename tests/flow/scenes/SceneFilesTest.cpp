@@ -81,8 +81,25 @@ TEST(SceneFiles, ApplicationStartReachesTheStartScreenWithItsMenu) {
         ASSERT_NE(b->GetComponent<Button>(), nullptr) << name;
         EXPECT_EQ(b->GetComponent<Button>()->onClick.size(), 1u) << name;
     }
-    // The player stands where the start-up put her.
+    // The player stands where the start-up put her; the statistics panel is open with the shop button.
     EXPECT_NEAR(engine.Find("Player")->transform().position().x, -3.483096f, 1e-4f);
+    ASSERT_NE(engine.Find("HUD/ShowSaveGame"), nullptr);
+    GameObject* shop = engine.Find("ButtonCatalog");
+    ASSERT_NE(shop, nullptr);
+    EXPECT_TRUE(shop->GetComponent<Button>()->interactable);
+    GameObject* stick = engine.FindAny("MobileSingleStickControl");
+    ASSERT_NE(stick, nullptr);
+    EXPECT_FALSE(stick->activeSelf());
+
+    // Into the home through the loading scene: the play HUD with the stick and the crosshair.
+    LoadingScene::ChangeScene(engine, "SceneKirelsHome");
+    for (int i = 0; i < 300 && engine.scenes().activeSceneName() != "SceneKirelsHome"; ++i) engine.Frame();
+    ASSERT_EQ(engine.scenes().activeSceneName(), "SceneKirelsHome") << engine.scenes().lastError();
+    engine.RunFrames(3);
+    EXPECT_NE(engine.Find("HUD/MobileSingleStickControl"), nullptr);
+    EXPECT_NE(engine.Find("HUD/CanvasCrosshair"), nullptr);
+    EXPECT_NE(engine.Find("HUD/PreviousStuff"), nullptr);
+    EXPECT_TRUE(engine.Find("MainCamera")->GetComponent<Camera>()->enabled());
 }
 
 }  // namespace
