@@ -40,6 +40,34 @@ TEST_F(TriggerTest, ShrinkingAwayLeavesAndRegrowingEntersAgain) {
     EXPECT_EQ(events, (std::vector<std::string>{"Volume enter Npc", "Npc enter Volume"}));
 }
 
+TEST_F(TriggerTest, PlayersDamageVolumeShrinksAndRegrowsOnTheBone) {
+    // The volume sits on a bone of the player, who has a body; the NPC stands inside.
+    volume->SetActive(false);
+    GameObject* player = engine.CreateGameObject("Player");
+    player->transform().setPosition(Vector3(0, 0, 0.5f));
+    player->AddComponent<CapsuleCollider>()->center = Vector3(0, 1, 0);
+    player->GetComponent<CapsuleCollider>()->radius = 0.2f;
+    Body(player, false)->constraints = RigidbodyConstraints::FreezeAll;
+    GameObject* spine = engine.CreateGameObject("Spine1", &player->transform());
+    spine->transform().setLocalPosition(Vector3(0, 1, 0));
+    GameObject* damage = engine.CreateGameObject("CanKirelReceiveDamageCollider(Clone)", &spine->transform());
+    damage->AddComponent<SphereCollider>()->isTrigger = true;
+    damage->transform().setLocalScale(Vector3(2.3f));
+    Record(damage);
+    Step(2);
+    EXPECT_EQ(events, (std::vector<std::string>{"CanKirelReceiveDamageCollider(Clone) enter Npc",
+                                                "Npc enter CanKirelReceiveDamageCollider(Clone)"}));
+    events.clear();
+    damage->transform().setLocalScale(Vector3(0.01f));
+    engine.RunSeconds(0.5, 0.02f);
+    damage->transform().setLocalScale(Vector3(2.3f));
+    Step(2);
+    EXPECT_EQ(events, (std::vector<std::string>{"CanKirelReceiveDamageCollider(Clone) exit Npc",
+                                                "Npc exit CanKirelReceiveDamageCollider(Clone)",
+                                                "CanKirelReceiveDamageCollider(Clone) enter Npc",
+                                                "Npc enter CanKirelReceiveDamageCollider(Clone)"}));
+}
+
 TEST_F(TriggerTest, BodyWalkingThroughEntersThenLeaves) {
     npc->transform().setPosition(Vector3(-3, 1, 0));
     auto* rb = npc->GetComponent<Rigidbody>();
