@@ -6,6 +6,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/render/Display.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
 #include "state/SaveCipher.h"
@@ -62,10 +63,9 @@ void SaveGame::Start() {
 }
 
 void SaveGame::initResolutionFPS() {
-    requestedScreenWidth = 1280;
-    requestedScreenHeight = 720;
-    requestedFullScreen = true;
-    requestedFrameRate = 60;
+    Display& display = engine().system<Display>();
+    display.SetResolution(1280, 720, true);
+    display.SetTargetFrameRate(60);
 }
 
 /* SAVE AND LOAD */

@@ -44,10 +44,6 @@ public:
     Ref<Text> menuSet2TextMyCameraSensitiveSlider;
     float SPECIAL_DIAMOND_DIVIDER = 10.0f;
     float SPECIAL_GIFT_DIVIDER = 9.0f;
-    int requestedScreenWidth = 0;   // last resolution request (initResolutionFPS)
-    int requestedScreenHeight = 0;
-    bool requestedFullScreen = false;
-    int requestedFrameRate = 0;
 
     /* HUD GROUPS (fields) */
     Ref<GameObject> parentMobileSingleStickControl;

@@ -15,10 +15,6 @@ VEX_COMPONENT(SaveGame, Component) {
     t.field("menuSet2TextMyCameraSensitiveSlider", &SaveGame::menuSet2TextMyCameraSensitiveSlider);
     t.field("SPECIAL_DIAMOND_DIVIDER", &SaveGame::SPECIAL_DIAMOND_DIVIDER);
     t.field("SPECIAL_GIFT_DIVIDER", &SaveGame::SPECIAL_GIFT_DIVIDER);
-    t.field("requestedScreenWidth", &SaveGame::requestedScreenWidth);
-    t.field("requestedScreenHeight", &SaveGame::requestedScreenHeight);
-    t.field("requestedFullScreen", &SaveGame::requestedFullScreen);
-    t.field("requestedFrameRate", &SaveGame::requestedFrameRate);
     t.field("parentMobileSingleStickControl", &SaveGame::parentMobileSingleStickControl);
     t.field("movestick", &SaveGame::movestick);
     t.field("parentPreviousStuff", &SaveGame::parentPreviousStuff);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "StateFixture.h"
+#include "platform/render/Display.h"
 #include "state/SaveCipher.h"
 #include "state/SaveFileStore.h"
 
@@ -31,6 +32,10 @@ TEST_F(SaveGameStoreTest, FirstStartCreatesTheFileAndShowsTheInstallId) {
 
     EXPECT_TRUE(Logged("SAVE GAME FILE DOES NOT EXIST"));
     EXPECT_TRUE(Logged("NEW SAFEGAME"));
+    EXPECT_EQ(engine().system<Display>().requestedWidth(), 1280);
+    EXPECT_EQ(engine().system<Display>().requestedHeight(), 720);
+    EXPECT_TRUE(engine().system<Display>().fullScreen());
+    EXPECT_EQ(engine().system<Display>().targetFrameRate(), 60);
     ASSERT_TRUE(s.newJSON);
     const std::string id = s.newJSON->jsonAntiCheat.uniqueDeviceId;
     EXPECT_EQ(text->text, "Passed   ID: " + id + "   V: " + std::string(VEX_VERSION));
