@@ -778,8 +778,12 @@ void PhysicsWorld::Impl::updateTriggers() {
         deliver(o.b, o.a, false);
     }
     for (auto& o : enters) {
+        // A handler may have disabled one of the two meanwhile (its exit is out already).
+        Collider* a = o.a.get();
+        Collider* b = o.b.get();
+        if (!a || !b || !overlaps.count(PairKey(*a, *b))) continue;
         deliver(o.a, o.b, true);
-        deliver(o.b, o.a, true);
+        if (overlaps.count(PairKey(*a, *b))) deliver(o.b, o.a, true);
     }
 }
 

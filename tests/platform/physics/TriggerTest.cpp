@@ -147,6 +147,35 @@ TEST_F(TriggerTest, AttachedTriggerFollowsItsBodyAndMeetsOtherBodies) {
     EXPECT_EQ(events, (std::vector<std::string>{"Zone enter Player", "Player enter Zone"}));
 }
 
+TEST_F(TriggerTest, FlyingBoltsTriggerMeetsAWall) {
+    // A crossbow bolt: a body whose only collider is a trigger, shot at a wall.
+    volume->SetActive(false);
+    npc->SetActive(false);
+    GameObject* wall = Box("Wall", Vector3(0, 1, 10), Vector3(4, 4, 0.3f));
+    Record(wall);
+    GameObject* bolt = Box("Bolt", Vector3(0, 1, 0), Vector3(0.05f, 0.05f, 0.5f), true);
+    Rigidbody* rb = Body(bolt, false);
+    Record(bolt);
+    Step(1);
+    rb->setVelocity(Vector3(0, 0, 20));
+    engine.RunSeconds(0.6, 0.02f);
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[0], "Bolt enter Wall");
+    EXPECT_EQ(events[1], "Wall enter Bolt");
+}
+
+// Disables its own trigger on the first contact (a one-shot zone).
+struct OneShot : Component {
+    void OnTriggerEnter(Collider&) override { gameObject().GetComponent<BoxCollider>()->setEnabled(false); }
+};
+
+TEST_F(TriggerTest, HandlerDisablingTheTriggerEndsTheContactCleanly) {
+    volume->AddComponent<OneShot>();
+    Step(3);
+    // The volume hears of the contact and closes; the NPC hears no enter after the exit.
+    EXPECT_EQ(events, (std::vector<std::string>{"Volume enter Npc", "Volume exit Npc", "Npc exit Volume"}));
+}
+
 TEST_F(TriggerTest, IgnoredPairGetsNoEvents) {
     Physics::IgnoreCollision(*volume->GetComponent<BoxCollider>(), *npc->GetComponent<CapsuleCollider>());
     Step(3);
