@@ -1,0 +1,259 @@
+// The game window's frame loop pieces; see DesktopSession.h.
+#include "app/desktop/DesktopSession.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "app/desktop/GlHeaders.h"
+#include "app/desktop/InputBridge.h"
+#include "app/desktop/PngWriter.h"
+#include "app/desktop/SceneRenderer.h"
+#include "app/desktop/WidgetPainter.h"
+#include "platform/core/Settings.h"
+#include "platform/render/Display.h"
+#include "platform/scene/Engine.h"
+#ifdef VEX_DESKTOP_HAVE_INPUT
+#include "platform/input/UiInput.h"
+#endif
+
+VEX_SETTING(DESKTOP_VSYNC, "true", "wait for the display's refresh in the window (false: as fast as the frame cap allows)");
+VEX_SETTING(DESKTOP_GAME_FULLSCREEN, "false",
+            "let the game's own full-screen requests take the whole screen (the requested size is always followed)");
+VEX_SETTING(DESKTOP_FRAME_CAP, "true", "hold frames to the game's target frame rate (false: measure the raw frame time)");
+VEX_SETTING(DESKTOP_STATS, "false", "print the window's average frame, game and drawing times when it closes");
+VEX_SETTING(DESKTOP_OVERLAY, "false", "start with the debug overlay (F3) shown");
+VEX_SETTING(DESKTOP_FONT, VEX_DESKTOP_FONT, "TrueType font for the widgets' texts");
+
+namespace vex {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr long kWarmUpFrames = 30;  // shader compiles and first loads are not averaged
+
+double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+bool captureFrame(int width, int height, const std::string& path) {
+    RgbImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(static_cast<size_t>(width) * height * 3);
+    std::vector<uint8_t> flipped(image.pixels.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, flipped.data());
+    const size_t stride = static_cast<size_t>(width) * 3;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&flipped[(height - 1 - y) * stride], stride, &image.pixels[y * stride]);
+    std::string error;
+    if (!WritePng(path, image, &error)) {
+        std::fprintf(stderr, "vexmoor: screenshot failed: %s\n", error.c_str());
+        return false;
+    }
+    std::fprintf(stderr, "vexmoor: screenshot %dx%d written to %s\n", width, height, path.c_str());
+    return true;
+}
+
+}  // namespace
+
+struct DesktopSession::Parts {
+    SDL_Window* window = nullptr;
+    SDL_GLContext gl = nullptr;
+    bool sdl = false, imgui = false;
+    ImFont* font = nullptr;
+    std::unique_ptr<SceneRenderer> renderer;
+    std::unique_ptr<WidgetPainter> painter;
+    std::unique_ptr<InputBridge> bridge;
+};
+
+DesktopSession::DesktopSession(Engine& engine, const DesktopOptions& options)
+    : engine_(engine), options_(options), parts_(std::make_unique<Parts>()) {}
+
+DesktopSession::~DesktopSession() {
+    Parts& p = *parts_;
+    p.bridge.reset();
+    p.painter.reset();
+    p.renderer.reset();  // needs the context
+    if (p.imgui) {
+        SDL_StopTextInput();
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+    }
+    if (p.gl) SDL_GL_DeleteContext(p.gl);
+    if (p.window) SDL_DestroyWindow(p.window);
+    if (p.sdl) SDL_Quit();
+}
+
+bool DesktopSession::open(std::string* error) {
+    Parts& p = *parts_;
+    auto fail = [&](const std::string& what) {
+        if (error) *error = what + ": " + SDL_GetError();
+        return false;
+    };
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) return fail("cannot open a window");
+    p.sdl = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+
+    const bool screenshot = !options_.screenshotPath.empty();
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    p.window = SDL_CreateWindow("Vexmoor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(options_.width, 64),
+                                std::max(options_.height, 64), flags);
+    if (!p.window) return fail("cannot open a window");
+    p.gl = SDL_GL_CreateContext(p.window);
+    if (!p.gl) return fail("no OpenGL 3.3 context");
+    SDL_GL_MakeCurrent(p.window, p.gl);
+    const bool wantVsync = options_.vsync && Settings::GetBool("DESKTOP_VSYNC") && !screenshot;
+    vsync_ = wantVsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!wantVsync) SDL_GL_SetSwapInterval(0);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    p.imgui = true;
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    // Two sizes of one font: small for the debug overlay (ImGui's default), large for the game's texts.
+    const std::string fontPath = Settings::Get("DESKTOP_FONT");
+    if (FILE* f = std::fopen(fontPath.c_str(), "rb")) {
+        std::fclose(f);
+        ImFontConfig config;
+        config.OversampleH = 2;
+        io.Fonts->AddFontFromFileTTF(fontPath.c_str(), 15.0f, &config);
+        p.font = io.Fonts->AddFontFromFileTTF(fontPath.c_str(), 36.0f, &config);
+    }
+    if (!p.font) {
+        std::fprintf(stderr, "vexmoor: font %s not found; using the built-in one\n", fontPath.c_str());
+        io.Fonts->AddFontDefault();
+    }
+    ImGui::StyleColorsDark();
+    ImGui_ImplSDL2_InitForOpenGL(p.window, p.gl);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    SDL_StartTextInput();
+
+    p.renderer = std::make_unique<SceneRenderer>();
+    std::string rendererError;
+    if (!p.renderer->init(&rendererError)) {
+        if (error) *error = "renderer: " + rendererError;
+        return false;
+    }
+    p.painter = std::make_unique<WidgetPainter>(p.font);
+    p.bridge = std::make_unique<InputBridge>(engine_);
+    seenRequests_ = engine_.system<Display>().resolutionRequests();
+    overlay_ = Settings::GetBool("DESKTOP_OVERLAY");
+    lastTick_ = Clock::now();
+    return true;
+}
+
+FrameTimes DesktopSession::average() const {
+    FrameTimes a;
+    if (averaged_ == 0) return a;
+    const double n = static_cast<double>(averaged_);
+    a.updateMs = sum_.updateMs / n;
+    a.drawMs = sum_.drawMs / n;
+    a.frameMs = sum_.frameMs / n;
+    return a;
+}
+
+DesktopSession::Step DesktopSession::frame(const std::function<bool()>& afterFrame) {
+    Parts& p = *parts_;
+    ImGuiIO& io = ImGui::GetIO();
+    Display& display = engine_.system<Display>();
+    const bool screenshot = !options_.screenshotPath.empty();
+    const auto frameStart = Clock::now();
+
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        ImGui_ImplSDL2_ProcessEvent(&e);
+        if (e.type == SDL_QUIT) return Step::Closed;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) return Step::Closed;
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat) {
+            overlay_ = !overlay_;
+            continue;
+        }
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+            const bool full = (SDL_GetWindowFlags(p.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+            SDL_SetWindowFullscreen(p.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            continue;
+        }
+        if (!screenshot) p.bridge->handle(e, overlay_ && io.WantCaptureMouse);
+    }
+
+    // The game's resolution requests (not while taking a screenshot: its size is fixed).
+    if (display.resolutionRequests() != seenRequests_ && !screenshot) {
+        seenRequests_ = display.resolutionRequests();
+        const bool full = display.fullScreen() && Settings::GetBool("DESKTOP_GAME_FULLSCREEN");
+        SDL_SetWindowFullscreen(p.window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (!full) SDL_SetWindowSize(p.window, display.requestedWidth(), display.requestedHeight());
+    }
+    int winW = 0, winH = 0, drawW = 0, drawH = 0;
+    SDL_GetWindowSize(p.window, &winW, &winH);
+    SDL_GL_GetDrawableSize(p.window, &drawW, &drawH);
+    display.setActualSize(winW, winH);
+    p.bridge->beginFrame(winW, winH);
+
+    // Game time: real elapsed time (capped), or exact 1/60 s steps for reproducible screenshots.
+    const auto now = Clock::now();
+    float dt = std::chrono::duration<float>(now - lastTick_).count();
+    lastTick_ = now;
+    if (screenshot || frame_ == 0) dt = 1.0f / 60.0f;
+    dt = std::clamp(dt, 0.0f, 0.1f);
+    const auto updateStart = Clock::now();
+    engine_.Frame(dt);
+    last_.updateMs = msSince(updateStart);
+    if (!afterFrame()) return Step::Closed;
+
+    const auto drawStart = Clock::now();
+    p.renderer->render(engine_, drawW, drawH);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+#ifdef VEX_DESKTOP_HAVE_INPUT
+    p.painter->focused = engine_.system<UiInput>().focused();
+#endif
+    p.painter->draw(engine_, ImGui::GetBackgroundDrawList(), io.DisplaySize.x, io.DisplaySize.y, io.MousePos.x,
+                    io.MousePos.y);
+    if (overlay_)
+        DrawDebugOverlay(engine_, *p.renderer, ImGui::GetForegroundDrawList(), io.DisplaySize.x, io.DisplaySize.y, last_,
+                         p.bridge->lastAction());
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+
+    const double gameTime = engine_.time().unscaledTime;
+    if (screenshot && gameTime + 1e-9 >= options_.screenshotAfter) {
+        glFinish();
+        return captureFrame(drawW, drawH, options_.screenshotPath) ? Step::ScreenshotTaken : Step::ScreenshotFailed;
+    }
+    SDL_GL_SwapWindow(p.window);
+    last_.drawMs = msSince(drawStart);
+
+    // Frame cap: the game's target frame rate, or 60 when vsync is wanted but missing.
+    int target = display.targetFrameRate();
+    if (target <= 0 && !vsync_ && Settings::GetBool("DESKTOP_VSYNC")) target = 60;
+    if (target > 0 && !screenshot && Settings::GetBool("DESKTOP_FRAME_CAP"))
+        std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target)));
+    last_.frameMs = msSince(frameStart);
+    if (frame_++ >= kWarmUpFrames) {
+        ++averaged_;
+        sum_.updateMs += last_.updateMs;
+        sum_.drawMs += last_.drawMs;
+        sum_.frameMs += last_.frameMs;
+    }
+    if (options_.seconds > 0 && gameTime + 1e-9 >= options_.seconds) return Step::Closed;
+    if (engine_.quitRequested()) return Step::Closed;
+    return Step::Continue;
+}
+
+}  // namespace vex

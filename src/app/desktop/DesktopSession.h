@@ -1,0 +1,54 @@
+// One open game window: SDL2 window with an OpenGL 3.3 context, ImGui, the
+// scene renderer, the widget painter and the input bridge. frame() runs one
+// frame of the loop: events, the game's screen requests, Engine::Frame,
+// drawing, an optional screenshot, the buffer swap and the frame cap.
+// RunDesktop drives it until the game ends; the benchmark drives it too.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/Desktop.h"
+#include "app/desktop/DebugOverlay.h"
+
+namespace vex {
+
+class Engine;
+
+class DesktopSession {
+public:
+    DesktopSession(Engine& engine, const DesktopOptions& options);
+    ~DesktopSession();
+    DesktopSession(const DesktopSession&) = delete;
+    DesktopSession& operator=(const DesktopSession&) = delete;
+
+    // Opens the window; false with `error` when there is no display or no OpenGL 3.3.
+    bool open(std::string* error);
+
+    enum class Step { Continue, Closed, ScreenshotTaken, ScreenshotFailed };
+    // One frame. `afterFrame` runs after the game's frame, before drawing; false ends the loop.
+    Step frame(const std::function<bool()>& afterFrame);
+
+    // Times of the last frame, and averages over the frames after a short warm-up.
+    const FrameTimes& last() const { return last_; }
+    FrameTimes average() const;
+    long averagedFrames() const { return averaged_; }
+    bool vsync() const { return vsync_; }
+
+private:
+    struct Parts;
+    Engine& engine_;
+    DesktopOptions options_;
+    std::unique_ptr<Parts> parts_;
+    bool vsync_ = false;
+    bool overlay_ = false;
+    long frame_ = 0;
+    unsigned seenRequests_ = 0;
+    std::chrono::steady_clock::time_point lastTick_;
+    FrameTimes last_, sum_;
+    long averaged_ = 0;
+};
+
+}  // namespace vex
