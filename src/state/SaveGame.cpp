@@ -50,6 +50,7 @@ void SaveGame::Start() {
         // A backup without a save file means a save was cut short: Load
         // starts from the backup instead of a new document.
         if (!Files::Exists(SaveFileStore::BakPath(file))) {
+            newJSON.reset();  // exactly the new document's text is written
             JSON fresh = JSON::CreateNew();
             Save(file, fresh.ToJson());
         }

@@ -249,6 +249,8 @@ public:
     std::string saveFilePath() const;
 
 private:
+    // The current document, read from the file first when none is held yet.
+    JSON& current();
     Routine showEverythingForStealthKillRoutine();
     Routine activateQuestUIBUGRoutine();
     void showStatsPage(Ref<GameObject>& page);

@@ -11,12 +11,6 @@
 namespace vex {
 
 namespace {
-JSON& Doc(std::unique_ptr<JSON>& d) {
-    // Operations before the first Load act on a default document.
-    if (!d) d = std::make_unique<JSON>();
-    return *d;
-}
-
 // "usd,diamonds" -> two numbers; false on anything else.
 bool ParseAmounts(const std::string& text, int& a, int& b) {
     const auto comma = text.find(',');
@@ -33,23 +27,30 @@ bool ParseAmounts(const std::string& text, int& a, int& b) {
 }
 }  // namespace
 
-int SaveGame::getKirelsMoney() { return Doc(newJSON).jsonPossession.kirelsMoney; }
-int SaveGame::getKirelsDiamonds() { return Doc(newJSON).jsonPossession.kirelsDiamonds; }
-int SaveGame::getKirelsLife() { return Doc(newJSON).jsonKirelOrvoStats.kirelsMaxLife; }
-int SaveGame::getKirelsDamage() { return Doc(newJSON).jsonKirelOrvoStats.kirelsDamageMax; }
-int SaveGame::getKirelsCooldown() { return Doc(newJSON).jsonKirelOrvoStats.kirelsCoolDownMax; }
-std::vector<std::string>& SaveGame::getAllPossesions() { return Doc(newJSON).jsonPossession.kirelsPossession; }
-std::vector<std::string>& SaveGame::getMercenariesBadges() { return Doc(newJSON).jsonChallenge.kirelsBadges; }
-bool SaveGame::showForbiddenFruit() { return Doc(newJSON).jsonChallenge.kirelsBadges.size() >= 10; }
+JSON& SaveGame::current() {
+    // Called before the store has started (another component's Start may run
+    // first): read the file now rather than act on, and later save, a blank document.
+    if (!newJSON) Load();
+    return *newJSON;
+}
+
+int SaveGame::getKirelsMoney() { return current().jsonPossession.kirelsMoney; }
+int SaveGame::getKirelsDiamonds() { return current().jsonPossession.kirelsDiamonds; }
+int SaveGame::getKirelsLife() { return current().jsonKirelOrvoStats.kirelsMaxLife; }
+int SaveGame::getKirelsDamage() { return current().jsonKirelOrvoStats.kirelsDamageMax; }
+int SaveGame::getKirelsCooldown() { return current().jsonKirelOrvoStats.kirelsCoolDownMax; }
+std::vector<std::string>& SaveGame::getAllPossesions() { return current().jsonPossession.kirelsPossession; }
+std::vector<std::string>& SaveGame::getMercenariesBadges() { return current().jsonChallenge.kirelsBadges; }
+bool SaveGame::showForbiddenFruit() { return current().jsonChallenge.kirelsBadges.size() >= 10; }
 
 bool SaveGame::hasKirelEnoughArrows() {
-    const bool enough = Doc(newJSON).jsonPossession.kirelsArrows >= 1;
+    const bool enough = current().jsonPossession.kirelsArrows >= 1;
     Log::Line(enough ? "Enough Arrows" : "NOT Enough Arrows");
     return enough;
 }
 
 bool SaveGame::doTestPurchaseTransaction(int usd, int diamonds) {
-    const JSONPossession& p = Doc(newJSON).jsonPossession;
+    const JSONPossession& p = current().jsonPossession;
     return static_cast<long long>(p.kirelsMoney) - usd >= 0 && static_cast<long long>(p.kirelsDiamonds) - diamonds >= 0;
 }
 
@@ -58,7 +59,7 @@ bool SaveGame::doPurchaseTransaction(int usd, int diamonds) {
         playSound("playAudioFail");
         return false;
     }
-    JSONPossession& p = Doc(newJSON).jsonPossession;
+    JSONPossession& p = current().jsonPossession;
     p.kirelsMoney -= usd;
     p.kirelsDiamonds -= diamonds;
     playSound("playAudioSucess");
@@ -67,7 +68,7 @@ bool SaveGame::doPurchaseTransaction(int usd, int diamonds) {
 }
 
 void SaveGame::giveUSDandDiamondsToKirl(int usd, int diamonds) {
-    JSONPossession& p = Doc(newJSON).jsonPossession;
+    JSONPossession& p = current().jsonPossession;
     p.kirelsMoney += usd;
     p.kirelsDiamonds += diamonds;
     SaveCurrent();
@@ -96,52 +97,52 @@ void SaveGame::giveUSDandDiamondsToKirlText(const std::string& amounts) {
 }
 
 void SaveGame::giveExpToKirel(int expAmount) {
-    Doc(newJSON).jsonKirelOrvoStats.kirelsExp += expAmount;
+    current().jsonKirelOrvoStats.kirelsExp += expAmount;
     SaveCurrent();
 }
 
 void SaveGame::addXArrow(int arrowsToAdd) {
-    Doc(newJSON).jsonPossession.kirelsArrows += arrowsToAdd;
+    current().jsonPossession.kirelsArrows += arrowsToAdd;
     SaveCurrent();
 }
 
 void SaveGame::setKirelsArrowsTo30() {
-    Doc(newJSON).jsonPossession.kirelsArrows = 25;
+    current().jsonPossession.kirelsArrows = 25;
     SaveCurrent();
 }
 
 void SaveGame::substractOneArrow() {
-    Doc(newJSON).jsonPossession.kirelsArrows -= 1;
+    current().jsonPossession.kirelsArrows -= 1;
     SaveCurrent();
 }
 
 void SaveGame::substractBobbyPin() {
-    Doc(newJSON).jsonPossession.kirelsBobbyPins -= 1;
+    current().jsonPossession.kirelsBobbyPins -= 1;
     SaveCurrent();
 }
 
 void SaveGame::addLenseToKirelsPossesion(const std::string& newItem) {
-    Doc(newJSON).jsonPossession.addPossessionItem(newItem);
+    current().jsonPossession.addPossessionItem(newItem);
     SaveCurrent();
 }
 
 void SaveGame::addBadgeToKirelsPossesion(const std::string& newItem) {
-    Doc(newJSON).jsonChallenge.addBadgeItem(newItem);
+    current().jsonChallenge.addBadgeItem(newItem);
     SaveCurrent();
 }
 
 void SaveGame::setKirelsBodyCondition(const std::string& condition) {
-    Doc(newJSON).jsonKirelOrvoCustomization.bodyCondition = condition;
+    current().jsonKirelOrvoCustomization.bodyCondition = condition;
     SaveCurrent();
 }
 
 void SaveGame::setKirelsPantyCondition(const std::string& condition) {
-    Doc(newJSON).jsonKirelOrvoCustomization.pantyCondition = condition;
+    current().jsonKirelOrvoCustomization.pantyCondition = condition;
     SaveCurrent();
 }
 
 void SaveGame::increaseStats(const std::string& curCondtion) {
-    JSONKirelOrvoStats& s = Doc(newJSON).jsonKirelOrvoStats;
+    JSONKirelOrvoStats& s = current().jsonKirelOrvoStats;
     if (s.kirelsExp - 1000 < 0) {
         playSound("playAudioFail");
         SaveCurrent();
@@ -171,7 +172,7 @@ void SaveGame::increaseStats(const std::string& curCondtion) {
 }
 
 void SaveGame::buyLineConnector() {
-    JSONKirelOrvoStats& s = Doc(newJSON).jsonKirelOrvoStats;
+    JSONKirelOrvoStats& s = current().jsonKirelOrvoStats;
     if (s.kirelsExp - 500 >= 0) {
         s.kirelsExp -= 500;
         playSound("playAudioSucess");
@@ -182,13 +183,13 @@ void SaveGame::buyLineConnector() {
 
 /* MERCENARIES RECORDS */
 
-int SaveGame::getMercenariesLevel() { return Doc(newJSON).jsonChallenge.highestLevelReached; }
-int SaveGame::getMercenariesLevelMap2() { return Doc(newJSON).jsonChallenge.highestLevelReachedMap2; }
-int SaveGame::getMercenariesLevelMap3() { return Doc(newJSON).jsonChallenge.highestLevelReachedMap3; }
+int SaveGame::getMercenariesLevel() { return current().jsonChallenge.highestLevelReached; }
+int SaveGame::getMercenariesLevelMap2() { return current().jsonChallenge.highestLevelReachedMap2; }
+int SaveGame::getMercenariesLevelMap3() { return current().jsonChallenge.highestLevelReachedMap3; }
 bool SaveGame::achievedThisMercenariesLevel(int neededLevel) { return getMercenariesLevel() >= neededLevel; }
 
 void SaveGame::updateMercenariesHighScoreIfneccesaayry(int level) {
-    JSONChallenge& c = Doc(newJSON).jsonChallenge;
+    JSONChallenge& c = current().jsonChallenge;
     if (c.highestLevelReached >= level) return;
     c.dateTimeOfHighscore = NowDateText();
     c.highestLevelReached = level;
@@ -196,7 +197,7 @@ void SaveGame::updateMercenariesHighScoreIfneccesaayry(int level) {
 }
 
 void SaveGame::updateMercenariesHighScoreMap2Ifneccesaayry(int level) {
-    JSONChallenge& c = Doc(newJSON).jsonChallenge;
+    JSONChallenge& c = current().jsonChallenge;
     if (c.highestLevelReachedMap2 >= level) return;
     c.dateTimeOfHighscoreMap2 = NowDateText();
     c.highestLevelReachedMap2 = level;
@@ -204,7 +205,7 @@ void SaveGame::updateMercenariesHighScoreMap2Ifneccesaayry(int level) {
 }
 
 void SaveGame::updateMercenariesHighScoreMap3Ifneccesaayry(int level) {
-    JSONChallenge& c = Doc(newJSON).jsonChallenge;
+    JSONChallenge& c = current().jsonChallenge;
     if (c.highestLevelReachedMap3 >= level) return;
     c.dateTimeOfHighscoreMap3 = NowDateText();
     c.highestLevelReachedMap3 = level;
@@ -213,11 +214,11 @@ void SaveGame::updateMercenariesHighScoreMap3Ifneccesaayry(int level) {
 
 /* WORN APPEARANCE */
 
-void SaveGame::updateKirelsLense(const std::string& key) { Doc(newJSON).jsonKirelOrvoCustomization.kirelsEyeColor = key; }
-void SaveGame::updateKirelsHair(const std::string& key) { Doc(newJSON).jsonKirelOrvoCustomization.kirelsHairColor = key; }
-void SaveGame::updateKirelsPanty(const std::string& key) { Doc(newJSON).jsonKirelOrvoCustomization.kirelsPantyColor = key; }
-void SaveGame::updateKirelsUniform(const std::string& key) { Doc(newJSON).jsonKirelOrvoCustomization.kirelsUniform = key; }
-void SaveGame::updateTibusFur(const std::string& key) { Doc(newJSON).jsonKirelOrvoCustomization.tibusFur = key; }
+void SaveGame::updateKirelsLense(const std::string& key) { current().jsonKirelOrvoCustomization.kirelsEyeColor = key; }
+void SaveGame::updateKirelsHair(const std::string& key) { current().jsonKirelOrvoCustomization.kirelsHairColor = key; }
+void SaveGame::updateKirelsPanty(const std::string& key) { current().jsonKirelOrvoCustomization.kirelsPantyColor = key; }
+void SaveGame::updateKirelsUniform(const std::string& key) { current().jsonKirelOrvoCustomization.kirelsUniform = key; }
+void SaveGame::updateTibusFur(const std::string& key) { current().jsonKirelOrvoCustomization.tibusFur = key; }
 
 void SaveGame::doCustomizeKirel() {
     GameObject* avatar = engine().Find("AvatarObjects2");

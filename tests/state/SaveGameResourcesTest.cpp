@@ -183,6 +183,19 @@ TEST_F(SaveGameResourcesTest, PrivilegedIdRefillsThePurseAtEverySave) {
     EXPECT_FALSE(AllStaticMemberVariable::globalShowAds);
 }
 
+TEST_F(SaveGameResourcesTest, CallsBeforeTheStoreStartedActOnTheSavedDocument) {
+    JSON doc = JSON::CreateNew();
+    doc.jsonKirelOrvoStats.kirelsExp = 100;
+    ASSERT_TRUE(SaveFileStore::WriteJson(savePath(), doc.ToJson(), nullptr, false));
+    SaveGame& s = makeStore();  // not started yet, as when another Start runs first
+    s.giveExpToKirel(15);
+    JSON file = fileDocument();
+    EXPECT_EQ(file.jsonKirelOrvoStats.kirelsExp, 115);
+    EXPECT_EQ(file.jsonAntiCheat.uniqueDeviceId, doc.jsonAntiCheat.uniqueDeviceId);
+    engine().Frame();
+    EXPECT_EQ(s.newJSON->jsonKirelOrvoStats.kirelsExp, 115);
+}
+
 TEST_F(SaveGameResourcesTest, MercenariesRecordsRiseOnly) {
     SaveGame& s = store();
     Clock::SetSource([] { return kFixedNowMs + 86400 * 1000; });
