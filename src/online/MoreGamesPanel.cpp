@@ -59,7 +59,11 @@ void MoreGamesPanel::trackStats(const std::string& game) {
 }
 
 Routine MoreGamesPanel::trackStatsReply(std::shared_ptr<WebRequest> request) {
-    co_await WaitUntil([request] { return request->isDone(); });
+    // The frame's parameter keeps the request alive; the predicate takes a plain
+    // pointer because GCC 12 destroys a parameter copied into a lambda inside a
+    // co_await expression twice.
+    WebRequest* pending = request.get();
+    co_await WaitUntil([pending] { return pending->isDone(); });
     // The body carries nothing the game uses.
     if (!request->error().empty()) Log::Line(request->error());
 }

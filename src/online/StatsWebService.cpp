@@ -21,7 +21,11 @@ void StatsWebService::getLEVEL() {
 }
 
 Routine StatsWebService::IEpvpStats(std::shared_ptr<WebRequest> request) {
-    co_await WaitUntil([request] { return request->isDone(); });
+    // The frame's parameter keeps the request alive; the predicate takes a plain
+    // pointer because GCC 12 destroys a parameter copied into a lambda inside a
+    // co_await expression twice.
+    WebRequest* pending = request.get();
+    co_await WaitUntil([pending] { return pending->isDone(); });
     if (!request->error().empty()) Log::Line(request->error());
 
     std::vector<std::string> fields = online::SplitReply(request->text());
