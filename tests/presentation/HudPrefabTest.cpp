@@ -8,6 +8,7 @@
 #include "platform/core/Data.h"
 #include "platform/core/Files.h"
 #include "platform/input/TouchStick.h"
+#include "platform/input/UiInput.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
 
@@ -223,6 +224,54 @@ TEST_F(HudPrefab, LayoutStaysOnScreenWithoutOverlappingButtons) {
             EXPECT_FALSE(overlap(a->screenRect(), b->screenRect()))
                 << ObjectPath(a->gameObject()) << " covers " << ObjectPath(b->gameObject());
         }
+}
+
+}  // namespace
+}  // namespace vex
+
+namespace vex {
+namespace {
+
+// A tap at the middle of every shown button reaches that button, in the
+// layouts the game shows: a Mercenaries map, the story school, the open
+// statistics panel and the open options menu.
+TEST_F(HudPrefab, EveryShownButtonTakesATapAtItsMiddle) {
+    struct Layout {
+        const char* name;
+        std::vector<const char*> on, off;
+        const char* only;  // check only buttons below this path ("" = all)
+    };
+    const Layout layouts[] = {
+        {"mercenaries", {}, {"StoryModeOnlyStuff"}, ""},
+        {"story", {}, {"ChallengeOnlyStuff"}, ""},
+        {"stats panel", {"ShowSaveGame"}, {"StoryModeOnlyStuff"}, "ShowSaveGame"},
+        {"options menu", {"MenuSet2MenuParent"}, {"PreviousStuff"}, "MenuSet2MenuParent"},
+        {"audio settings", {"MenuSet2MenuParent", "MenuSet2MenuParent/AudioQualityButtons"},
+         {"MenuSet2MenuParent/ButtonExitMenu", "MenuSet2MenuParent/ButtonExitScene", "MenuSet2MenuParent/ButtonAudioSettings",
+          "MenuSet2MenuParent/ButtonVideoSettings", "MenuSet2MenuParent/ButtonHideShowScoreNumber"},
+         "MenuSet2MenuParent"},
+    };
+    auto& ui = engine.system<UiInput>();
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(l.name);
+        for (const char* p : l.on) at(p)->SetActive(true);
+        for (const char* p : l.off) at(p)->SetActive(false);
+        GameObject* scope = *l.only ? at(l.only) : hud;
+        int checked = 0;
+        scope->ForEachDescendant(
+            [&](GameObject& o) {
+                auto* b = o.GetComponent<Button>();
+                if (!b || !b->visible()) return;
+                const ScreenRect r = b->screenRect();
+                EXPECT_EQ(ui.ControlAt(Vector2(r.x + r.width / 2, r.y + r.height / 2)), b) << ObjectPath(o);
+                ++checked;
+            },
+            false);
+        EXPECT_GT(checked, 1);
+        for (const char* p : l.on) at(p)->SetActive(false);
+        for (const char* p : l.off) at(p)->SetActive(true);
+        at("MenuSet2MenuParent/AudioQualityButtons")->SetActive(false);
+    }
 }
 
 }  // namespace
