@@ -232,9 +232,9 @@ TEST_F(HudPrefab, LayoutStaysOnScreenWithoutOverlappingButtons) {
 namespace vex {
 namespace {
 
-// A tap at the middle of every shown button reaches that button, in the
-// layouts the game shows: a Mercenaries map, the story school, the open
-// statistics panel and the open options menu.
+// A tap at the middle of every shown button reaches that button, and no two
+// shown buttons overlap, in the layouts the game shows: a Mercenaries map,
+// the story school, the open statistics panel and the open options menu.
 TEST_F(HudPrefab, EveryShownButtonTakesATapAtItsMiddle) {
     struct Layout {
         const char* name;
@@ -257,17 +257,23 @@ TEST_F(HudPrefab, EveryShownButtonTakesATapAtItsMiddle) {
         for (const char* p : l.on) at(p)->SetActive(true);
         for (const char* p : l.off) at(p)->SetActive(false);
         GameObject* scope = *l.only ? at(l.only) : hud;
-        int checked = 0;
+        std::vector<Button*> shown;
         scope->ForEachDescendant(
             [&](GameObject& o) {
                 auto* b = o.GetComponent<Button>();
                 if (!b || !b->visible()) return;
                 const ScreenRect r = b->screenRect();
                 EXPECT_EQ(ui.ControlAt(Vector2(r.x + r.width / 2, r.y + r.height / 2)), b) << ObjectPath(o);
-                ++checked;
+                shown.push_back(b);
             },
             false);
-        EXPECT_GT(checked, 1);
+        EXPECT_GT(shown.size(), 1u);
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                const ScreenRect a = shown[i]->screenRect(), b = shown[j]->screenRect();
+                const bool overlap = a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+                EXPECT_FALSE(overlap) << ObjectPath(shown[i]->gameObject()) << " overlaps " << ObjectPath(shown[j]->gameObject());
+            }
         for (const char* p : l.on) at(p)->SetActive(false);
         for (const char* p : l.off) at(p)->SetActive(true);
         at("MenuSet2MenuParent/AudioQualityButtons")->SetActive(false);
