@@ -42,7 +42,7 @@ bool Raycast(Engine& engine, const Vector3& origin, const Vector3& direction, fl
              QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
 
 // Stops (or allows again) contacts and trigger events between the bodies of
-// the two colliders.
+// the two colliders, until either collider is disabled or deactivated.
 void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
 
 Vector3 gravity(Engine& engine);

@@ -203,6 +203,10 @@ void PhysicsWorld::remove(Collider& c, bool deliverExits) {
                                      [&](auto& q) { return q.get() == p; }),
                       w.colliders.end());
     w.dirty = true;
+    // Ignored pairs last while the collider is in the world (as the game expects).
+    const uint64_t id = c.instanceId();
+    for (auto it = w.ignored.begin(); it != w.ignored.end();)
+        it = (it->first == id || it->second == id) ? w.ignored.erase(it) : std::next(it);
     if (deliverExits) {
         w.exitsOf(c);
     } else {

@@ -165,6 +165,16 @@ TEST_F(BodyTest, IgnoredCollisionFallsThrough) {
     Physics::IgnoreCollision(*crate->GetComponent<BoxCollider>(), *floor->GetComponent<BoxCollider>());
     engine.RunSeconds(1.5, 0.02f);
     EXPECT_LT(crate->transform().position().y, -2.0f);
+
+    // Disabling a collider ends its ignored pairs: a second crate lands.
+    GameObject* second = Box("Crate2", Vector3(3, 2, 0));
+    Body(second);
+    auto* c2 = second->GetComponent<BoxCollider>();
+    Physics::IgnoreCollision(*c2, *floor->GetComponent<BoxCollider>());
+    c2->setEnabled(false);
+    c2->setEnabled(true);
+    engine.RunSeconds(1.5, 0.02f);
+    EXPECT_NEAR(second->transform().position().y, 0.5f, 0.03f);
 }
 
 TEST_F(BodyTest, KinematicBodyPushesDynamicOnes) {
