@@ -88,6 +88,12 @@ StatsServer::StatsServer(StatsStore& store, ServiceOptions options, std::functio
         res.set_content(reply.body, "text/plain; charset=utf-8");
     });
     server_->set_payload_max_length(64 * 1024);
+    // Reuse the address after a restart, but never share the port with a
+    // second running service (the library's default also sets SO_REUSEPORT).
+    server_->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
 }
 
 StatsServer::~StatsServer() { Stop(); }
@@ -150,5 +156,7 @@ bool StatsServer::Serve() { return server_->listen_after_bind(); }
 void StatsServer::Stop() {
     if (server_) server_->stop();
 }
+
+bool StatsServer::isRunning() const { return server_ && server_->is_running(); }
 
 }  // namespace stats

@@ -50,6 +50,7 @@ public:
     // Serves until Stop(); call after Bind().
     bool Serve();
     void Stop();
+    bool isRunning() const;
 
 private:
     StatsStore& store_;
