@@ -3,9 +3,12 @@
 #include <map>
 #include <variant>
 
+#include "platform/content/FieldCodec.h"
+#include "platform/scene/Engine.h"
+
 namespace vex {
 namespace {
-using Slot = std::variant<bool*, int*, float*, double*, std::string*>;
+using Slot = std::variant<bool*, int*, float*, double*, std::string*, Ref<GameObject>*>;
 std::map<std::string, Slot>& table() {
     static std::map<std::string, Slot> t;
     return t;
@@ -20,13 +23,36 @@ bool Statics::Register(const std::string& name, std::string* v) {
     return table().insert_or_assign(name, v).second || true;
 }
 
+bool Statics::Register(const std::string& name, Ref<GameObject>* v) {
+    return table().insert_or_assign(name, v).second || true;
+}
+
+GameObject* Statics::GetObject(const std::string& name) {
+    auto it = table().find(name);
+    if (it == table().end()) return nullptr;
+    auto* slot = std::get_if<Ref<GameObject>*>(&it->second);
+    return slot ? (*slot)->get() : nullptr;
+}
+
+bool Statics::SetObject(const std::string& name, GameObject* object) {
+    auto it = table().find(name);
+    if (it == table().end()) return false;
+    auto* slot = std::get_if<Ref<GameObject>*>(&it->second);
+    if (!slot) return false;
+    **slot = object;
+    return true;
+}
+
 bool Statics::Get(const std::string& name, Data& out) {
     auto it = table().find(name);
     if (it == table().end()) return false;
     std::visit(
         [&](auto* p) {
             using T = std::remove_pointer_t<decltype(p)>;
-            if constexpr (std::is_same_v<T, std::string>)
+            if constexpr (std::is_same_v<T, Ref<GameObject>>) {
+                GameObject* o = p->get();
+                out = o ? Data(ObjectPath(*o)) : Data();
+            } else if constexpr (std::is_same_v<T, std::string>)
                 out = Data(*p);
             else if constexpr (std::is_same_v<T, bool>)
                 out = Data(*p);
@@ -49,7 +75,17 @@ bool Statics::Set(const std::string& name, const Data& value, std::string* error
     std::visit(
         [&](auto* p) {
             using T = std::remove_pointer_t<decltype(p)>;
-            if constexpr (std::is_same_v<T, std::string>) {
+            if constexpr (std::is_same_v<T, Ref<GameObject>>) {
+                // nil clears; a path names an active object of the current engine.
+                if (value.isNull()) {
+                    *p = nullptr;
+                } else {
+                    Engine* engine = Engine::Current();
+                    GameObject* o = (engine && value.isString()) ? engine->Find(value.asString()) : nullptr;
+                    ok = o != nullptr;
+                    if (ok) *p = o;
+                }
+            } else if constexpr (std::is_same_v<T, std::string>) {
                 ok = value.isString();
                 if (ok) *p = value.asString();
             } else if constexpr (std::is_same_v<T, bool>) {
@@ -64,7 +100,10 @@ bool Statics::Set(const std::string& name, const Data& value, std::string* error
             }
         },
         it->second);
-    if (!ok && error) *error = "static '" + name + "' does not take " + value.kindName();
+    if (!ok && error)
+        *error = std::holds_alternative<Ref<GameObject>*>(it->second)
+                     ? "static '" + name + "' takes an active object's path or nil, not " + value.describe()
+                     : "static '" + name + "' does not take " + value.kindName();
     return ok;
 }
 

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "platform/core/Data.h"
+#include "platform/scene/Object.h"
 
 namespace vex {
+
+class GameObject;
 
 class Statics {
 public:
@@ -19,11 +22,19 @@ public:
     static bool Register(const std::string& name, float* value);
     static bool Register(const std::string& name, double* value);
     static bool Register(const std::string& name, std::string* value);
+    // Object statics (a carried weapon ...): scripts read them as the object's
+    // path (nil for none) and set them by path; C++ uses GetObject / SetObject.
+    static bool Register(const std::string& name, Ref<GameObject>* value);
 
     // False when the name is unknown (or, for Set, the value has the wrong kind).
     static bool Get(const std::string& name, Data& out);
     static bool Set(const std::string& name, const Data& value, std::string* error = nullptr);
     static std::vector<std::string> Names();
+
+    // An object static's target (nullptr when none, destroyed or not an object static).
+    static GameObject* GetObject(const std::string& name);
+    // False when the name is not an object static.
+    static bool SetObject(const std::string& name, GameObject* object);
 };
 
 }  // namespace vex
