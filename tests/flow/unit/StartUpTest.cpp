@@ -135,5 +135,31 @@ TEST(FlowStatics, ReachableByNameWithTheirInitialValues) {
     EXPECT_EQ(S::getOSVersion(), "android");
 }
 
+TEST(FlowStatics, CarriedWeaponsReachableByNameAsObjects) {
+    Engine engine;
+    GameObject* katana = engine.CreateGameObject("Katana");
+    ASSERT_TRUE(Statics::SetObject("AllStaticMemberVariable.equippedKatana", katana));
+    EXPECT_EQ(S::equippedKatana.get(), katana);
+    Data path;
+    ASSERT_TRUE(Statics::Get("AllStaticMemberVariable.equippedKatana", path));
+    EXPECT_EQ(path.asString(), "Katana");
+
+    // Scripts set them by path or clear them with nil; a missing object is refused.
+    std::string error;
+    EXPECT_FALSE(Statics::Set("AllStaticMemberVariable.equippedRifle", Data("NoSuchRifle"), &error));
+    EXPECT_NE(error.find("equippedRifle"), std::string::npos);
+    EXPECT_TRUE(Statics::Set("AllStaticMemberVariable.equippedRifle", Data("Katana")));
+    EXPECT_EQ(Statics::GetObject("AllStaticMemberVariable.equippedRifle"), katana);
+    EXPECT_TRUE(Statics::Set("AllStaticMemberVariable.equippedKatana", Data()));
+    EXPECT_EQ(S::equippedKatana.get(), nullptr);
+
+    // A destroyed object reads as none.
+    engine.DestroyImmediate(katana);
+    EXPECT_EQ(Statics::GetObject("AllStaticMemberVariable.equippedRifle"), nullptr);
+    ASSERT_TRUE(Statics::Get("AllStaticMemberVariable.equippedRifle", path));
+    EXPECT_TRUE(path.isNull());
+    EXPECT_FALSE(Statics::SetObject("AllStaticMemberVariable.skipAdsOnce", nullptr));
+}
+
 }  // namespace
 }  // namespace vex::test
