@@ -2,6 +2,13 @@
 // an object. A collider under an object with a Rigidbody (on it or an
 // ancestor) moves with that body; any other collider is static, and is moved
 // kinematically when its transform moves. Shape sizes follow the object's scale.
+//
+// Trigger volumes report OnTriggerEnter / OnTriggerExit to every component of
+// both objects when a collider enters or leaves them, once per change. As in
+// the game's engine, a pair reports only if one of the two moves with a
+// Rigidbody (kinematic ones count), and colliders of one body never report
+// each other. A collider that is disabled, destroyed or deactivated reports
+// its exits at once.
 #pragma once
 
 #include "platform/scene/Component.h"
