@@ -31,6 +31,7 @@ public:
         int status = 200;
         std::string body;
         int delayMs = 0;
+        std::string location;  // sent as a Location header when set
     };
 
     LocalServer() {
@@ -44,6 +45,7 @@ public:
             for (int waited = 0; waited < a.delayMs && !stopping_; waited += 10)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             res.status = a.status;
+            if (!a.location.empty()) res.set_header("Location", a.location);
             if (!a.body.empty()) res.set_content(a.body, "text/plain");
         };
         server_.Get(".*", handle);
@@ -64,7 +66,11 @@ public:
 
     void answer(int status, std::string body, int delayMs = 0) {
         std::lock_guard lock(mutex_);
-        answer_ = {status, std::move(body), delayMs};
+        answer_ = {status, std::move(body), delayMs, {}};
+    }
+    void redirect(int status, std::string location) {
+        std::lock_guard lock(mutex_);
+        answer_ = {status, "", 0, std::move(location)};
     }
     std::vector<Recorded> requests() {
         std::lock_guard lock(mutex_);

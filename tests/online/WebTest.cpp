@@ -86,6 +86,30 @@ TEST(WebFormPost, TransportFailuresCompleteWithAnErrorText) {
     EXPECT_EQ(client.pending(), 0u);
 }
 
+TEST(WebFormPost, RedirectsAreNotFollowedSoTheFormStaysWithItsHost) {
+    LocalServer elsewhere, service;
+    elsewhere.answer(200, "stolen");
+    WebClient client;
+    for (int status : {301, 302, 307, 308}) {
+        SCOPED_TRACE(status);
+        service.redirect(status, elsewhere.url("/collect"));
+        auto r = client.PostForm(service.url(), {{"password", "hunter2"}});
+        pumpUntilDone(client, r);
+        EXPECT_EQ(r->error(), "");
+        EXPECT_EQ(r->responseCode(), status);
+    }
+    EXPECT_TRUE(elsewhere.requests().empty());
+}
+
+TEST(WebGet, FollowsRedirects) {
+    LocalServer target, start;
+    target.answer(200, "landed");
+    start.redirect(302, target.url("/home"));
+    WebResponse r = Web::Get(start.url(), Web::kWholeBody, 5.0);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "landed");
+}
+
 TEST(WebFormPost, ConcurrentPostsCompleteIndependently) {
     LocalServer slow, fast;
     slow.answer(200, "slow", 300);

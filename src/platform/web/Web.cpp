@@ -59,8 +59,6 @@ void commonOptions(CURL* h, const std::string& url) {
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(h, CURLOPT_USERAGENT, "vexmoor/" VEX_VERSION);
 }
 
@@ -228,6 +226,10 @@ WebResponse Web::Get(const std::string& url, std::size_t maxBodyBytes, double ti
     commonOptions(easy, url);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    // The probe follows redirects like a browser would. Posts do not: a
+    // redirect could carry a form (and its password) to another host.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendLimited);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
     long timeoutMs = std::max(1L, static_cast<long>(timeoutSeconds * 1000.0));
