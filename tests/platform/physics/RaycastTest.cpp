@@ -90,14 +90,33 @@ TEST_F(RaycastTest, LayersAndTriggers) {
     EXPECT_FALSE(Physics::Raycast(engine, Vector3(0), Vector3(0, 0, 1), 20.0f, hit));
 }
 
-TEST_F(RaycastTest, RayStartingInsideACollider) {
-    // An eye point inside the NPC's own capsule sees past it.
-    GameObject* npc = engine.CreateGameObject("Npc");
-    npc->AddComponent<CapsuleCollider>()->radius = 0.3f;
-    GameObject* player = Box("Player", Vector3(0, 0, 5));
-    RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast(engine, Vector3(0, 0.3f, 0), Vector3(0, 0, 1), 14.0f, hit));
-    EXPECT_EQ(hit.gameObject, player);
+TEST_F(RaycastTest, RayStartingInsideAColliderSeesPastIt) {
+    // Eye points sit inside the NPC's own capsule and vision cube.
+    struct Case {
+        const char* name;
+        void (*make)(GameObject&);
+    };
+    const Case cases[] = {
+        {"capsule", [](GameObject& o) { o.AddComponent<CapsuleCollider>()->radius = 0.3f; }},
+        {"box", [](GameObject& o) { o.AddComponent<BoxCollider>(); }},
+        {"sphere", [](GameObject& o) { o.AddComponent<SphereCollider>(); }},
+        {"box on a body", [](GameObject& o) {
+             o.AddComponent<BoxCollider>();
+             o.AddComponent<Rigidbody>()->isKinematic = true;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine e;
+        c.make(*e.CreateGameObject("Npc"));
+        GameObject* player = e.CreateGameObject("Player");
+        player->transform().setPosition(Vector3(0, 0, 5));
+        player->AddComponent<BoxCollider>();
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(e, Vector3(0, 0.3f, 0), Vector3(0, 0, 1), 14.0f, hit));
+        EXPECT_EQ(hit.gameObject, player);
+        EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    }
 }
 
 TEST_F(RaycastTest, HitsBodiesAndMovedColliders) {
