@@ -37,6 +37,10 @@ void UIOptionsIntro::getLevel() {
 }
 
 void UIOptionsIntro::proceed() {
+    // A second tap on the Mercenaries button during the salute would start a
+    // second scene change through the loading scene.
+    if (saluting_) return;
+    saluting_ = true;
     Engine& e = engine();
     CallMethod(e.Find("VideoAdsManager"), "VideoAdsManager", "initlizeAds");
     if (!S::SHOW_HAS_BEEN_OPENED) {

@@ -24,7 +24,13 @@ public:
     Routine LoadLevelWithDelay(float waitTime);
     Routine LoadAnimWithDelay(float waitTime);
 
+    // A salute is under way (a second positive reply changes nothing).
+    bool saluting() const { return saluting_; }
+
     static constexpr const char* kNotConnected = "You are NOT connected to the INTERNET\nACTION WILL NOT PERFORM";
+
+private:
+    bool saluting_ = false;
 };
 
 }  // namespace vex

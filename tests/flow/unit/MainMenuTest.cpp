@@ -67,6 +67,19 @@ TEST_F(MainMenuTest, SaluteEndsOnEveryoneBeforeTheChange) {
         EXPECT_FALSE(saluting(name)) << name;
 }
 
+TEST_F(MainMenuTest, SecondPositiveReplyDuringTheSaluteChangesNothing) {
+    menu->proceed();
+    engine->RunSeconds(1.0);
+    menu->proceed();
+    const int loads = engine->scenes().loadCount();
+    RunThroughLoadingScene();
+    engine->RunSeconds(3.0);
+    EXPECT_EQ(engine->scenes().activeSceneName(), "SceneKirelsMercenariesSelection");
+    EXPECT_EQ(engine->scenes().loadCount(), loads + 2);
+    EXPECT_EQ(CountCalls("VideoAdsManager.initlizeAds"), 1);
+    EXPECT_EQ(CountCalls("VideoAdsManager.showAddNewNew"), 0);
+}
+
 TEST_F(MainMenuTest, OpenShopKeepsTheInterstitialDisarmed) {
     S::SHOW_HAS_BEEN_OPENED = true;
     menu->proceed();
