@@ -273,7 +273,11 @@ bool NavMesh::Rebuild() {
         }
     }
     if (!data) {
-        if (!BuildTile(g, settings, data, size)) return false;
+        if (!BuildTile(g, settings, data, size)) {
+            Log::Line("Navigation mesh not built: no walkable area in " + std::to_string(g.tris.size() / 3) +
+                      " triangles of scene geometry");
+            return false;
+        }
         CacheHeader h{};
         std::memcpy(h.magic, kCacheMagic, 4);
         h.version = kCacheVersion;
