@@ -98,6 +98,8 @@ struct PhysicsWorld::Impl {
     std::vector<SpringJoint*> springs;
     std::vector<CharacterJoint*> characterJoints;
     bool dirty = true;
+    // Shapes replaced or dropped since the last sync (compounds may still refer to them).
+    std::vector<std::unique_ptr<btCollisionShape>> retired;
 
     // Ignored pairs by collider instance id (smaller first).
     std::set<std::pair<uint64_t, uint64_t>> ignored;

@@ -198,6 +198,7 @@ void PhysicsWorld::remove(Collider& c, bool deliverExits) {
     Impl& w = *impl_;
     w.detachFromHost(*p);
     w.destroyOwnObject(*p);
+    if (p->shape) w.retired.push_back(std::move(p->shape));
     c.proxy_ = nullptr;
     w.colliders.erase(std::remove_if(w.colliders.begin(), w.colliders.end(),
                                      [&](auto& q) { return q.get() == p; }),
@@ -333,6 +334,8 @@ void PhysicsWorld::Impl::syncCollider(ColliderProxy& p) {
         detachFromHost(p);
         destroyOwnObject(p);
         if (reshaped) {
+            // A body's compound may still point at the old shape until it is rebuilt.
+            if (p.shape) retired.push_back(std::move(p.shape));
             p.shape = MakeShape(key);
             p.key = key;
         }
@@ -530,6 +533,7 @@ void PhysicsWorld::Impl::sync(float dt) {
     for (auto& p : colliders) syncCollider(*p);
     for (auto& b : bodies) syncBody(*b, dt);
     syncCharacterJoints();
+    retired.clear();  // every compound now holds only live shapes
     dirty = false;
 }
 
