@@ -1,6 +1,9 @@
-// The store in a scene built from content: the HUD prefab, a "SaveGame"
-// object wired as the HUD documentation says, and a recording sound
-// catalogue; the buttons are pressed as a player would.
+// The store in a scene built from content: the game's HUD prefab, a
+// "SaveGame" object wired with the field block of docs/hud.md, and a
+// recording sound catalogue; the buttons are pressed as a player would.
+#include <nlohmann/json.hpp>
+#include <regex>
+
 #include "StateFixture.h"
 #include "platform/input/TouchStick.h"
 #include "state/SaveFileStore.h"
@@ -10,8 +13,27 @@ namespace {
 
 class SaveGameSceneTest : public StateTest {
 protected:
+    // A content folder with the game's HUD prefab and a scene that holds it.
+    void writeScene() {
+        auto doc = Files::Read(VEX_SOURCE_DIR "/docs/hud.md");
+        ASSERT_TRUE(doc);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(*doc, m, std::regex("<!-- savegame-fields -->\\s*```json\\n([^`]*)```")));
+        nlohmann::ordered_json saveGame = nlohmann::ordered_json::parse(m[1].str());
+        nlohmann::ordered_json scene = {
+            {"objects",
+             {{{"prefab", "HUD"}, {"name", "HUD"}},
+              {{"name", "AudioManager"}, {"components", {{{"type", "AudioManagerArchive"}}, {{"type", "AudioSource"}}}}},
+              {{"name", "SaveGame"}, {"components", {saveGame}}}}}};
+        const auto assets = dataDir_ / "assets";
+        std::filesystem::create_directories(assets / "scenes");
+        std::filesystem::create_directories(assets / "prefabs");
+        std::filesystem::create_symlink(VEX_SOURCE_DIR "/assets/prefabs/HUD.json", assets / "prefabs" / "HUD.json");
+        ASSERT_TRUE(Files::WriteAtomic((assets / "scenes" / "StateHud.json").string(), scene.dump(1), nullptr, false));
+        Settings::Set("ASSETS_DIR", assets.string());
+    }
     SaveGame& loadScene() {
-        Settings::Set("ASSETS_DIR", VEX_TEST_FIXTURES "/assets");
+        writeScene();
         EXPECT_TRUE(engine().scenes().LoadScene("StateHud"));
         engine().Frame();  // the load happens at the end of the frame
         engine().Frame();  // Start
