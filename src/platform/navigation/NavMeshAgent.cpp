@@ -105,9 +105,15 @@ void NavMeshAgent::ResetPath() {
 }
 
 bool NavMeshAgent::Warp(const Vector3& position) {
+    const Vector3 was = transform().position();
     transform().setPosition(position);
     ResetPath();
-    if (!placeOnMesh()) return false;
+    if (!placeOnMesh()) {
+        // No mesh there: the agent stays where it was.
+        transform().setPosition(was);
+        placeOnMesh();
+        return false;
+    }
     const float* p = state_->corridor.getPos();
     transform().setPosition(Vector3(p[0], p[1] + baseOffset, p[2]));
     state_->lastSet = transform().position();

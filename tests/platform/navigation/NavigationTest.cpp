@@ -192,6 +192,8 @@ TEST_F(NavigationTest, StoppedAndWarpedAgents) {
     EXPECT_FALSE(agent->hasPath());
     EXPECT_NEAR(agent->transform().position().x, -8.0f, 0.05f);
     EXPECT_FALSE(agent->Warp(Vector3(100, 0, 100)));
+    EXPECT_NEAR(agent->transform().position().x, -8.0f, 0.05f);
+    EXPECT_TRUE(agent->isOnNavMesh());
 }
 
 TEST_F(NavigationTest, MeshIsCachedByGeometryAndRebuiltWhenItChanges) {
