@@ -1,6 +1,7 @@
 // The SDL2 device back end: opens the default output device (stereo, 32-bit
 // float) and mixes every voice in SDL's audio callback, resampling each clip
-// to the device rate. Voices are changed under the device lock.
+// to the device rate (linear interpolation). Voices are changed under the device
+// lock.
 #include <SDL.h>
 
 #include <algorithm>
@@ -96,9 +97,14 @@ private:
                     v.position -= static_cast<double>(clipFrames);
                     at = static_cast<size_t>(v.position);
                 }
+                // Linear interpolation between this clip frame and the next (the first again when looping).
+                size_t next = at + 1;
+                if (next >= clipFrames) next = v.loop ? 0 : at;
+                const float t = static_cast<float>(v.position - static_cast<double>(at));
                 for (int ch = 0; ch < channels; ++ch) {
-                    const int src = std::min(ch, c.channels - 1);
-                    out[f * channels + ch] += v.gain * static_cast<float>(c.samples[at * c.channels + src]) / 32768.0f;
+                    const size_t src = static_cast<size_t>(std::min(ch, c.channels - 1));
+                    const float a = c.samples[at * c.channels + src], b = c.samples[next * c.channels + src];
+                    out[f * channels + ch] += v.gain * (a + (b - a) * t) / 32768.0f;
                 }
                 v.position += v.step;
             }

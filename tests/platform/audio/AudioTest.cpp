@@ -2,11 +2,20 @@
 // record of plays that tests and automation read.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <thread>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/content/TypeRegistry.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/render/Renderables.h"
@@ -199,30 +208,48 @@ TEST_F(Audio, StaysSilentUnlessTheDeviceIsAskedFor) {
 namespace vex {
 namespace {
 
-// SDL's dummy driver runs the real mixing callback on its audio thread
-// without a sound card.
+// SDL's "disk" driver runs the real mixing callback on its audio thread and
+// writes what it mixes to a file instead of a sound card.
 TEST(AudioDevice, MixesThroughTheDeviceBackEnd) {
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    Engine engine;
-    auto& audio = engine.system<AudioSystem>();
-    Settings::Set("AUDIO", "device");
-    if (!audio.OpenDevice()) GTEST_SKIP() << "no SDL dummy audio driver here";
-    EXPECT_STREQ(audio.backendName(), "device");
-    GameObject* o = engine.CreateGameObject("AudioManager");
-    auto* s = o->AddComponent<AudioSource>();
-    s->playOnAwake = false;
-    s->clip = AudioClipRef("music_intro");
-    s->loop = true;
-    s->Play();
-    s->PlayOneShot(AudioClipRef("rifle_shot"), 0.3f);
-    audio.PlayClipAtPoint(AudioClipRef("nice_shot"), Vector3(0, 0, 30));
-    for (int i = 0; i < 20; ++i) {
-        engine.Frame();
-        s->volume = i % 2 ? 0.2f : 1.0f;
+    const auto out = std::filesystem::temp_directory_path() / ("vexmoor-mix-" + std::to_string(::getpid()) + ".raw");
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    {
+        Engine engine;
+        auto& audio = engine.system<AudioSystem>();
+        Settings::Set("AUDIO", "device");
+        if (!audio.OpenDevice()) GTEST_SKIP() << "no SDL disk audio driver here";
+        EXPECT_STREQ(audio.backendName(), "device");
+        GameObject* o = engine.CreateGameObject("AudioManager");
+        auto* s = o->AddComponent<AudioSource>();
+        s->playOnAwake = false;
+        s->clip = AudioClipRef("music_intro");
+        s->loop = true;
+        s->Play();
+        s->PlayOneShot(AudioClipRef("rifle_shot"), 0.3f);
+        audio.PlayClipAtPoint(AudioClipRef("nice_shot"), Vector3(0, 0, 30));
+        for (int i = 0; i < 20; ++i) {
+            engine.Frame();
+            s->volume = i % 2 ? 0.2f : 1.0f;
+            // Let the audio thread run its callback between frames.
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(s->isPlaying());
+        s->Stop();
+        Settings::ClearOverrides();
+    }  // the device closes with the engine
+    const auto bytes = Files::Read(out.string());
+    std::filesystem::remove(out);
+    ASSERT_TRUE(bytes.has_value());
+    ASSERT_GE(bytes->size(), 4096u) << "the callback ran";
+    float loudest = 0.0f;
+    for (size_t i = 0; i + sizeof(float) <= bytes->size(); i += sizeof(float)) {
+        float v;
+        std::memcpy(&v, bytes->data() + i, sizeof(float));
+        loudest = std::max(loudest, std::abs(v));
     }
-    EXPECT_TRUE(s->isPlaying());
-    s->Stop();
-    Settings::ClearOverrides();
+    EXPECT_GT(loudest, 0.05f) << "the mix carries the clips";
+    EXPECT_LE(loudest, 1.0f) << "and is clipped to full scale";
 }
 
 }  // namespace
