@@ -174,12 +174,12 @@ TEST_F(SaveGameStoreTest, CameraSliderStoresTheSpeedAndShowsItWithoutDecimals) {
 TEST_F(SaveGameStoreTest, MusicToggleFollowsThePlayingState) {
     SaveGame& s = startStore();
     s.newJSON->jsonConfig.isBackgroundMusicOn = true;
-    music_->playing = false;
+    ASSERT_FALSE(music_->isPlaying());
     s.uiMenuAudoBackGroundMusicOnOff();
-    EXPECT_TRUE(music_->playing);
+    EXPECT_TRUE(music_->isPlaying());
     EXPECT_TRUE(SaveFileStore::ReadFile(savePath()).doc->jsonConfig.isBackgroundMusicOn);
     s.uiMenuAudoBackGroundMusicOnOff();
-    EXPECT_FALSE(music_->playing);
+    EXPECT_FALSE(music_->isPlaying());
     EXPECT_FALSE(SaveFileStore::ReadFile(savePath()).doc->jsonConfig.isBackgroundMusicOn);
 }
 

@@ -1,4 +1,4 @@
-// Registration of the test stand-ins and the statics of the state fixture.
+// Registration of the test stand-in and the statics of the state fixture.
 #include "StateFixture.h"
 
 #include "platform/content/Statics.h"
@@ -24,12 +24,6 @@ VEX_COMPONENT(AudioManagerArchive, Component) {
     t.method("playAudioClick", &AudioManagerArchive::playAudioClick);
     t.method("playAudioSucess", &AudioManagerArchive::playAudioSucess);
     t.method("playAudioFail", &AudioManagerArchive::playAudioFail);
-}
-
-VEX_COMPONENT(AudioSource, Component) {
-    t.method("isPlaying", &AudioSource::isPlaying);
-    t.method("Play", &AudioSource::Play);
-    t.method("Stop", &AudioSource::Stop);
 }
 
 std::string StateTest::readSaveJson() const {

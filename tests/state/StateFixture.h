@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "platform/audio/AudioSource.h"
 #include "platform/content/Statics.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Files.h"
@@ -32,15 +35,6 @@ public:
     void playAudioClick() { Played().push_back("playAudioClick"); }
     void playAudioSucess() { Played().push_back("playAudioSucess"); }
     void playAudioFail() { Played().push_back("playAudioFail"); }
-};
-
-// Stand-in for the music source on "AudioManager".
-class AudioSource : public Component {
-public:
-    bool playing = false;
-    bool isPlaying() { return playing; }
-    void Play() { playing = true; }
-    void Stop() { playing = false; }
 };
 
 // The shared statics other folders own, registered here for the tests.
@@ -96,7 +90,10 @@ protected:
     SaveGame& makeStore() {
         GameObject* audio = engine().CreateGameObject("AudioManager");
         audio->AddComponent<AudioManagerArchive>();
-        music_ = audio->AddComponent<AudioSource>();
+        music_ = audio->AddComponent<AudioSource>();  // the platform's music source
+        music_->playOnAwake = false;
+        music_->loop = true;
+        music_->setClip("alert");
         GameObject* go = engine().CreateGameObject("SaveGame");
         store_ = go->AddComponent<SaveGame>();
         return *store_;
