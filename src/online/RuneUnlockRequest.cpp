@@ -26,11 +26,13 @@ void RuneUnlockRequest::trackStats(const std::string& runeType) {
         enableAll();
         return;
     }
+    InputField* userField = inputField(inputFieldUsername, "inputFieldUsername");
+    InputField* passwordField = inputField(inputFieldPassword, "inputFieldPassword");
     WebForm form{{"func", "unlockRuneFromVexmoor"},
                  {"user_phone_id", Web::DeviceId()},
                  {"runeType", runeType},
-                 {"username", inputFieldUsername ? inputFieldUsername->text : std::string()},
-                 {"password", inputFieldPassword ? inputFieldPassword->text : std::string()},
+                 {"username", userField ? userField->text : std::string()},
+                 {"password", passwordField ? passwordField->text : std::string()},
                  {"os", online::OsVersion()}};
     StartCoroutine(IEunlockRune(engine().system<WebRequests>().PostForm(url, form)));
 }
@@ -53,6 +55,16 @@ Routine RuneUnlockRequest::IEunlockRune(std::shared_ptr<WebRequest> request) {
         co_return;
     }
     Alerts::Show(engine(), "something went wrong", 4.0f);
+}
+
+InputField* RuneUnlockRequest::inputField(const Ref<InputField>& own, const char* field) {
+    if (own) return own.get();
+    // Unset here: the rune screen's FreeRuneAI on this object names the field.
+    Component* screen = gameObject().GetComponent("FreeRuneAI");
+    Data path;
+    if (screen == nullptr || !GetField(*screen, field, path) || !path.isString()) return nullptr;
+    GameObject* holder = engine().Find(path.asString());
+    return holder ? holder->GetComponent<InputField>() : nullptr;
 }
 
 void RuneUnlockRequest::enableAll() {

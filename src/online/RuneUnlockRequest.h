@@ -2,7 +2,7 @@
 // screen's FreeRuneAI calls trackStats(runeType) by name on its own object:
 //     vex::CallMethod(&gameObject(), "RuneUnlockRequest", "trackStats", runeType);
 // It posts "unlockRuneFromVexmoor" with the account name and password of the
-// two input fields to URL_AI; the reply routine IEunlockRune shows the
+// two input fields (its own fields, else those of FreeRuneAI) to URL_AI; the reply routine IEunlockRune shows the
 // server's message, plays the success or fail sound, and re-enables the
 // unlock buttons (`onReplied`, by default FreeRuneAI.enableAll) after every
 // reply. The password only travels over HTTPS or to a loopback address;
@@ -33,6 +33,7 @@ public:
 
 private:
     Routine IEunlockRune(std::shared_ptr<WebRequest> request);
+    InputField* inputField(const Ref<InputField>& own, const char* field);
     void enableAll();
     void playSound(const char* operation);
 };

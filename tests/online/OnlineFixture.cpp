@@ -33,7 +33,11 @@ int Calls::fail = 0;
 
 
 VEX_COMPONENT(UIOptionsIntro, Component) { t.method("proceed", &UIOptionsIntro::proceed); }
-VEX_COMPONENT(FreeRuneAI, Component) { t.method("enableAll", &FreeRuneAI::enableAll); }
+VEX_COMPONENT(FreeRuneAI, Component) {
+    t.field("inputFieldUsername", &FreeRuneAI::inputFieldUsername);
+    t.field("inputFieldPassword", &FreeRuneAI::inputFieldPassword);
+    t.method("enableAll", &FreeRuneAI::enableAll);
+}
 VEX_COMPONENT(AudioManagerArchive, Component) {
     t.method("playAudioSucess", &AudioManagerArchive::playAudioSucess);
     t.method("playAudioFail", &AudioManagerArchive::playAudioFail);

@@ -16,6 +16,7 @@
 #include "platform/dialogue/Alerts.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/Widgets.h"
 
 // The statics the online code reads and writes by name.
 struct AllStaticMemberVariable {
@@ -44,6 +45,8 @@ public:
 };
 class FreeRuneAI : public vex::Component {
 public:
+    vex::Ref<vex::InputField> inputFieldUsername;
+    vex::Ref<vex::InputField> inputFieldPassword;
     void enableAll() { ++Calls::enableAll; }
 };
 class AudioManagerArchive : public vex::Component {

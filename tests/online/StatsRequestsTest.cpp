@@ -232,6 +232,23 @@ TEST_F(RuneRequestTest, PostsAccountFieldsInOrder) {
                                "&runeType=RUNE_39&username=kirel.orvo&password=s3cr3t%26pass%3Dword&os=android");
 }
 
+TEST_F(RuneRequestTest, UsesTheRuneScreensFieldsWhenItHasNone) {
+    server.answer(200, "OK" + D + "fine");
+    GameObject* other = engine->CreateGameObject("OtherRuneScreen");
+    auto* screenAI = other->AddComponent<FreeRuneAI>();
+    GameObject* form = engine->CreateGameObject("Form");
+    auto* u = engine->CreateGameObject("UserName", &form->transform())->AddComponent<InputField>();
+    auto* p = engine->CreateGameObject("Password", &form->transform())->AddComponent<InputField>();
+    u->text = "juna";
+    p->text = "pw";
+    screenAI->inputFieldUsername = u;
+    screenAI->inputFieldPassword = p;
+    auto* request = other->AddComponent<RuneUnlockRequest>();
+    request->trackStats("FREE");
+    ASSERT_TRUE(runUntil([&] { return Calls::enableAll == 1; }));
+    EXPECT_NE(server.requests()[0].body.find("&username=juna&password=pw&"), std::string::npos);
+}
+
 TEST_F(RuneRequestTest, Replies) {
     struct Case {
         const char* what;
