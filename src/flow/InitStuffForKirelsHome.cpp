@@ -16,9 +16,8 @@ void InitStuffForKirelsHome::Start() {
         rig->ForEachDescendant([&](GameObject& o) {
             if (o.name() != "MainCamera") return;
             if (Camera* cam = o.GetComponent<Camera>()) cam->setEnabled(true);
-            // updateMainCamera: the player's input moves relative to this camera.
-            if (Component* control = player ? player->GetComponent("ThirdPersonUserControl") : nullptr)
-                SetField(*control, "m_Cam", Data(ObjectPath(o)));
+            // The player's input moves relative to this camera.
+            CallMethod(player, "ThirdPersonUserControl", "updateMainCamera", Data(ObjectPath(o)));
         });
     }
     flow::PlayMusic(e, bgMusic, false);
@@ -29,6 +28,9 @@ void InitStuffForKirelsHome::Start() {
     flow::CallSaveGame(e, "hideStoryModeOnly");
     flow::CallSaveGame(e, "showButtonHideX");
     flow::CallSaveGame(e, "showPreviousStuff");
+    // The store's own start leaves the joystick disabled; without this the player
+    // could not walk in her room. (The scene lists "SaveGame" first, so its start ran.)
+    flow::CallSaveGame(e, "movestickEnabled", Data(true));
 
     flow::ResetPose(player);
     flow::CallSaveGame(e, "showTestCanvasCrosshair");

@@ -70,6 +70,13 @@ arrive("SceneKirelsHome")
 check(videos_shown() == 1, "home: one video ad, got " .. videos_shown())
 check(game.static(S .. "boolKirelHasKatanaEquipped") == false, "home drops the katana")
 check(game.find("MainCamera") ~= nil, "home camera")
+-- She can walk in her room: the stick pushes her forward, away from the door.
+local _, _, z0 = game.find("Player"):position()
+game.stick(0, 1)
+game.wait(0.5)
+game.stick()
+local _, _, z1 = game.find("Player"):position()
+check(z1 - z0 > 0.3, string.format("the player walks in the home (moved %.2f m)", z1 - z0))
 
 -- 4. Exit menu back to the start screen: no ad.
 reset_seen()

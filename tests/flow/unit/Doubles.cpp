@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/content/TypeRegistry.h"
+#include "platform/scene/Engine.h"
 
 namespace vex::test {
 
@@ -43,8 +44,11 @@ VEX_COMPONENT(ThirdPersonCharacter, Component) {
     t.method("resetPose", &ThirdPersonCharacter::resetPose);
 }
 
+void ThirdPersonUserControl::updateMainCamera(std::string path) { m_Cam = engine().Find(path); }
+
 VEX_COMPONENT(ThirdPersonUserControl, Component) {
     t.field("m_Cam", &ThirdPersonUserControl::m_Cam);
+    t.method("updateMainCamera", &ThirdPersonUserControl::updateMainCamera);
 }
 
 }  // namespace vex::test

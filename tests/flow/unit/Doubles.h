@@ -48,6 +48,7 @@ public:
 class ThirdPersonUserControl : public Component {
 public:
     Ref<GameObject> m_Cam;
+    void updateMainCamera(std::string path);
 };
 
 }  // namespace vex::test

@@ -82,6 +82,7 @@ TEST_F(FlowTest, HomeStartUpHandsTheRigCameraToThePlayer) {
         "SaveGame.hideStoryModeOnly",
         "SaveGame.showButtonHideX",
         "SaveGame.showPreviousStuff",
+        "SaveGame.movestickEnabled:true",
         "ThirdPersonCharacter.resetPose:Player",
         "SaveGame.showTestCanvasCrosshair"};
     EXPECT_EQ(Calls(), expected);
