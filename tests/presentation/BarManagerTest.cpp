@@ -1,6 +1,8 @@
 // Bar sets above characters: children taken at start, the cool-down refill.
 #include <gtest/gtest.h>
 
+#include "platform/content/SceneFile.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
 #include "presentation/BarManager.h"
 
@@ -54,6 +56,29 @@ TEST_F(BarSet, AnOverfullBarIsSetBackToFull) {
     bars->coolDownBar->transform().setLocalScale(Vector3(1.4f, 1, 1));
     engine.RunSeconds(0.2);
     EXPECT_EQ(coolDown(), 1.0f);
+}
+
+// The prefab placed above soldiers: its bars in the order BarManager takes
+// them, named as the NPC agent looks for their sprites.
+TEST(BarSetPrefab, BuildsARefillingBarSetWithNamedSprites) {
+    Engine engine;
+    GameObject* npc = engine.CreateGameObject("Soldier");
+    std::string error;
+    GameObject* set = Prefabs::Instantiate(engine, "BarSet", Vector3(0, 2.25f, 0), math::Identity(), &npc->transform(), &error);
+    ASSERT_NE(set, nullptr) << error;
+    engine.Frame();
+    auto* bars = set->GetComponent<BarManager>();
+    ASSERT_NE(bars, nullptr);
+    for (const char* name : {"HealthBar", "CooldownBar"}) {
+        Transform* t = npc->transform().Find(std::string(set->name()) + "/" + name);
+        ASSERT_NE(t, nullptr) << name;
+        EXPECT_NE(t->gameObject().GetComponent<SpriteRenderer>(), nullptr) << name;
+    }
+    EXPECT_EQ(bars->coolDownBar->name(), "CooldownBar");
+    EXPECT_FALSE(bars->alertBar->activeSelf());
+    bars->resetCoolDownBar();
+    engine.RunSeconds(5.1);
+    EXPECT_EQ(bars->coolDownFill(), 1.0f);
 }
 
 TEST(BarSetMissing, FewerChildrenLeaveBarsEmptyWithoutHarm) {
