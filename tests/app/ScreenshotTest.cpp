@@ -13,6 +13,11 @@
 #include "app/desktop/PngWriter.h"
 #include "platform/core/Files.h"
 #include "platform/core/Settings.h"
+#include "platform/dialogue/Alerts.h"
+#if __has_include("platform/ads/AdServices.h")
+#include "platform/ads/AdServices.h"
+#define VEX_APP_TEST_ADS 1
+#endif
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
@@ -128,6 +133,30 @@ TEST_F(FixtureScreenshot, ShadowModesLookDifferent) {
     EXPECT_GT(darker(none, hard), 2000);  // shadows darken the floor
     EXPECT_GT(darker(none, soft), 2000);
     EXPECT_GT(differing(hard, soft), 300);  // soft edges differ from hard ones
+}
+
+int brightness(const uint8_t* p) { return p[0] + p[1] + p[2]; }
+
+TEST_F(FixtureScreenshot, AlertAndAdPlaceholderCoverTheScene) {
+    const RgbImage plain = shoot("fixture-plain.png");
+    Alerts::Show(engine, "Level 3 accomplished", 10.0f);
+    const RgbImage alert = shoot("fixture-alert.png");
+    // The alert box sits at the top centre, dark over the light sky; the rest of the screen is untouched.
+    EXPECT_GT(brightness(plain.at(640, 102)), 300);
+    EXPECT_LT(brightness(alert.at(640, 102)), 150);
+    EXPECT_EQ(brightness(plain.at(100, 70)), brightness(alert.at(100, 70)));
+#ifdef VEX_APP_TEST_ADS
+    Alerts::Show(engine, "", 0.0f);
+    engine.system<Alerts>().HideAlert();
+    AdScreen& ad = engine.system<AdServices>().screenState();
+    ad.showing = true;
+    ad.kind = "video";
+    ad.id = "rewardedVideo";
+    ad.secondsLeft = 30.0f;  // stays up through the frames before the screenshot
+    const RgbImage covered = shoot("fixture-ad.png");
+    EXPECT_LT(brightness(covered.at(100, 70)), 90);  // the red marker is covered
+    EXPECT_LT(brightness(covered.at(640, 600)), 90);
+#endif
 }
 
 // The game's own scenes, drawn in process. A known widget is checked by

@@ -54,10 +54,13 @@ uniform float uFogEnd;
 uniform int uShadowMode;
 uniform float uSoftRadius;
 uniform sampler2DShadow uShadow;
+uniform int uPointCount;
+uniform vec3 uPointPos[4];
+uniform vec3 uPointColor[4];
 out vec4 fragColor;
-const vec2 kDisc[12] = vec2[](vec2(-0.326, -0.406), vec2(-0.840, -0.074), vec2(-0.696, 0.457), vec2(-0.203, 0.621),
-    vec2(0.962, -0.195), vec2(0.473, -0.480), vec2(0.519, 0.767), vec2(0.185, -0.893), vec2(0.507, 0.064),
-    vec2(0.896, 0.412), vec2(-0.322, -0.933), vec2(-0.792, -0.598));
+// Each tap is itself a bilinear 2 x 2 comparison (linear filtering of the depth texture).
+const vec2 kDisc[8] = vec2[](vec2(-0.326, -0.406), vec2(-0.840, -0.074), vec2(-0.696, 0.457), vec2(-0.203, 0.621),
+    vec2(0.962, -0.195), vec2(0.473, -0.480), vec2(0.519, 0.767), vec2(0.185, -0.893));
 float lit(vec3 n) {
     if (uShadowMode == 0) return 1.0;
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
@@ -66,8 +69,8 @@ float lit(vec3 n) {
     float ref = p.z - (0.0008 + 0.002 * slope);
     if (uShadowMode == 1) return texture(uShadow, vec3(p.xy, ref));
     float sum = 0.0;
-    for (int i = 0; i < 12; ++i) sum += texture(uShadow, vec3(p.xy + kDisc[i] * uSoftRadius, ref));
-    return sum / 12.0;
+    for (int i = 0; i < 8; ++i) sum += texture(uShadow, vec3(p.xy + kDisc[i] * uSoftRadius, ref));
+    return sum / 8.0;
 }
 void main() {
     vec3 n = normalize(vNormal);
@@ -77,7 +80,13 @@ void main() {
     float diff = max(dot(n, uToLight), 0.0) * shade;
     vec3 hemi = mix(uGround, uSky, n.y * 0.5 + 0.5);
     float spec = pow(max(dot(reflect(-uToLight, n), toEye), 0.0), 24.0) * 0.12 * shade;
-    vec3 c = uColor.rgb * (hemi * (0.55 + 0.15 * shade) + uLightColor * diff * 0.75) + uLightColor * spec;
+    vec3 points = vec3(0.0);
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 d = uPointPos[i] - vWorld;
+        float fall = clamp(1.0 - length(d) / 8.0, 0.0, 1.0);
+        points += uPointColor[i] * max(dot(n, normalize(d)), 0.0) * fall * fall * 0.6;
+    }
+    vec3 c = uColor.rgb * (hemi * (0.55 + 0.15 * shade) + uLightColor * diff * 0.75 + points) + uLightColor * spec;
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.08;
     c += vec3(rim);
     float fog = clamp((length(uCamPos - vWorld) - uFogStart) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0);
@@ -371,12 +380,18 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     viewProj_ = proj * view;
 
     // Light: the first directional light; without one, a soft light from above and behind.
+    // Point and spot lights add light within about 8 m (no shadows), at most four.
     Light* light = nullptr;
-    for (Light* l : engine.FindObjectsOfType<Light>())
-        if (l->enabled() && l->type == LightType::Directional) {
-            light = l;
-            break;
+    std::vector<Vector3> pointPos, pointColor;
+    for (Light* l : engine.FindObjectsOfType<Light>()) {
+        if (!l->enabled()) continue;
+        if (l->type == LightType::Directional) {
+            if (!light) light = l;
+        } else if (pointPos.size() < 4) {
+            pointPos.push_back(l->transform().position());
+            pointColor.push_back(rgb3(l->color) * l->intensity);
         }
+    }
     Vector3 lightDir = glm::normalize(Vector3(0.3f, -1.0f, 0.5f));
     Vector3 lightColor(0.85f, 0.82f, 0.75f);
     LightShadows shadows = LightShadows::None;
@@ -445,6 +460,11 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     glUniform1f(loc(program_, "uFogStart"), std::min(60.0f, farClip * 0.3f));
     glUniform1f(loc(program_, "uFogEnd"), std::min(220.0f, farClip));
     glUniform1i(loc(program_, "uShadowMode"), static_cast<int>(shadows));
+    glUniform1i(loc(program_, "uPointCount"), static_cast<GLint>(pointPos.size()));
+    if (!pointPos.empty()) {
+        glUniform3fv(loc(program_, "uPointPos"), static_cast<GLsizei>(pointPos.size()), glm::value_ptr(pointPos[0]));
+        glUniform3fv(loc(program_, "uPointColor"), static_cast<GLsizei>(pointColor.size()), glm::value_ptr(pointColor[0]));
+    }
     // Soft shadows blur over about 12 cm; hard ones take the nearest texel.
     glUniform1f(loc(program_, "uSoftRadius"), 0.12f / (2 * kShadowRadius));
     glActiveTexture(GL_TEXTURE0);
