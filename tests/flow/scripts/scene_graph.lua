@@ -6,6 +6,7 @@
 -- service answers), which leaves the start screen in place with its alert.
 local S = "AllStaticMemberVariable."
 local seen = {}
+local label = nil  -- the loading scene's last progress label
 
 local function check(cond, what)
   if not cond then game.fail(what .. " (scene " .. game.scene() .. ")") end
@@ -15,6 +16,10 @@ local function step_until(scene, frames)
   for _ = 1, frames or 1200 do
     seen[game.scene()] = true
     if game.scene() == scene then return end
+    if game.scene() == "KirelOrvoLoadingScene" then
+      local t = game.find("TextLoadingProgress")
+      if t and t:text() ~= "" then label = t:text() end
+    end
     game.step(1)
   end
   game.fail("never reached " .. scene .. ", still in " .. game.scene())
@@ -28,12 +33,14 @@ local function videos_shown()
   return n
 end
 
-local function reset_seen() seen = {} end
+local function reset_seen() seen = {}; label = nil end
 
 -- Arrives through the loading scene at `scene`, then lets a requested video ad play out.
 local function arrive(scene)
   step_until(scene)
   check(seen["KirelOrvoLoadingScene"], "reached " .. scene .. " without the loading scene")
+  check(label ~= nil and label:match("^Loading [%d%.]+%% %(%d+%)$") ~= nil,
+        "loading label, got " .. tostring(label))
   check(game.static("LoadingScene.LoadingSceneName") == scene, "LoadingSceneName names " .. scene)
   game.wait(5)
 end
