@@ -26,7 +26,7 @@ void InitStuffForStartScene::Start() {
         player->transform().setRotation(math::Euler(0.0f, 90.0f, 0.0f));
     GameObject* cat = e.Find("CuCat");
     if (flow::Place(cat, -3.016f, 1.548f, 23.049f))
-        cat->transform().setRotation(math::Euler(0.0f, 1.4538593f * 57.29578f, 0.0f));
+        cat->transform().setRotation(math::Euler(0.0f, glm::degrees(1.4538593f), 0.0f));
 
     flow::ResetPose(player);
     flow::CallSaveGame(e, "hideTestCanvasCrosshair");

@@ -31,15 +31,11 @@ void ResetPose(GameObject* object);
 // Places an object; false when it is missing.
 bool Place(GameObject* object, float x, float y, float z);
 
-}  // namespace flow
-}  // namespace vex
-
-namespace vex::flow {
 // Opens an address in the system browser; logs why when it cannot.
 void OpenUrl(const std::string& url);
-}  // namespace vex::flow
 
-namespace vex::flow {
 // Sets a field of a quest of the conversation engine.
 void SetQuestField(Engine& engine, const std::string& quest, const std::string& field, const std::string& value);
-}  // namespace vex::flow
+
+}  // namespace flow
+}  // namespace vex
