@@ -8,6 +8,7 @@
 
 #include "flow/AllStaticMemberVariable.h"
 #include "flow/LoadingScene.h"
+#include "platform/content/TypeRegistry.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
@@ -100,6 +101,21 @@ TEST(SceneFiles, ApplicationStartReachesTheStartScreenWithItsMenu) {
     EXPECT_NE(engine.Find("HUD/CanvasCrosshair"), nullptr);
     EXPECT_NE(engine.Find("HUD/PreviousStuff"), nullptr);
     EXPECT_TRUE(engine.Find("MainCamera")->GetComponent<Camera>()->enabled());
+
+    // The room's front door slides open along the wall and back.
+    GameObject* door = engine.Find("DoorFront");
+    ASSERT_NE(door, nullptr);
+    const Vector3 closed = door->transform().position();
+    bool found = false;
+    CallMethod(door, "DoorSliding", "toggleDoor", Data("DoorFront"), &found);
+    ASSERT_TRUE(found);
+    engine.RunSeconds(1.5);
+    const Vector3 open = door->transform().position();
+    EXPECT_NEAR(glm::length(open - closed), 1.2f, 0.2f);
+    EXPECT_NEAR(open.z, closed.z, 0.05f);  // along the wall
+    CallMethod(door, "DoorSliding", "toggleDoor", Data("DoorFront"));
+    engine.RunSeconds(1.5);
+    EXPECT_NEAR(glm::length(door->transform().position() - closed), 0.0f, 0.2f);
 }
 
 }  // namespace
