@@ -84,6 +84,34 @@ TEST_F(SaveCipherTest, PlainDocumentsAreRecognisedByTheirFirstTwoCharacters) {
     EXPECT_FALSE(SaveCipher::IsPlainDocument("{"));
 }
 
+TEST_F(SaveCipherTest, CorruptedFilesAreReportedNeverHalfRead) {
+    // Byte flips, cuts and insertions of a real stored form and of a plain
+    // document: each either reads whole or is refused with a reason.
+    const std::string stored = ReadAll(VEX_TEST_FIXTURES "/golden-document.sav");
+    const std::string plain = ReadAll(VEX_TEST_FIXTURES "/golden-document.json");
+    Random::InitState(7);
+    int refused = 0;
+    for (const std::string* base : {&stored, &plain}) {
+        for (int i = 0; i < 300; ++i) {
+            std::string bytes = *base;
+            const int pos = Random::Range(0, static_cast<int>(bytes.size()));
+            switch (i % 3) {
+                case 0: bytes[pos] = static_cast<char>(Random::Range(0, 256)); break;
+                case 1: bytes.resize(pos); break;
+                default: bytes.insert(bytes.begin() + pos, static_cast<char>(Random::Range(0, 256))); break;
+            }
+            DecodedSave d = SaveFileStore::Decode(bytes);
+            if (d.doc) {
+                EXPECT_TRUE(d.error.empty());
+            } else {
+                EXPECT_FALSE(d.error.empty());
+                ++refused;
+            }
+        }
+    }
+    EXPECT_GT(refused, 300);
+}
+
 // Runs a program with fixed arguments and waits for it.
 int RunProgram(std::vector<std::string> args) {
     std::vector<char*> argv;

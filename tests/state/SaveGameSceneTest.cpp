@@ -2,7 +2,6 @@
 // "SaveGame" object wired with the field block of docs/hud.md, and a
 // recording sound catalogue; the buttons are pressed as a player would.
 #include <nlohmann/json.hpp>
-#include <regex>
 
 #include "StateFixture.h"
 #include "platform/input/TouchStick.h"
@@ -17,9 +16,13 @@ protected:
     void writeScene() {
         auto doc = Files::Read(VEX_SOURCE_DIR "/docs/hud.md");
         ASSERT_TRUE(doc);
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(*doc, m, std::regex("<!-- savegame-fields -->\\s*```json\\n([^`]*)```")));
-        nlohmann::ordered_json saveGame = nlohmann::ordered_json::parse(m[1].str());
+        const size_t marker = doc->find("<!-- savegame-fields -->");
+        ASSERT_NE(marker, std::string::npos);
+        const size_t begin = doc->find("```json\n", marker);
+        ASSERT_NE(begin, std::string::npos);
+        const size_t end = doc->find("```", begin + 8);
+        ASSERT_NE(end, std::string::npos);
+        nlohmann::ordered_json saveGame = nlohmann::ordered_json::parse(doc->substr(begin + 8, end - begin - 8));
         nlohmann::ordered_json scene = {
             {"objects",
              {{{"prefab", "HUD"}, {"name", "HUD"}},
