@@ -9,7 +9,11 @@
 //   SaveGameImport.cpp     the three import buttons and the item-key repair
 //   SaveGameRefresh.cpp    the periodic refresh and the stat restore
 //   SaveGameHud.cpp        the HUD group switches and the statistics panel
+//   SaveGameRegistration.cpp  the fields scenes fill and the methods called by name
 //   SaveGameOnline.cpp     the connectivity probe (online module)
+// Operations with two amounts are also registered under their own names with
+// one text argument "usd,diamonds" (doPurchaseTransaction, doTestPurchaseTransaction,
+// giveUSDandDiamondsToKirl), since bound methods take at most one argument.
 #pragma once
 
 #include <memory>
