@@ -4,7 +4,9 @@
 option(VEX_WERROR "Treat warnings in our own code as errors" ON)
 function(vex_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
-    -Wno-missing-field-initializers $<$<BOOL:${VEX_WERROR}>:-Werror>)
+    -Wno-missing-field-initializers $<$<BOOL:${VEX_WERROR}>:-Werror>
+    # GCC 12 reports std::string copies as overlapping at -O3 (a known false positive).
+    -Wno-restrict)
   if(VEX_SANITIZE)
     # GCC 12 reports false positives in the standard library under the sanitizers.
     target_compile_options(${target} PRIVATE -Wno-restrict -Wno-maybe-uninitialized -Wno-stringop-overflow
