@@ -1,6 +1,7 @@
 -- Walks the scene graph from the application start: start screen (no loading
 -- scene, no ad) -> home (loading scene, ad) -> exit menu -> start screen ->
--- skill tree (no ad) -> start screen (no ad) -> story mode (ad again) ->
+-- skill tree (no ad) -> start screen (no ad) -> Mercenaries selection after
+-- the salute (no ad) -> start screen -> story mode (ad again) ->
 -- Mercenaries map 2 (katana kept), checking LoadingSceneName, the carried
 -- katana per target and skipAdsOnce on the way. The level check fails (no
 -- service answers), which leaves the start screen in place with its alert.
@@ -106,6 +107,21 @@ game.find("ButtonReturn"):tap()
 arrive("KirelOrvoIntro")
 check(videos_shown() == 1, "return from the skill tree showed an ad")
 check(game.static(S .. "boolKirelHasKatanaEquipped") == false, "start screen drops the katana")
+
+-- 6b. Mercenaries after a positive level check: salute, locked shop, selection without an ad.
+game.call("MainMenu", "UIOptionsIntro", "proceed")
+check(game.find("ButtonCatalog"):clickable() == false, "the shop button is locked during the salute")
+check(game.get("Player", "ThirdPersonCharacter", "m_Salute") == true, "the player salutes")
+game.wait(3.0)
+check(game.scene() == "KirelOrvoIntro", "the selection loaded before the 3.2 s salute ended")
+check(game.get("Juna Pell 3", "ThirdPersonCharacter", "m_Salute") == true, "the classmates salute")
+reset_seen()
+arrive("SceneKirelsMercenariesSelection")
+check(videos_shown() == 1, "the selection pass showed an ad")
+check(game.static(S .. "mercenaries_level_to_play") == 0, "no level chosen on arrival")
+reset_seen()
+exit_menu()
+arrive("KirelOrvoIntro")
 
 -- 7. Story mode: the pass after the suppressed ones shows an ad again.
 reset_seen()
