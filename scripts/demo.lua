@@ -1,36 +1,67 @@
--- The headless demo: starts the game the way the application starts and
--- walks through the first scenes, printing what happens on the way.
-local function say(fmt, ...) print(string.format(fmt, ...)) end
+-- The headless demo: starts the game the way the application starts, visits
+-- the home, walks around, tries the Mercenaries gate and the skill tree,
+-- and prints what happens on the way.
+local function say(fmt, ...) print(string.format("[%6.2fs] " .. fmt, game.time(), ...)) end
 
-local function settle(seconds)
-  local before = game.scene()
-  game.wait(seconds)
-  if game.scene() ~= before then say("[%6.2fs] scene: %s", game.time(), game.scene()) end
-end
-
-say("[%6.2fs] scene: %s", game.time(), game.scene())
-settle(1.0)
-settle(1.0)
-
-local function press(name)
-  local b = game.find(name)
-  if b and b:clickable() then
-    say("[%6.2fs] tap %s", game.time(), name)
-    b:tap()
-    return true
+local function waitFor(sceneName, seconds)
+  local limit = game.time() + seconds
+  local last = game.scene()
+  while game.time() < limit do
+    game.wait(0.25)
+    if game.scene() ~= last then
+      last = game.scene()
+      say("scene: %s", last)
+    end
+    if last == sceneName then return true end
   end
   return false
 end
 
--- Visit the home and come back, if the start screen offers it.
-for _, step in ipairs({"ButtonHome", "ButtonStartStoryMode", "ButtonSkillTree"}) do
-  if press(step) then
-    for _ = 1, 10 do settle(0.5) end
-    break
+local function press(name)
+  local b = game.find(name)
+  if not (b and b:clickable()) then
+    say("%s is not there to tap", name)
+    return false
   end
+  say("tap %s", name)
+  b:tap()
+  return true
 end
 
+say("scene: %s", game.scene())
+waitFor("KirelOrvoIntro", 5)
+
+if press("ButtonKirelsHome") and waitFor("SceneKirelsHome", 15) then
+  local player = game.find("Player")
+  if player then
+    local x, y, z = player:position()
+    say("Kirel stands at (%.2f, %.2f, %.2f); pushing the stick forward for 2 s", x, y, z)
+    game.stick(0, 1)
+    game.wait(2)
+    game.stick()
+    x, y, z = player:position()
+    say("Kirel walked to (%.2f, %.2f, %.2f)", x, y, z)
+  end
+  local money = game.find("TextMoney")
+  if money then say("money on the statistics panel: %s", money:text()) end
+end
+
+-- Back to the start screen the way the menu's exit does it: through the loading scene.
+game.set_static("AllStaticMemberVariable.skipAdsOnce", true)
+game.set_static("LoadingScene.LoadingSceneName", "KirelOrvoIntro")
+game.load_scene("KirelOrvoLoadingScene")
+waitFor("KirelOrvoIntro", 15)
+
+if press("ButtonMercenaries") then
+  game.wait(3)
+  if game.alert() ~= "" then say("alert: %s", game.alert()) end
+  waitFor("SceneKirelsMercenariesSelection", 10)
+end
+
+local sounds = game.sounds()
+say("%d sounds played; the first ones:", #sounds)
+for i = 1, math.min(#sounds, 8) do print("           " .. sounds[i]) end
 local lines = game.log()
-say("-- %d log lines; the last ones:", #lines)
-for i = math.max(1, #lines - 15), #lines do print("   " .. lines[i]) end
-say("[%6.2fs] demo over in scene %s", game.time(), game.scene())
+say("%d log lines; the last ones:", #lines)
+for i = math.max(1, #lines - 12), #lines do print("           " .. lines[i]) end
+say("demo over in scene %s", game.scene())

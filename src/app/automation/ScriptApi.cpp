@@ -262,12 +262,14 @@ int gameLoadScene(lua_State* L) {
 }
 
 int gameStep(lua_State* L) {
+    if (engineOf(L).quitRequested()) return fail(L, "the game has quit");
     const lua_Integer n = luaL_optinteger(L, 1, 1);
     engineOf(L).RunFrames(static_cast<int>(n));
     return 0;
 }
 
 int gameWait(lua_State* L) {
+    if (engineOf(L).quitRequested()) return fail(L, "the game has quit");
     engineOf(L).RunSeconds(luaL_checknumber(L, 1));
     return 0;
 }
@@ -456,6 +458,11 @@ int gameStick(lua_State* L) {
 #endif
 }
 
+int gameQuit(lua_State* L) {
+    lua_pushboolean(L, engineOf(L).quitRequested());
+    return 1;
+}
+
 int gameTimeScale(lua_State* L) {
     lua_pushnumber(L, engineOf(L).time().timeScale);
     return 1;
@@ -492,7 +499,7 @@ void OpenGameApi(lua_State* L, Engine& engine) {
         {"static", wrap<gameStatic>},        {"set_static", wrap<gameSetStatic>}, {"log", wrap<gameLog>},
         {"clear_log", wrap<gameClearLog>},   {"sounds", wrap<gameSounds>},   {"alert", wrap<gameAlert>},
         {"alerts", wrap<gameAlerts>},        {"touch", wrap<gameTouch>},     {"stick", wrap<gameStick>},
-        {"time_scale", wrap<gameTimeScale>}, {"fail", wrap<gameFail>},       {nullptr, nullptr}};
+        {"time_scale", wrap<gameTimeScale>}, {"quit", wrap<gameQuit>}, {"fail", wrap<gameFail>},       {nullptr, nullptr}};
     lua_newtable(L);
     lua_pushlightuserdata(L, &engine);
     luaL_setfuncs(L, gameFns, 1);
