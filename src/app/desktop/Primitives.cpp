@@ -37,7 +37,7 @@ MeshData box() {
 }
 
 // A capsule along Y: two half spheres of `radius` whose centres are `half` above and below the middle.
-MeshData capsule(float radius, float half, int slices = 24, int stacks = 16) {
+MeshData capsule(float radius, float half, int slices = 16, int stacks = 12) {
     MeshData m;
     const int ringsPerCap = stacks / 2;
     // Rings from the top pole to the bottom pole; the seam between caps is duplicated for the straight part.
@@ -59,7 +59,7 @@ MeshData capsule(float radius, float half, int slices = 24, int stacks = 16) {
 }
 
 // A cylinder or cone along an axis: radius r0 at a, r1 at b, with caps.
-MeshData lathe(const Vector3& a, const Vector3& b, float r0, float r1, int slices = 24) {
+MeshData lathe(const Vector3& a, const Vector3& b, float r0, float r1, int slices = 18) {
     MeshData m;
     const Vector3 axis = glm::normalize(b - a);
     const Vector3 u = std::abs(axis.y) > 0.9f ? Vector3(1, 0, 0) : glm::normalize(glm::cross(axis, Vector3(0, 1, 0)));
@@ -116,7 +116,7 @@ Matrix4 place(const Vector3& at, const Vector3& scale, const Vector3& eulerDeg =
 MeshData BuildPrimitive(MeshShape shape) {
     switch (shape) {
         case MeshShape::Box: return box();
-        case MeshShape::Sphere: return capsule(0.5f, 0.0f, 24, 16);
+        case MeshShape::Sphere: return capsule(0.5f, 0.0f, 18, 12);
         case MeshShape::Capsule:
         case MeshShape::Character: return capsule(0.5f, 0.5f);
         case MeshShape::Cylinder: return lathe({0, -1, 0}, {0, 1, 0}, 0.5f, 0.5f);

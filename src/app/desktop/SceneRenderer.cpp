@@ -38,7 +38,9 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+// Compiled once per shadow mode and point-light count: the software renderer
+// runs both sides of a branch, so unused features must not be in the code at all.
+const char* kFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vLight;
@@ -51,44 +53,56 @@ uniform vec3 uCamPos;
 uniform vec3 uFog;
 uniform float uFogStart;
 uniform float uFogEnd;
-uniform int uShadowMode;
 uniform float uSoftRadius;
 uniform sampler2DShadow uShadow;
-uniform int uPointCount;
-uniform vec3 uPointPos[4];
-uniform vec3 uPointColor[4];
+#if POINT_COUNT > 0
+uniform vec3 uPointPos[POINT_COUNT];
+uniform vec3 uPointColor[POINT_COUNT];
+#endif
 out vec4 fragColor;
+#if SHADOW_MODE == 2
 // Each tap is itself a bilinear 2 x 2 comparison (linear filtering of the depth texture).
 const vec2 kDisc[8] = vec2[](vec2(-0.326, -0.406), vec2(-0.840, -0.074), vec2(-0.696, 0.457), vec2(-0.203, 0.621),
     vec2(0.962, -0.195), vec2(0.473, -0.480), vec2(0.519, 0.767), vec2(0.185, -0.893));
+#endif
 float lit(vec3 n) {
-    if (uShadowMode == 0) return 1.0;
+#if SHADOW_MODE == 0
+    return 1.0;
+#else
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
     float slope = 1.0 - clamp(dot(n, uToLight), 0.0, 1.0);
     float ref = p.z - (0.0008 + 0.002 * slope);
-    if (uShadowMode == 1) return texture(uShadow, vec3(p.xy, ref));
+#if SHADOW_MODE == 1
+    return texture(uShadow, vec3(p.xy, ref));
+#else
     float sum = 0.0;
     for (int i = 0; i < 8; ++i) sum += texture(uShadow, vec3(p.xy + kDisc[i] * uSoftRadius, ref));
     return sum / 8.0;
+#endif
+#endif
 }
 void main() {
     vec3 n = normalize(vNormal);
     vec3 toEye = normalize(uCamPos - vWorld);
     if (dot(n, toEye) < 0.0) n = -n;
+    float facing = dot(n, uToLight);
     float shade = lit(n);
-    float diff = max(dot(n, uToLight), 0.0) * shade;
+    float diff = max(facing, 0.0) * shade;
     vec3 hemi = mix(uGround, uSky, n.y * 0.5 + 0.5);
-    float spec = pow(max(dot(reflect(-uToLight, n), toEye), 0.0), 24.0) * 0.12 * shade;
+    vec3 h = normalize(uToLight + toEye);
+    float spec = pow(max(dot(n, h), 0.0), 32.0) * 0.12 * shade;
     vec3 points = vec3(0.0);
-    for (int i = 0; i < uPointCount; ++i) {
+#if POINT_COUNT > 0
+    for (int i = 0; i < POINT_COUNT; ++i) {
         vec3 d = uPointPos[i] - vWorld;
         float fall = clamp(1.0 - length(d) / 8.0, 0.0, 1.0);
         points += uPointColor[i] * max(dot(n, normalize(d)), 0.0) * fall * fall * 0.6;
     }
+#endif
     vec3 c = uColor.rgb * (hemi * (0.55 + 0.15 * shade) + uLightColor * diff * 0.75 + points) + uLightColor * spec;
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.08;
-    c += vec3(rim);
+    float rim = 1.0 - max(dot(n, toEye), 0.0);
+    c += vec3(rim * rim * rim * 0.08);
     float fog = clamp((length(uCamPos - vWorld) - uFogStart) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0);
     fragColor = vec4(mix(c, uFog, fog * 0.85), uColor.a);
 }
@@ -139,10 +153,10 @@ GLuint compile(GLenum kind, const char* source, std::string* error) {
     return s;
 }
 
-GLuint link(const char* vs, const char* fs, std::string* error) {
+GLuint link(const char* vs, const std::string& fs, std::string* error) {
     GLuint v = compile(GL_VERTEX_SHADER, vs, error);
     if (!v) return 0;
-    GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
+    GLuint f = compile(GL_FRAGMENT_SHADER, fs.c_str(), error);
     if (!f) {
         glDeleteShader(v);
         return 0;
@@ -192,13 +206,23 @@ SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTex_);
-    glDeleteProgram(program_);
+    for (auto& [key, program] : programs_) glDeleteProgram(program);
     glDeleteProgram(depthProgram_);
     glDeleteProgram(skyProgram_);
 }
 
+GLuint SceneRenderer::lightingProgram(int shadowMode, int points, std::string* error) {
+    const int key = shadowMode * 10 + points;
+    if (auto it = programs_.find(key); it != programs_.end()) return it->second;
+    const std::string source = "#version 330 core\n#define SHADOW_MODE " + std::to_string(shadowMode) +
+                               "\n#define POINT_COUNT " + std::to_string(points) + "\n" + kFragment;
+    const GLuint p = link(kVertex, source, error);
+    if (p) programs_[key] = p;
+    return p;
+}
+
 bool SceneRenderer::init(std::string* error) {
-    program_ = link(kVertex, kFragment, error);
+    program_ = lightingProgram(2, 0, error);
     depthProgram_ = program_ ? link(kDepthVertex, kDepthFragment, error) : 0;
     skyProgram_ = depthProgram_ ? link(kSkyVertex, kSkyFragment, error) : 0;
     if (!skyProgram_) return false;
@@ -378,6 +402,10 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     const Matrix4 proj = ortho ? glm::ortho(-orthoSize * aspect, orthoSize * aspect, -orthoSize, orthoSize, nearClip, farClip)
                                : glm::perspective(glm::radians(fov), aspect, nearClip, farClip);
     viewProj_ = proj * view;
+    // Near meshes first: the depth test then skips shading what they hide.
+    std::sort(items_.begin(), items_.end(), [&](const Item& a, const Item& b) {
+        return glm::distance(Vector3(a.model[3]), camPos) < glm::distance(Vector3(b.model[3]), camPos);
+    });
 
     // Light: the first directional light; without one, a soft light from above and behind.
     // Point and spot lights add light within about 8 m (no shadows), at most four.
@@ -434,18 +462,12 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     glClearColor(background.r, background.g, background.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    // Sky: the camera's background colour, lighter towards the horizon.
     const Vector3 bg = rgb3(background);
     const Vector3 horizon = glm::mix(bg, Vector3(0.92f, 0.90f, 0.86f), 0.45f);
-    glDepthMask(GL_FALSE);
-    glUseProgram(skyProgram_);
-    glUniform3fv(loc(skyProgram_, "uTop"), 1, glm::value_ptr(bg));
-    glUniform3fv(loc(skyProgram_, "uHorizon"), 1, glm::value_ptr(horizon));
-    glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
-    glDepthMask(GL_TRUE);
 
+    std::string compileError;
+    program_ = lightingProgram(static_cast<int>(shadows), static_cast<int>(pointPos.size()), &compileError);
+    if (!program_) program_ = lightingProgram(0, 0, &compileError);
     glUseProgram(program_);
     glUniformMatrix4fv(loc(program_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
     glUniformMatrix4fv(loc(program_, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
@@ -459,8 +481,6 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     glUniform3fv(loc(program_, "uFog"), 1, glm::value_ptr(horizon));
     glUniform1f(loc(program_, "uFogStart"), std::min(60.0f, farClip * 0.3f));
     glUniform1f(loc(program_, "uFogEnd"), std::min(220.0f, farClip));
-    glUniform1i(loc(program_, "uShadowMode"), static_cast<int>(shadows));
-    glUniform1i(loc(program_, "uPointCount"), static_cast<GLint>(pointPos.size()));
     if (!pointPos.empty()) {
         glUniform3fv(loc(program_, "uPointPos"), static_cast<GLsizei>(pointPos.size()), glm::value_ptr(pointPos[0]));
         glUniform3fv(loc(program_, "uPointColor"), static_cast<GLsizei>(pointColor.size()), glm::value_ptr(pointColor[0]));
@@ -479,6 +499,18 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     drawItems(program_, false, false);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
+
+    // Sky after the opaque meshes, at the far plane, so only the pixels left show it:
+    // the camera's background colour, lighter towards the horizon.
+    glDepthMask(GL_FALSE);
+    glUseProgram(skyProgram_);
+    glUniform3fv(loc(skyProgram_, "uTop"), 1, glm::value_ptr(bg));
+    glUniform3fv(loc(skyProgram_, "uHorizon"), 1, glm::value_ptr(horizon));
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glUseProgram(program_);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

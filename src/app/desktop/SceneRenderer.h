@@ -4,6 +4,7 @@
 // seen through the main camera with its field of view.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,10 @@ private:
     void gather(Engine& engine);
     void addCharacter(const MeshRenderer& r, const Matrix4& model);
     void drawItems(GLuint program, bool shadowPass, bool transparent);
+    // The lighting program for a shadow mode (0 none, 1 hard, 2 soft) and point-light count, built on first use.
+    GLuint lightingProgram(int shadowMode, int points, std::string* error);
 
+    std::map<int, GLuint> programs_;
     GLuint program_ = 0, depthProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     Mesh meshes_[7];
