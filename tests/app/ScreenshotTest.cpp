@@ -19,6 +19,7 @@
 #define VEX_APP_TEST_ADS 1
 #endif
 #include "platform/render/Renderables.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
 
@@ -136,6 +137,25 @@ TEST_F(FixtureScreenshot, ShadowModesLookDifferent) {
 }
 
 int brightness(const uint8_t* p) { return p[0] + p[1] + p[2]; }
+
+int countNear(const RgbImage& img, int r, int g, int b) {
+    int n = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) n += near(img.at(x, y), r, g, b, 6);
+    return n;
+}
+
+// Sprites (icons, bars) are flat and unlit in their own colour; world texts float at their object.
+TEST_F(FixtureScreenshot, SpritesAndWorldTextsShowWhileEnabled) {
+    const RgbImage shown = shoot("fixture-sprites.png");
+    EXPECT_GT(countNear(shown, 0, 192, 255), 400);  // 0.6 m square at about 6 m
+    EXPECT_GT(countNear(shown, 255, 255, 0), 40);
+    engine.Find("AlertIcon")->GetComponent<SpriteRenderer>()->setEnabled(false);
+    engine.Find("FloatingText")->SetActive(false);
+    const RgbImage hidden = shoot("fixture-no-sprites.png");
+    EXPECT_EQ(countNear(hidden, 0, 192, 255), 0);
+    EXPECT_EQ(countNear(hidden, 255, 255, 0), 0);
+}
 
 TEST_F(FixtureScreenshot, AlertAndAdPlaceholderCoverTheScene) {
     const RgbImage plain = shoot("fixture-plain.png");

@@ -16,6 +16,7 @@
 #include "app/desktop/PngWriter.h"
 #include "app/desktop/SceneRenderer.h"
 #include "app/desktop/WidgetPainter.h"
+#include "app/desktop/WorldText.h"
 #include "platform/core/Settings.h"
 #include "platform/render/Display.h"
 #include "platform/scene/Engine.h"
@@ -223,6 +224,8 @@ DesktopSession::Step DesktopSession::frame(const std::function<bool()>& afterFra
 #ifdef VEX_DESKTOP_HAVE_INPUT
     p.painter->focused = engine_.system<UiInput>().focused();
 #endif
+    DrawWorldTexts(engine_, p.renderer->viewProjection(), ImGui::GetBackgroundDrawList(), p.font, io.DisplaySize.x,
+                   io.DisplaySize.y);
     p.painter->draw(engine_, ImGui::GetBackgroundDrawList(), io.DisplaySize.x, io.DisplaySize.y, io.MousePos.x,
                     io.MousePos.y);
     if (overlay_)

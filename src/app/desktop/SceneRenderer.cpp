@@ -10,6 +10,7 @@
 
 #include "app/desktop/Primitives.h"
 #include "app/desktop/TextureColors.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
 
 namespace vex {
@@ -119,6 +120,20 @@ const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
+// Sprites: flat, unlit colour (icons and bars read the same in any light).
+const char* kFlatVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+const char* kFlatFragment = R"(#version 330 core
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() { fragColor = uColor; }
+)";
+
 // A full-screen triangle with a vertical gradient from the horizon to the zenith.
 const char* kSkyVertex = R"(#version 330 core
 out float vY;
@@ -203,6 +218,10 @@ SceneRenderer::~SceneRenderer() {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ebo);
     }
+    glDeleteVertexArrays(1, &quad_.vao);
+    glDeleteBuffers(1, &quad_.vbo);
+    glDeleteBuffers(1, &quad_.ebo);
+    glDeleteProgram(flatProgram_);
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTex_);
@@ -225,8 +244,25 @@ bool SceneRenderer::init(std::string* error) {
     program_ = lightingProgram(2, 0, error);
     depthProgram_ = program_ ? link(kDepthVertex, kDepthFragment, error) : 0;
     skyProgram_ = depthProgram_ ? link(kSkyVertex, kSkyFragment, error) : 0;
-    if (!skyProgram_) return false;
+    flatProgram_ = skyProgram_ ? link(kFlatVertex, kFlatFragment, error) : 0;
+    if (!flatProgram_) return false;
     glGenVertexArrays(1, &skyVao_);
+    {
+        const float v[] = {-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0};
+        const uint32_t idx[] = {0, 1, 2, 0, 2, 3};
+        glGenVertexArrays(1, &quad_.vao);
+        glGenBuffers(1, &quad_.vbo);
+        glGenBuffers(1, &quad_.ebo);
+        glBindVertexArray(quad_.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, quad_.vbo);
+        glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quad_.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof idx, idx, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+        quad_.count = 6;
+        glBindVertexArray(0);
+    }
 
     for (int s = 0; s < 7; ++s) {
         const MeshData data = BuildPrimitive(static_cast<MeshShape>(s));
@@ -344,6 +380,17 @@ void SceneRenderer::gather(Engine& engine) {
         items_.push_back(Item{r->mesh, model, c, r->castShadows});
         ++stats_.drawn;
     }
+    sprites_.clear();
+    for (SpriteRenderer* sr : engine.FindObjectsOfType<SpriteRenderer>()) {
+        if (!sr->enabled()) continue;
+        const TextureLook look = LookUpTexture(sr->sprite);
+        Color c = look.known ? mul(look.color, sr->color) : sr->color;  // bars and icons keep their tint
+        if (look.role == TextureRole::Transparent || c.a <= 0.01f) continue;
+        Matrix4 m = glm::scale(sr->transform().localToWorldMatrix(),
+                               Vector3(sr->size.x * (sr->flipX ? -1.0f : 1.0f), sr->size.y * (sr->flipY ? -1.0f : 1.0f), 1));
+        sprites_.push_back(Sprite{m, c, sr->sortingOrder});
+    }
+    std::stable_sort(sprites_.begin(), sprites_.end(), [](const Sprite& a, const Sprite& b) { return a.order < b.order; });
 }
 
 void SceneRenderer::drawItems(GLuint program, bool shadowPass, bool transparent) {
@@ -514,6 +561,19 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (!sprites_.empty()) {
+        glUseProgram(flatProgram_);
+        glUniformMatrix4fv(loc(flatProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
+        const GLint uModel = loc(flatProgram_, "uModel"), uColor = loc(flatProgram_, "uColor");
+        glBindVertexArray(quad_.vao);
+        for (const Sprite& sp : sprites_) {
+            glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(sp.model));
+            glUniform4f(uColor, sp.color.r, sp.color.g, sp.color.b, sp.color.a);
+            glDrawElements(GL_TRIANGLES, quad_.count, GL_UNSIGNED_INT, nullptr);
+        }
+        glBindVertexArray(0);
+        glUseProgram(program_);
+    }
     glDepthMask(GL_FALSE);
     drawItems(program_, false, true);
     glDepthMask(GL_TRUE);

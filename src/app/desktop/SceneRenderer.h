@@ -52,6 +52,11 @@ private:
         Color color;
         bool castShadows;
     };
+    struct Sprite {
+        Matrix4 model;  // unit quad in the object's X-Y plane
+        Color color;
+        int order;
+    };
     void gather(Engine& engine);
     void addCharacter(const MeshRenderer& r, const Matrix4& model);
     void drawItems(GLuint program, bool shadowPass, bool transparent);
@@ -63,6 +68,9 @@ private:
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     Mesh meshes_[7];
     std::vector<Item> items_;
+    std::vector<Sprite> sprites_;
+    GLuint flatProgram_ = 0;
+    Mesh quad_;
     Stats stats_;
     Matrix4 viewProj_{1};
     bool ready_ = false;
