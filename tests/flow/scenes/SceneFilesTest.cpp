@@ -92,6 +92,12 @@ TEST(SceneFiles, ApplicationStartReachesTheStartScreenWithItsMenu) {
     ASSERT_NE(stick, nullptr);
     EXPECT_FALSE(stick->activeSelf());
 
+    // The privacy panel opens and closes from its buttons.
+    engine.Find("ButtonPrivacy")->GetComponent<Button>()->Press();
+    ASSERT_NE(engine.Find("PanelPrivacy"), nullptr);
+    engine.Find("ButtonClosePrivacy")->GetComponent<Button>()->Press();
+    EXPECT_EQ(engine.Find("PanelPrivacy"), nullptr);
+
     // Into the home through the loading scene: the play HUD with the stick and the crosshair.
     LoadingScene::ChangeScene(engine, "SceneKirelsHome");
     for (int i = 0; i < 300 && engine.scenes().activeSceneName() != "SceneKirelsHome"; ++i) engine.Frame();
