@@ -245,6 +245,13 @@ DesktopSession::Step DesktopSession::frame(const std::function<bool()>& afterFra
     // Frame cap: the game's target frame rate, or 60 when vsync is wanted but missing.
     int target = display.targetFrameRate();
     if (target <= 0 && !vsync_ && Settings::GetBool("DESKTOP_VSYNC")) target = 60;
+    // With vsync at a refresh rate the target does not undercut, the swap already paces the loop
+    // (sleeping as well would miss every other refresh).
+    if (target > 0 && vsync_) {
+        SDL_DisplayMode mode;
+        if (SDL_GetWindowDisplayMode(p.window, &mode) == 0 && mode.refresh_rate > 0 && target >= mode.refresh_rate - 1)
+            target = 0;
+    }
     if (target > 0 && !screenshot && Settings::GetBool("DESKTOP_FRAME_CAP"))
         std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target)));
     last_.frameMs = msSince(frameStart);
