@@ -18,6 +18,7 @@
 #include "platform/ads/AdServices.h"
 #define VEX_APP_TEST_ADS 1
 #endif
+#include "platform/render/Display.h"
 #include "platform/render/Renderables.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
@@ -137,6 +138,22 @@ TEST_F(FixtureScreenshot, ShadowModesLookDifferent) {
 }
 
 int brightness(const uint8_t* p) { return p[0] + p[1] + p[2]; }
+
+// The game's resolution menu resizes the window; its screen size follows.
+TEST_F(FixtureScreenshot, GameResolutionRequestResizesTheWindow) {
+    Display& display = engine.system<Display>();
+    DesktopOptions o;
+    o.vsync = false;
+    int frames = 0;
+    EXPECT_EQ(RunDesktop(engine, o,
+                         [&] {
+                             if (++frames == 3) display.SetResolution(800, 450, false);
+                             return frames < 30 && display.width() != 800;
+                         }),
+              0);
+    EXPECT_EQ(display.width(), 800);
+    EXPECT_EQ(display.height(), 450);
+}
 
 int countNear(const RgbImage& img, int r, int g, int b) {
     int n = 0;

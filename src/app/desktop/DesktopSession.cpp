@@ -154,6 +154,9 @@ bool DesktopSession::open(std::string* error) {
     p.bridge = std::make_unique<InputBridge>(engine_);
     seenRequests_ = engine_.system<Display>().resolutionRequests();
     overlay_ = Settings::GetBool("DESKTOP_OVERLAY");
+    appliedWidth_ = options_.width;
+    appliedHeight_ = options_.height;
+    appliedFull_ = options_.fullscreen;
     lastTick_ = Clock::now();
     return true;
 }
@@ -192,12 +195,23 @@ DesktopSession::Step DesktopSession::frame(const std::function<bool()>& afterFra
         if (!screenshot) p.bridge->handle(e, overlay_ && io.WantCaptureMouse);
     }
 
-    // The game's resolution requests (not while taking a screenshot: its size is fixed).
+    // The game's resolution requests (not while taking a screenshot: its size is fixed). The game
+    // repeats the same request at every scene start; only a different one changes the window, so a
+    // size or full screen the player chose stays.
     if (display.resolutionRequests() != seenRequests_ && !screenshot) {
         seenRequests_ = display.resolutionRequests();
         const bool full = display.fullScreen() && Settings::GetBool("DESKTOP_GAME_FULLSCREEN");
-        SDL_SetWindowFullscreen(p.window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        if (!full) SDL_SetWindowSize(p.window, display.requestedWidth(), display.requestedHeight());
+        const bool changed = display.requestedWidth() != appliedWidth_ || display.requestedHeight() != appliedHeight_ ||
+                             full != appliedFull_;
+        appliedWidth_ = display.requestedWidth();
+        appliedHeight_ = display.requestedHeight();
+        appliedFull_ = full;
+        const bool isFull = (SDL_GetWindowFlags(p.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (changed && full) {
+            SDL_SetWindowFullscreen(p.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        } else if (changed && !isFull) {
+            SDL_SetWindowSize(p.window, appliedWidth_, appliedHeight_);
+        }
     }
     int winW = 0, winH = 0, drawW = 0, drawH = 0;
     SDL_GetWindowSize(p.window, &winW, &winH);

@@ -46,6 +46,8 @@ private:
     bool overlay_ = false;
     long frame_ = 0;
     unsigned seenRequests_ = 0;
+    int appliedWidth_ = 0, appliedHeight_ = 0;  // the window size last asked for
+    bool appliedFull_ = false;
     std::chrono::steady_clock::time_point lastTick_;
     FrameTimes last_, sum_;
     long averaged_ = 0;
