@@ -160,19 +160,14 @@ int main(int argc, char** argv) {
         vex::AutomationResult result;
 #ifdef VEX_HAVE_DESKTOP
         if (windowed) {
-            // The script runs in the window: it advances frames itself, the window draws between them.
+            // In the window the script hands control back at every wait, so the window draws as it plays.
             vex::DesktopOptions d;
             d.width = opt.width;
             d.height = opt.height;
             d.fullscreen = opt.fullscreen;
-            bool ran = false;
-            vex::RunDesktop(engine, d, [&] {
-                if (!ran) {
-                    ran = true;
-                    result = vex::RunAutomationScript(engine, opt.script);
-                }
-                return false;
-            });
+            vex::PacedScript paced(engine, opt.script);
+            if (paced.Resume()) vex::RunDesktop(engine, d, [&] { return paced.Resume(); });
+            result = paced.result();
         } else
 #endif
             result = vex::RunAutomationScript(engine, opt.script);

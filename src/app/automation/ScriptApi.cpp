@@ -34,10 +34,13 @@ int fail(lua_State* L, const char* fmt, A... args) {
     return -1;
 }
 
+constexpr int kYield = -2;
+
 template <int (*F)(lua_State*)>
 int wrap(lua_State* L) {
     const int n = F(L);
     if (n >= 0) return n;
+    if (n == kYield) return lua_yield(L, 0);
     luaL_where(L, 1);
     lua_insert(L, -2);
     lua_concat(L, 2);
@@ -46,6 +49,10 @@ int wrap(lua_State* L) {
 
 Engine& engineOf(lua_State* L) {
     return *static_cast<Engine*>(lua_touserdata(L, lua_upvalueindex(1)));
+}
+
+ScriptPacing* pacingOf(lua_State* L) {
+    return static_cast<ScriptPacing*>(lua_touserdata(L, lua_upvalueindex(2)));
 }
 
 /* [SECTION] values */
@@ -264,13 +271,22 @@ int gameLoadScene(lua_State* L) {
 int gameStep(lua_State* L) {
     if (engineOf(L).quitRequested()) return fail(L, "the game has quit");
     const lua_Integer n = luaL_optinteger(L, 1, 1);
+    if (ScriptPacing* p = pacingOf(L); p && p->yielding) {
+        p->framesLeft = n;
+        return n > 0 ? kYield : 0;
+    }
     engineOf(L).RunFrames(static_cast<int>(n));
     return 0;
 }
 
 int gameWait(lua_State* L) {
     if (engineOf(L).quitRequested()) return fail(L, "the game has quit");
-    engineOf(L).RunSeconds(luaL_checknumber(L, 1));
+    const double seconds = luaL_checknumber(L, 1);
+    if (ScriptPacing* p = pacingOf(L); p && p->yielding) {
+        p->untilTime = engineOf(L).time().time + seconds - 1e-9;
+        return seconds > 0 ? kYield : 0;
+    }
+    engineOf(L).RunSeconds(seconds);
     return 0;
 }
 
@@ -475,7 +491,7 @@ int gameFail(lua_State* L) {
 
 }  // namespace
 
-void OpenGameApi(lua_State* L, Engine& engine) {
+void OpenGameApi(lua_State* L, Engine& engine, ScriptPacing* pacing) {
     luaL_newmetatable(L, kObjectMeta);
     static const luaL_Reg objMethods[] = {{"exists", wrap<objExists>},     {"name", wrap<objName>},     {"active", wrap<objActive>},
                                           {"set_active", wrap<objSetActive>}, {"text", wrap<objText>}, {"fill", wrap<objFill>},
@@ -502,7 +518,8 @@ void OpenGameApi(lua_State* L, Engine& engine) {
         {"time_scale", wrap<gameTimeScale>}, {"quit", wrap<gameQuit>}, {"fail", wrap<gameFail>},       {nullptr, nullptr}};
     lua_newtable(L);
     lua_pushlightuserdata(L, &engine);
-    luaL_setfuncs(L, gameFns, 1);
+    lua_pushlightuserdata(L, pacing);
+    luaL_setfuncs(L, gameFns, 2);
     lua_setglobal(L, "game");
 }
 

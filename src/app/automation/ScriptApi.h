@@ -5,6 +5,16 @@ struct lua_State;
 
 namespace vex {
 class Engine;
-// Installs the global `game` bound to `engine`.
-void OpenGameApi(lua_State* L, Engine& engine);
+
+// How game.step and game.wait advance time. Headless scripts run the frames
+// themselves; in the window the script yields and the window's loop resumes
+// it once the frames or seconds have passed, drawing in between.
+struct ScriptPacing {
+    bool yielding = false;
+    long framesLeft = 0;     // frames still to run before resuming
+    double untilTime = -1.0; // game time to reach before resuming
+};
+
+// Installs the global `game` bound to `engine`; `pacing` outlives the state.
+void OpenGameApi(lua_State* L, Engine& engine, ScriptPacing* pacing = nullptr);
 }  // namespace vex
