@@ -73,6 +73,14 @@ void listComponents() {
     }
 }
 
+vex::DesktopOptions windowOptions(const Options& opt) {
+    vex::DesktopOptions d;
+    d.width = opt.width;
+    d.height = opt.height;
+    d.fullscreen = opt.fullscreen;
+    return d;
+}
+
 // Runs frames headless until the time or frame budget is spent or the game quits.
 void runHeadless(vex::Engine& engine, const Options& opt) {
     constexpr float kFrame = 1.0f / 60.0f;
@@ -161,10 +169,7 @@ int main(int argc, char** argv) {
 #ifdef VEX_HAVE_DESKTOP
         if (windowed) {
             // In the window the script hands control back at every wait, so the window draws as it plays.
-            vex::DesktopOptions d;
-            d.width = opt.width;
-            d.height = opt.height;
-            d.fullscreen = opt.fullscreen;
+            const vex::DesktopOptions d = windowOptions(opt);
             vex::PacedScript paced(engine, opt.script);
             if (paced.Resume()) vex::RunDesktop(engine, d, [&] { return paced.Resume(); });
             result = paced.result();
@@ -181,10 +186,7 @@ int main(int argc, char** argv) {
 
 #ifdef VEX_HAVE_DESKTOP
     if (windowed) {
-        vex::DesktopOptions d;
-        d.width = opt.width;
-        d.height = opt.height;
-        d.fullscreen = opt.fullscreen;
+        vex::DesktopOptions d = windowOptions(opt);
         d.screenshotPath = opt.screenshot;
         d.screenshotAfter = opt.after;
         d.seconds = opt.seconds;

@@ -191,22 +191,21 @@ int objFill(lua_State* L) {
     return 1;
 }
 
+int pushVector(lua_State* L, const Vector3& v) {
+    lua_pushnumber(L, v.x);
+    lua_pushnumber(L, v.y);
+    lua_pushnumber(L, v.z);
+    return 3;
+}
+
 int objPosition(lua_State* L) {
     VEX_SELF_OR_FAIL
-    const Vector3 p = o->transform().position();
-    lua_pushnumber(L, p.x);
-    lua_pushnumber(L, p.y);
-    lua_pushnumber(L, p.z);
-    return 3;
+    return pushVector(L, o->transform().position());
 }
 
 int objScale(lua_State* L) {
     VEX_SELF_OR_FAIL
-    const Vector3 s = o->transform().localScale();
-    lua_pushnumber(L, s.x);
-    lua_pushnumber(L, s.y);
-    lua_pushnumber(L, s.z);
-    return 3;
+    return pushVector(L, o->transform().localScale());
 }
 
 int objClickable(lua_State* L) {
