@@ -73,7 +73,7 @@ void listComponents() {
     }
 }
 
-vex::DesktopOptions windowOptions(const Options& opt) {
+[[maybe_unused]] vex::DesktopOptions windowOptions(const Options& opt) {
     vex::DesktopOptions d;
     d.width = opt.width;
     d.height = opt.height;
