@@ -352,12 +352,20 @@ int gameCallFirst(lua_State* L) {
     return callOn(L, found, comp, method, 3);
 }
 
-int gameGet(lua_State* L) {
+// The component named by arguments 1 (object) and 2 (type); null with the message pushed.
+Component* componentArgs(lua_State* L) {
     GameObject* o = objectArg(L, 1);
-    if (!o) return -1;
-    const std::string comp = luaL_checkstring(L, 2), field = luaL_checkstring(L, 3);
+    if (!o) return nullptr;
+    const char* comp = luaL_checkstring(L, 2);
     Component* c = o->GetComponent(comp);
-    if (!c) return fail(L, "'%s' has no component %s", ObjectPath(*o).c_str(), comp.c_str());
+    if (!c) lua_pushfstring(L, "'%s' has no component %s", ObjectPath(*o).c_str(), comp);
+    return c;
+}
+
+int gameGet(lua_State* L) {
+    Component* c = componentArgs(L);
+    if (!c) return -1;
+    const std::string comp = c->typeName(), field = luaL_checkstring(L, 3);
     if (field == "enabled") {
         lua_pushboolean(L, c->enabled());
         return 1;
@@ -369,11 +377,9 @@ int gameGet(lua_State* L) {
 }
 
 int gameSet(lua_State* L) {
-    GameObject* o = objectArg(L, 1);
-    if (!o) return -1;
-    const std::string comp = luaL_checkstring(L, 2), field = luaL_checkstring(L, 3);
-    Component* c = o->GetComponent(comp);
-    if (!c) return fail(L, "'%s' has no component %s", ObjectPath(*o).c_str(), comp.c_str());
+    Component* c = componentArgs(L);
+    if (!c) return -1;
+    const std::string field = luaL_checkstring(L, 3);
     if (field == "enabled") {
         c->setEnabled(lua_toboolean(L, 4) != 0);
         return 0;

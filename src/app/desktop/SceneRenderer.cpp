@@ -92,7 +92,7 @@ void main() {
     float diff = max(facing, 0.0) * shade;
     vec3 hemi = mix(uGround, uSky, n.y * 0.5 + 0.5);
     vec3 h = normalize(uToLight + toEye);
-    float spec = pow(max(dot(n, h), 0.0), 32.0) * 0.12 * shade;
+    float specular = pow(max(dot(n, h), 0.0), 32.0) * 0.12 * shade;
     vec3 points = vec3(0.0);
 #if POINT_COUNT > 0
     for (int i = 0; i < POINT_COUNT; ++i) {
@@ -101,7 +101,7 @@ void main() {
         points += uPointColor[i] * max(dot(n, normalize(d)), 0.0) * fall * fall * 0.6;
     }
 #endif
-    vec3 c = uColor.rgb * (hemi * (0.55 + 0.15 * shade) + uLightColor * diff * 0.75 + points) + uLightColor * spec;
+    vec3 c = uColor.rgb * (hemi * (0.55 + 0.15 * shade) + uLightColor * diff * 0.75 + points) + uLightColor * specular;
     float rim = 1.0 - max(dot(n, toEye), 0.0);
     c += vec3(rim * rim * rim * 0.08);
     float fog = clamp((length(uCamPos - vWorld) - uFogStart) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0);
