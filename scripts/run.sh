@@ -21,4 +21,4 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 fi
 echo "run: no display found, playing the headless demo (run under a desktop session, or"
 echo "     'xvfb-run -s \"-screen 0 1280x720x24\" build/bin/vexmoor --screenshot shot.png --after 3', for the window)"
-exec "$BIN/vexmoor" --headless --script scripts/demo.lua "$@"
+exec "$BIN/vexmoor" --headless --quiet --script scripts/demo.lua "$@"
