@@ -31,15 +31,6 @@ struct Sum {
 
 const char* Flag(bool b) { return b ? "True" : "False"; }
 
-std::string Join(const std::vector<std::string>& list) {
-    std::string out;
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (i) out += ',';
-        out += list[i];
-    }
-    return out;
-}
-
 }  // namespace
 
 std::string ChallengeAntiCheatText(const JSONChallenge& s) {
@@ -89,7 +80,7 @@ std::string PossessionAntiCheatText(const JSONPossession& s) {
                   s.kirelsSupplements, s.kirelsHygieneProducts, s.catFood, s.kirelsTotalCollectedMoney,
                   s.kirelsTotalCollectedDiamonds, s.kirelsTotalCollectedBobbyPins})
         sum += x;
-    return sum.text() + Join(s.kirelsPossession);
+    return sum.text() + s.getAllKirelsPossession();
 }
 
 void DoSpecialTreatmentForUniquDeviceIds(JSON& doc) {
