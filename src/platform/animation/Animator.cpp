@@ -128,29 +128,25 @@ int Animator::GetInteger(const std::string& name) const { return static_cast<int
 void Animator::SetTrigger(const std::string& name) { SetBool(resolve(name), true); }
 void Animator::ResetTrigger(const std::string& name) { SetBool(resolve(name), false); }
 
-AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int) const {
-    const_cast<Animator*>(this)->ensureParams();
+AnimatorStateInfo Animator::infoOf(const Playing& p) const {
     AnimatorStateInfo info;
-    if (!built_ || current_.state < 0) return info;
-    const AnimatorStateDef& s = built_->states[static_cast<size_t>(current_.state)];
+    if (!built_ || p.state < 0) return info;
+    const AnimatorStateDef& s = built_->states[static_cast<size_t>(p.state)];
     info.state = &s;
     info.length = s.length;
     info.loop = s.loop;
     info.speed = s.speed;
-    info.normalizedTime = current_.time / s.length;
+    info.normalizedTime = p.time / s.length;
     return info;
 }
 
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int) const {
+    const_cast<Animator*>(this)->ensureParams();
+    return infoOf(current_);
+}
+
 AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int) const {
-    AnimatorStateInfo info;
-    if (!built_ || !inTransition_ || next_.state < 0) return info;
-    const AnimatorStateDef& s = built_->states[static_cast<size_t>(next_.state)];
-    info.state = &s;
-    info.length = s.length;
-    info.loop = s.loop;
-    info.speed = s.speed;
-    info.normalizedTime = next_.time / s.length;
-    return info;
+    return inTransition_ ? infoOf(next_) : AnimatorStateInfo{};
 }
 
 bool Animator::IsInTransition(int) const { return inTransition_; }

@@ -104,6 +104,7 @@ private:
     Vector3 rootVelocity(int state) const;
     float rootTurn(int state) const;
     float termValue(const RootMotionTerm& term) const;
+    AnimatorStateInfo infoOf(const Playing& p) const;
 
     std::vector<float> values_;     // one per parameter
     std::vector<float> dampSpeed_;  // damping velocity per parameter
