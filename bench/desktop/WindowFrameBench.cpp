@@ -4,10 +4,10 @@
 // Needs a display; under Xvfb this measures Mesa's software renderer:
 //   xvfb-run -s "-screen 0 1280x720x24" build/bin/bench_desktop
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "app/Desktop.h"
 #include "app/desktop/DesktopSession.h"
@@ -55,8 +55,12 @@ void WindowFrame(benchmark::State& state, const std::string& scene) {
     std::filesystem::remove_all(data);
 }
 
-BENCHMARK_CAPTURE(WindowFrame, SceneKirelsHome, std::string("SceneKirelsHome"))->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK_CAPTURE(WindowFrame, KirelOrvoIntro, std::string("KirelOrvoIntro"))->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK_CAPTURE(WindowFrame, SceneKirelsHome, std::string("SceneKirelsHome"))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
+BENCHMARK_CAPTURE(WindowFrame, KirelOrvoIntro, std::string("KirelOrvoIntro"))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 }  // namespace
 

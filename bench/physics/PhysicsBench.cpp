@@ -3,7 +3,6 @@
 // rays each every eighth frame. Measures one frame with its fixed step, and
 // our ray cast against a bare Bullet rayTest on the same world.
 #include <benchmark/benchmark.h>
-
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
@@ -107,10 +106,12 @@ void BM_MapFrame(benchmark::State& state) {
     for (auto _ : state) {
         m.engine.Frame(0.02f);
         if (++frames % 64 == 0)
-            for (NavMeshAgent* a : m.engine.FindObjectsOfType<NavMeshAgent>()) moving += glm::length(a->velocity()) > 0.5f;
+            for (NavMeshAgent* a : m.engine.FindObjectsOfType<NavMeshAgent>())
+                moving += glm::length(a->velocity()) > 0.5f;
     }
     // Average number of the 51 agents walking at a sampled frame.
-    state.counters["agents_walking"] = frames >= 64 ? static_cast<double>(moving) / static_cast<double>(frames / 64) : 0.0;
+    state.counters["agents_walking"] =
+        frames >= 64 ? static_cast<double>(moving) / static_cast<double>(frames / 64) : 0.0;
     state.counters["rays_hit"] = static_cast<double>(m.hits);
 }
 BENCHMARK(BM_MapFrame)->Unit(benchmark::kMillisecond);

@@ -8,15 +8,15 @@
 
 #include "platform/animation/Animator.h"
 #include "platform/input/Input.h"
+#include "platform/input/TouchStick.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
-#include "platform/input/TouchStick.h"
-#include "player/ThirdPersonCharacter.h"
 #include "player/AnimationEventEnd.h"
+#include "player/ThirdPersonCharacter.h"
 #include "player/ThirdPersonUserControl.h"
 
 using namespace vex;

@@ -2,17 +2,17 @@
 // atomic replace with the backup, no fsync) and one load, each against the
 // bare cost of writing-and-renaming or reading the same number of bytes.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "state/SaveCipher.h"
 #include "state/SaveFileStore.h"
-#include "state/TamperCode.h"
 #include "state/SaveGame.h"
+#include "state/TamperCode.h"
 
 namespace {
 

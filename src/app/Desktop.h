@@ -13,9 +13,9 @@ struct DesktopOptions {
     int height = 720;
     bool fullscreen = false;
     bool vsync = true;
-    std::string screenshotPath;   // write one frame to this PNG, then quit
-    double screenshotAfter = 0.0; // seconds of game time before the screenshot
-    double seconds = 0.0;         // quit after this much game time (0: run until closed)
+    std::string screenshotPath;    // write one frame to this PNG, then quit
+    double screenshotAfter = 0.0;  // seconds of game time before the screenshot
+    double seconds = 0.0;          // quit after this much game time (0: run until closed)
 };
 
 // True when a window can be opened (a display is there and the desktop front end is built).

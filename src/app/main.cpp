@@ -3,7 +3,6 @@
 // first scene, which forwards to the start screen) or with --scene, and can
 // run an automation script against the running game.
 #include <CLI/CLI.hpp>
-
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -67,7 +66,8 @@ void listComponents() {
         std::cout << t->name();
         if (t->base()) std::cout << " : " << t->base()->name();
         std::cout << "\n";
-        for (const vex::FieldInfo* f : t->allFields()) std::cout << "    field  " << f->name << " (" << f->kind << ")\n";
+        for (const vex::FieldInfo* f : t->allFields())
+            std::cout << "    field  " << f->name << " (" << f->kind << ")\n";
         for (const vex::MethodInfo* m : t->allMethods())
             std::cout << "    method " << m->name << "(" << vex::ArgKindName(m->arg) << ")\n";
     }
@@ -105,7 +105,8 @@ int main(int argc, char** argv) {
     app.add_option("--seconds", opt.seconds, "stop after this many seconds (headless, or windowed)");
     app.add_option("--frames", opt.frames, "stop after this many frames (headless)");
     app.add_flag("--realtime", opt.realtime, "headless at 60 frames per second of wall time");
-    app.add_option("--script", opt.script, "run this automation script (Lua) against the game and exit with its result");
+    app.add_option("--script", opt.script,
+                   "run this automation script (Lua) against the game and exit with its result");
     app.add_flag("--print-settings", opt.printSettings, "list the settings and their values");
     app.add_flag("--list-components", opt.listComponents, "list the registered components, fields and methods");
     app.add_flag("--list-scenes", opt.listScenes, "list the scenes in the content folder");

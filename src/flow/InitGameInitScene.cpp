@@ -8,8 +8,9 @@
 namespace vex {
 
 void InitGameInitScene::Update() {
-    const std::string& target = AllStaticMemberVariable::autoLoadScene ? AllStaticMemberVariable::autoLoadSceneName
-                                                                       : AllStaticMemberVariable::SCENE_NAME_START_SCREEN;
+    const std::string& target = AllStaticMemberVariable::autoLoadScene
+                                    ? AllStaticMemberVariable::autoLoadSceneName
+                                    : AllStaticMemberVariable::SCENE_NAME_START_SCREEN;
     engine().scenes().LoadScene(target);
 }
 

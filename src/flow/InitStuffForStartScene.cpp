@@ -6,9 +6,12 @@
 #include "platform/core/Settings.h"
 #include "platform/scene/Engine.h"
 
-VEX_SETTING(URL_LINK_FACEBOOK, "https://www.example.com/vexmoor", "page opened by the start screen's web-site link button");
-VEX_SETTING(URL_LINK_TWITTER, "https://social.example.com/vexmoor", "page opened by the start screen's profile link button");
-VEX_SETTING(URL_LINK_YOUTUBE, "https://video.example.com/vexmoor", "page opened by the start screen's video link button");
+VEX_SETTING(URL_LINK_FACEBOOK, "https://www.example.com/vexmoor",
+            "page opened by the start screen's web-site link button");
+VEX_SETTING(URL_LINK_TWITTER, "https://social.example.com/vexmoor",
+            "page opened by the start screen's profile link button");
+VEX_SETTING(URL_LINK_YOUTUBE, "https://video.example.com/vexmoor",
+            "page opened by the start screen's video link button");
 
 namespace vex {
 

@@ -22,7 +22,9 @@ namespace {
 const char* const kPosedCharacters[] = {"Juna Pell 1", "Juna Pell 2", "Juna Pell 3", "Juna Pell 4"};
 }
 
-void UIOptionsIntro::uiButtonLoadStoryMode() { LoadingScene::ChangeScene(engine(), S::SCENE_NAME_STORY_MODE_SELECTION); }
+void UIOptionsIntro::uiButtonLoadStoryMode() {
+    LoadingScene::ChangeScene(engine(), S::SCENE_NAME_STORY_MODE_SELECTION);
+}
 
 void UIOptionsIntro::uiButtonLoadKirelsHome() { LoadingScene::ChangeScene(engine(), S::SCENE_NAME_KIRELSHOME); }
 

@@ -36,11 +36,12 @@ void AdsGoogle::Update() {
 
 void AdsGoogle::RequestInterstitial() {
     Ref<AdsGoogle> self(this);
-    engine().system<AdServices>().interstitial().Load(
-        adUnitId, AdRequest{}, [self](std::shared_ptr<InterstitialAd> ad, const AdError* error) {
-            // The driver may be gone (scene change) before the service answers.
-            if (self) self->addCallback(std::move(ad), error);
-        });
+    engine().system<AdServices>().interstitial().Load(adUnitId, AdRequest{},
+                                                      [self](std::shared_ptr<InterstitialAd> ad, const AdError* error) {
+                                                          // The driver may be gone (scene change) before the service
+                                                          // answers.
+                                                          if (self) self->addCallback(std::move(ad), error);
+                                                      });
 }
 
 void AdsGoogle::requestAd() { RequestInterstitial(); }

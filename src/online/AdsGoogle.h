@@ -18,10 +18,10 @@ class AdsGoogle : public Component {
 public:
     AdsGoogle();
 
-    std::string adUnitId;                         // AD_INTERSTITIAL_UNIT_ID unless the scene sets it
+    std::string adUnitId;                          // AD_INTERSTITIAL_UNIT_ID unless the scene sets it
     std::shared_ptr<InterstitialAd> interstitial;  // the last successfully loaded ad
-    int counterMax = 4;                           // showing requires 0 or more
-    static bool shown;                            // the current interstitial has been shown
+    int counterMax = 4;                            // showing requires 0 or more
+    static bool shown;                             // the current interstitial has been shown
 
     void Start() override;
     void Update() override;

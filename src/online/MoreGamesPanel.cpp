@@ -32,8 +32,10 @@ std::map<std::string, std::string> MoreGamesPanel::StorePages() {
         if (end == std::string::npos) end = table.size();
         std::string entry = table.substr(start, end - start);
         std::size_t eq = entry.find('=');
-        if (eq != std::string::npos && eq > 0) pages[entry.substr(0, eq)] = entry.substr(eq + 1);
-        else if (!entry.empty()) Log::Line("MORE_GAMES_STORE_PAGES: entry without CODE=address: \"" + entry + "\"");
+        if (eq != std::string::npos && eq > 0)
+            pages[entry.substr(0, eq)] = entry.substr(eq + 1);
+        else if (!entry.empty())
+            Log::Line("MORE_GAMES_STORE_PAGES: entry without CODE=address: \"" + entry + "\"");
         start = end + 1;
     }
     return pages;
@@ -51,10 +53,8 @@ void MoreGamesPanel::OnClick_Download(const std::string& game) {
 }
 
 void MoreGamesPanel::trackStats(const std::string& game) {
-    WebForm form{{"func", "trackStats"},
-                 {"user_phone_id", Web::DeviceId()},
-                 {"game", game},
-                 {"os", online::OsVersion()}};
+    WebForm form{
+        {"func", "trackStats"}, {"user_phone_id", Web::DeviceId()}, {"game", game}, {"os", online::OsVersion()}};
     StartCoroutine(trackStatsReply(engine().system<WebRequests>().PostForm(online::Endpoint("URL_VEXMOOR"), form)));
 }
 

@@ -6,7 +6,8 @@
 #include "platform/core/Settings.h"
 
 VEX_SETTING(URL_VEXMOOR, "http://127.0.0.1:8765/", "statistics web service endpoint (getLEVEL, trackStats)");
-VEX_SETTING(URL_AI, "http://127.0.0.1:8765/", "rune web service endpoint (unlockRuneFromVexmoor); https or loopback only");
+VEX_SETTING(URL_AI, "http://127.0.0.1:8765/",
+            "rune web service endpoint (unlockRuneFromVexmoor); https or loopback only");
 
 namespace vex::online {
 

@@ -73,10 +73,25 @@ VEX_COMPONENT(ThirdPersonCharacter, Component) {
 
 namespace {
 // The animator bools copied from the flags, in the order of idFlags_.
-const char* const kFlagParams[19] = {
-    "Crouch", "OnGround", "Action", "Dragging", "DoBathtub", "TiedUpStanding", "SitPoseTiedUpLegSpread",
-    "SitPoseTiedUp", "Crawling", "EquippedWithKatana", "SitPose1", "SalutePose", "Die", "StealthKill1_a",
-    "StealthKill1_b", "StealthKill2_a", "StealthKill2_b", "Crossbow", "CrossbowAim"};
+const char* const kFlagParams[19] = {"Crouch",
+                                     "OnGround",
+                                     "Action",
+                                     "Dragging",
+                                     "DoBathtub",
+                                     "TiedUpStanding",
+                                     "SitPoseTiedUpLegSpread",
+                                     "SitPoseTiedUp",
+                                     "Crawling",
+                                     "EquippedWithKatana",
+                                     "SitPose1",
+                                     "SalutePose",
+                                     "Die",
+                                     "StealthKill1_a",
+                                     "StealthKill1_b",
+                                     "StealthKill2_a",
+                                     "StealthKill2_b",
+                                     "Crossbow",
+                                     "CrossbowAim"};
 const char* const kCatParams[5] = {"catRun", "catIdle", "catHungry", "catAlive", "catSecurityCameraOn"};
 
 const char* const kHeldStatic = "AllStaticMemberVariable.playerIsCurrentlyHoldingSomething";
@@ -102,8 +117,8 @@ void ThirdPersonCharacter::Move(Vector3 move, bool, bool) {
     m_TurnAmount = glm::length(local) > 0.0f ? std::atan2(local.x, local.z) : 0.0f;
     m_ForwardAmount = local.z;
 
-    const float turnSpeed = m_StationaryTurnSpeed + (m_MovingTurnSpeed - m_StationaryTurnSpeed) *
-                                                         math::Clamp(m_ForwardAmount, 0.0f, 1.0f);
+    const float turnSpeed =
+        m_StationaryTurnSpeed + (m_MovingTurnSpeed - m_StationaryTurnSpeed) * math::Clamp(m_ForwardAmount, 0.0f, 1.0f);
     transform().Rotate(Vector3(0, m_TurnAmount * turnSpeed * time().deltaTime, 0), false);
 
     UpdateAnimator(move);

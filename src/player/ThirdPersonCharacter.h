@@ -30,9 +30,9 @@ public:
     Ref<Rigidbody> m_Rigidbody;
     Ref<Animator> m_Animator;
     Ref<CapsuleCollider> m_Capsule;
-    float m_TurnAmount = 0.0f;     // radians
+    float m_TurnAmount = 0.0f;  // radians
     float m_ForwardAmount = 0.0f;
-    bool m_IsGrounded = true;      // never cleared
+    bool m_IsGrounded = true;  // never cleared
     static constexpr float k_Half = 0.5f;
 
     /* POSE FLAGS copied into the animator */

@@ -66,7 +66,8 @@ VEX_COMPONENT(AudioManagerArchive, Component) {
 AudioManagerArchive::AudioManagerArchive() {
     backgroundMusic.wind2 = AudioClipRef("wind2");
     doorSoundEffects.slidingDoorGate = AudioClipRef("sliding_door_gate");
-    audioClipsArchive = AudioClipsArchive{"yes", "no", "shit", "fuck", "nice_one", "gotcha", "that_was_too_easy", "nice_shot"};
+    audioClipsArchive =
+        AudioClipsArchive{"yes", "no", "shit", "fuck", "nice_one", "gotcha", "that_was_too_easy", "nice_shot"};
 }
 
 void AudioManagerArchive::Awake() { initMe(); }
@@ -108,7 +109,9 @@ void AudioManagerArchive::playSwordSoundSound() { oneShot(audioSwordSound, 1.0f)
 void AudioManagerArchive::playDeadBoyFoundOpenedLockerSound() { oneShot(audioDeadBoyFoundOpenedLocker, 1.0f); }
 void AudioManagerArchive::playAudioWalkingCorridor() { initMe(); }
 
-void AudioManagerArchive::playKatanaSoundAtPosition(GameObject* object) { atPoint(audioKatanaSoundStealthKill, object); }
+void AudioManagerArchive::playKatanaSoundAtPosition(GameObject* object) {
+    atPoint(audioKatanaSoundStealthKill, object);
+}
 
 void AudioManagerArchive::playClipDynamic(const std::string& name) {
     const AudioClipsArchive& a = audioClipsArchive;

@@ -17,10 +17,14 @@ const std::vector<std::pair<std::string, AudioClipRef DoorSoundEffects::*>>& Doo
 
 const std::vector<std::pair<std::string, AudioClipRef AudioClipsArchive::*>>& AudioClipsArchive::fields() {
     using A = AudioClipsArchive;
-    static const std::vector<std::pair<std::string, AudioClipRef A::*>> list{
-        {"yes", &A::yes},         {"no", &A::no},           {"shit", &A::shit},
-        {"fuck", &A::fuck},       {"niceOne", &A::niceOne}, {"gotcha", &A::gotcha},
-        {"thatWasTooEasy", &A::thatWasTooEasy}, {"niceShot", &A::niceShot}};
+    static const std::vector<std::pair<std::string, AudioClipRef A::*>> list{{"yes", &A::yes},
+                                                                             {"no", &A::no},
+                                                                             {"shit", &A::shit},
+                                                                             {"fuck", &A::fuck},
+                                                                             {"niceOne", &A::niceOne},
+                                                                             {"gotcha", &A::gotcha},
+                                                                             {"thatWasTooEasy", &A::thatWasTooEasy},
+                                                                             {"niceShot", &A::niceShot}};
     return list;
 }
 

@@ -55,7 +55,8 @@ struct ClipRecordCodec {
     }
     static Data save(const R& record) {
         Data::Object o;
-        for (const auto& [name, member] : R::fields()) o.emplace_back(name, FieldCodec<AudioClipRef>::save(record.*member));
+        for (const auto& [name, member] : R::fields())
+            o.emplace_back(name, FieldCodec<AudioClipRef>::save(record.*member));
         return Data(std::move(o));
     }
     static void copy(const R& s, R& d, const Remap&) { d = s; }

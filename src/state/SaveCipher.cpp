@@ -7,8 +7,7 @@
 
 #include "platform/core/Settings.h"
 
-VEX_SETTING(SAVE_KEY, "48213975602184736590218473659021", "cipher key of the save file (32 characters)",
-            vex::Secret);
+VEX_SETTING(SAVE_KEY, "48213975602184736590218473659021", "cipher key of the save file (32 characters)", vex::Secret);
 
 namespace vex {
 
@@ -97,7 +96,8 @@ bool SaveCipher::Base64Decode(const std::string& text, std::string& bytes) {
                 if (v[k] < 0) return false;
             }
         }
-        const unsigned triple = (unsigned(v[0]) << 18) | (unsigned(v[1]) << 12) | (unsigned(v[2]) << 6) | unsigned(v[3]);
+        const unsigned triple =
+            (unsigned(v[0]) << 18) | (unsigned(v[1]) << 12) | (unsigned(v[2]) << 6) | unsigned(v[3]);
         out += static_cast<char>((triple >> 16) & 0xFF);
         if (pad < 2) out += static_cast<char>((triple >> 8) & 0xFF);
         if (pad < 1) out += static_cast<char>(triple & 0xFF);

@@ -128,9 +128,13 @@ struct JSONPossession {
     int kirelsTotalCollectedMoney = 0;
     int kirelsTotalCollectedDiamonds = 0;
     int kirelsTotalCollectedBobbyPins = 0;
-    std::vector<std::string> kirelsPossession = {"UNIFORM_WINTER_BLAZER_CAMOUFLAGE", "PANTY_WHITE",
-                                                 "BLACK_STOCKING",  "BLACK_SHOES", "LENSE_TEAL",
-                                                 "HAIR_TEAL",       "FUR_TIGER_BRIGHT"};
+    std::vector<std::string> kirelsPossession = {"UNIFORM_WINTER_BLAZER_CAMOUFLAGE",
+                                                 "PANTY_WHITE",
+                                                 "BLACK_STOCKING",
+                                                 "BLACK_SHOES",
+                                                 "LENSE_TEAL",
+                                                 "HAIR_TEAL",
+                                                 "FUR_TIGER_BRIGHT"};
 
     // Appends the key, also when it is owned already.
     void addPossessionItem(const std::string& newItem) { kirelsPossession.push_back(newItem); }

@@ -133,7 +133,8 @@ void SaveGame::Load() {
                         "\nThe game continues from " + from + ".");
         // When the unreadable file is still in place, nothing is written over it.
         writeBlocked_ = kept.empty() && !missing;
-        if (writeBlocked_) setInfoText("The save game could not be read (" + read.error + ") and stays untouched: " + file);
+        if (writeBlocked_)
+            setInfoText("The save game could not be read (" + read.error + ") and stays untouched: " + file);
         SaveCurrent();
         doSpecialBecauseOfUpdate();
         return;
@@ -197,7 +198,8 @@ void SaveGame::doMyAntiCheatUpdate() {
 
 void SaveGame::LoadMenuConfig(JSON& document) {
     SetStaticBool("AllStaticMemberVariable.showFlowingNumbers", document.jsonConfig.isScoreNumberVisible);
-    if (Slider* s = menuSet2SliderMyCameraSensitiveSlider.get()) s->setValue(document.jsonConfig.cameraRotationSpeed, false);
+    if (Slider* s = menuSet2SliderMyCameraSensitiveSlider.get())
+        s->setValue(document.jsonConfig.cameraRotationSpeed, false);
     SetStaticFloat("MoveCamera.turnSpeed", document.jsonConfig.cameraRotationSpeed);
     uiMenuOnChangeCamSliderRotationSpeed();
 }

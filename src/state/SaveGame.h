@@ -42,7 +42,7 @@ public:
     std::string SAVE_GAME_FILE_NAME = "SaveGameVexmoor.json";
     std::string SAVE_GAME_FILE_NAME_WARDMARK = "SaveGameWardmark.json";
     std::string currentVersion = "000";
-    std::string file;  // path of the own save file, formed at start
+    std::string file;                       // path of the own save file, formed at start
     Ref<GameObject> antiCheatPassedFailed;  // the status label (an object with a Text)
     Ref<Slider> menuSet2SliderMyCameraSensitiveSlider;
     Ref<Text> menuSet2TextMyCameraSensitiveSlider;
@@ -74,8 +74,8 @@ public:
     Ref<GameObject> gameobjectTimeSpeedBloodDays;
     // Options-menu objects hidden at start.
     Ref<GameObject> menuSet2MenuParent, menuSet2ExitMenu, menuSet2ExitScene, menuSet2AudioSettings,
-        menuSet2VideoSettings, menuSet2HideShowScoreNumber, menuSet2AudioQualityButtons,
-        menuSet2ResolutionButtons, menuSet2ExitSceneYes, menuSet2ExitSceneNo;
+        menuSet2VideoSettings, menuSet2HideShowScoreNumber, menuSet2AudioQualityButtons, menuSet2ResolutionButtons,
+        menuSet2ExitSceneYes, menuSet2ExitSceneNo;
 
     /* STATISTICS PANEL TEXTS AND BARS (fields) */
     Ref<Text> textOutfit, textHairColor, textEyeColor, textPantyColor, textBodyCondition, textPantyCondition;

@@ -194,7 +194,8 @@ void SaveGame::initUIButtons() {
         if (GameObject* o = engine().FindAny("TextSkillTreeSpheres")) textSkillTreeSpheres = o->GetComponent<Text>();
 
     movestickEnabled(false);
-    for (Ref<GameObject>* page : {&areaStats, &areaCondition, &areaChallenge, &areaCustomize, &areaEvent, &areaPossession})
+    for (Ref<GameObject>* page :
+         {&areaStats, &areaCondition, &areaChallenge, &areaCustomize, &areaEvent, &areaPossession})
         SetActive(*page, false);
     uiButtonStats();
 }

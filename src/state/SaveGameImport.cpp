@@ -5,7 +5,8 @@
 #include "platform/core/Settings.h"
 #include "state/SaveGame.h"
 
-VEX_SETTING(SIBLING_PACKAGE_NAME, "com.nightlatch.wardmark", "package name of the sibling app whose save file can be imported");
+VEX_SETTING(SIBLING_PACKAGE_NAME, "com.nightlatch.wardmark",
+            "package name of the sibling app whose save file can be imported");
 
 namespace vex {
 

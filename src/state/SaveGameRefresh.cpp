@@ -81,8 +81,10 @@ void SaveGame::LoadValuesToTheUI(JSON& document) {
         {barRangeMax, barRange, textRange, s.kirelsRangeMax, s.kirelsRange, ""},
         {barCoolDownMax, barCoolDown, textCooldown, s.kirelsCoolDownMax, s.kirelsCoolDown, ""},
         {barSpeedMax, barSpeed, textSpeed, s.kirelsWalkingSpeedMax, s.kirelsWalkingSpeed, ""},
-        {barWeaponDamageMax, barWeaponDamage, textEquippedWeaponDamage, s.kirelsDamageMaxWeapon, s.kirelsDamageWeapon, "+ "},
-        {barWeaponCoolDownMax, barWeaponCoolDown, textEquippedWeaponCooldown, s.kirelsCoolDownMaxWeapon, s.kirelsCoolDownWeapon, "+ "},
+        {barWeaponDamageMax, barWeaponDamage, textEquippedWeaponDamage, s.kirelsDamageMaxWeapon, s.kirelsDamageWeapon,
+         "+ "},
+        {barWeaponCoolDownMax, barWeaponCoolDown, textEquippedWeaponCooldown, s.kirelsCoolDownMaxWeapon,
+         s.kirelsCoolDownWeapon, "+ "},
     };
     for (const Bar& b : bars) {
         SetFill(b.grey, static_cast<float>(b.max) / div);

@@ -216,7 +216,9 @@ void SaveGame::updateMercenariesHighScoreMap3Ifneccesaayry(int level) {
 
 void SaveGame::updateKirelsLense(const std::string& key) { current().jsonKirelOrvoCustomization.kirelsEyeColor = key; }
 void SaveGame::updateKirelsHair(const std::string& key) { current().jsonKirelOrvoCustomization.kirelsHairColor = key; }
-void SaveGame::updateKirelsPanty(const std::string& key) { current().jsonKirelOrvoCustomization.kirelsPantyColor = key; }
+void SaveGame::updateKirelsPanty(const std::string& key) {
+    current().jsonKirelOrvoCustomization.kirelsPantyColor = key;
+}
 void SaveGame::updateKirelsUniform(const std::string& key) { current().jsonKirelOrvoCustomization.kirelsUniform = key; }
 void SaveGame::updateTibusFur(const std::string& key) { current().jsonKirelOrvoCustomization.tibusFur = key; }
 
@@ -224,7 +226,8 @@ void SaveGame::doCustomizeKirel() {
     GameObject* avatar = engine().Find("AvatarObjects2");
     if (!avatar || !newJSON) return;
     const JSONKirelOrvoCustomization& c = newJSON->jsonKirelOrvoCustomization;
-    for (const std::string* key : {&c.kirelsEyeColor, &c.kirelsHairColor, &c.kirelsPantyColor, &c.kirelsUniform, &c.tibusFur}) {
+    for (const std::string* key :
+         {&c.kirelsEyeColor, &c.kirelsHairColor, &c.kirelsPantyColor, &c.kirelsUniform, &c.tibusFur}) {
         bool found = false;
         CallMethod(avatar, "Avatar", "updateCustomizationDetail", Data(*key), &found);
         if (!found) return;

@@ -43,18 +43,18 @@ std::string ChallengeAntiCheatText(const JSONChallenge& s) {
 
 std::string StatsAntiCheatText(const JSONKirelOrvoStats& s) {
     Sum sum;
-    for (int x : {s.DIVIDER_MAX, s.kirelsLife, s.kirelsMaxLife, s.kirelsLevel, s.kirelsExp, s.kirelsForce,
-                  s.kirelsForceMax, s.kirelsDamage, s.kirelsDamageMax, s.kirelsRange, s.kirelsRangeMax,
-                  s.kirelsCoolDown, s.kirelsCoolDownMax, s.kirelsWalkingSpeed, s.kirelsWalkingSpeedMax,
-                  s.kirelsHandcuffs, s.kirelsTotalKillsInChallenge})
+    for (int x :
+         {s.DIVIDER_MAX, s.kirelsLife, s.kirelsMaxLife, s.kirelsLevel, s.kirelsExp, s.kirelsForce, s.kirelsForceMax,
+          s.kirelsDamage, s.kirelsDamageMax, s.kirelsRange, s.kirelsRangeMax, s.kirelsCoolDown, s.kirelsCoolDownMax,
+          s.kirelsWalkingSpeed, s.kirelsWalkingSpeedMax, s.kirelsHandcuffs, s.kirelsTotalKillsInChallenge})
         sum += x;
     for (int x : s.placeHolder) sum += x;
     return sum.text() + Flag(s.kirelAlive);
 }
 
 std::string CustomizationAntiCheatText(const JSONKirelOrvoCustomization& s) {
-    std::string out = s.kirelsUniform + s.kirelsPantyColor + s.kirelsEyeColor + s.clothCondition +
-                      s.weaponEquipped + s.faceConditon;
+    std::string out =
+        s.kirelsUniform + s.kirelsPantyColor + s.kirelsEyeColor + s.clothCondition + s.weaponEquipped + s.faceConditon;
     for (const auto& p : s.placeholder) out += p;
     return out;
 }
@@ -62,10 +62,10 @@ std::string CustomizationAntiCheatText(const JSONKirelOrvoCustomization& s) {
 std::string EventAntiCheatText(const JSONEvent& s) {
     Sum sum;
     for (int x : {s.eventFoodCurrent, s.eventFoodMax, s.eventFoodDivider, s.eventDrinkCurrent, s.eventDrinkMax,
-                  s.eventDrinkDivider, s.eventMoneyCurrent, s.eventMoneyMax, s.eventMoneyDivider,
-                  s.eventHygieneCurrent, s.eventHygieneMax, s.eventHygieneDivider, s.eventSupplementCurrent,
-                  s.eventSupplementMax, s.eventSupplementDivider, s.eventSpecialGiftCurrent,
-                  s.eventSpecialGiftMax, s.eventSpecialGiftDivider, s.eventSpecialDiamondDivider})
+                  s.eventDrinkDivider, s.eventMoneyCurrent, s.eventMoneyMax, s.eventMoneyDivider, s.eventHygieneCurrent,
+                  s.eventHygieneMax, s.eventHygieneDivider, s.eventSupplementCurrent, s.eventSupplementMax,
+                  s.eventSupplementDivider, s.eventSpecialGiftCurrent, s.eventSpecialGiftMax, s.eventSpecialGiftDivider,
+                  s.eventSpecialDiamondDivider})
         sum += x;
     for (int x : s.placeholderInt) sum += x;
     std::string out = sum.text() + s.dateOflastTimeFood + s.dateOflastTimeMoney + s.dateOflastTimeHygiene +
@@ -76,9 +76,9 @@ std::string EventAntiCheatText(const JSONEvent& s) {
 
 std::string PossessionAntiCheatText(const JSONPossession& s) {
     Sum sum;
-    for (int x : {s.kirelsMoney, s.kirelsDiamonds, s.kirelsBobbyPins, s.kirelsFood, s.kirelsDrinks,
-                  s.kirelsSupplements, s.kirelsHygieneProducts, s.catFood, s.kirelsTotalCollectedMoney,
-                  s.kirelsTotalCollectedDiamonds, s.kirelsTotalCollectedBobbyPins})
+    for (int x : {s.kirelsMoney, s.kirelsDiamonds, s.kirelsBobbyPins, s.kirelsFood, s.kirelsDrinks, s.kirelsSupplements,
+                  s.kirelsHygieneProducts, s.catFood, s.kirelsTotalCollectedMoney, s.kirelsTotalCollectedDiamonds,
+                  s.kirelsTotalCollectedBobbyPins})
         sum += x;
     return sum.text() + s.getAllKirelsPossession();
 }

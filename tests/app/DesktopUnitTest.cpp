@@ -61,14 +61,16 @@ TEST(Png, RejectsBrokenFilesAndEmptyImages) {
 
 // Triangles wind counter-clockwise seen from outside, so back faces can be culled.
 TEST(Primitives, TrianglesFaceOutwardAndNormalsAreUnit) {
-    for (MeshShape shape : {MeshShape::Box, MeshShape::Sphere, MeshShape::Capsule, MeshShape::Cylinder, MeshShape::Plane,
-                            MeshShape::Cone}) {
+    for (MeshShape shape : {MeshShape::Box, MeshShape::Sphere, MeshShape::Capsule, MeshShape::Cylinder,
+                            MeshShape::Plane, MeshShape::Cone}) {
         SCOPED_TRACE(static_cast<int>(shape));
         const MeshData m = BuildPrimitive(shape);
         ASSERT_GT(m.indices.size(), 0u);
         ASSERT_EQ(m.indices.size() % 3, 0u);
         auto pos = [&](uint32_t i) { return Vector3(m.vertices[i * 6], m.vertices[i * 6 + 1], m.vertices[i * 6 + 2]); };
-        auto nor = [&](uint32_t i) { return Vector3(m.vertices[i * 6 + 3], m.vertices[i * 6 + 4], m.vertices[i * 6 + 5]); };
+        auto nor = [&](uint32_t i) {
+            return Vector3(m.vertices[i * 6 + 3], m.vertices[i * 6 + 4], m.vertices[i * 6 + 5]);
+        };
         int wrong = 0;
         for (size_t t = 0; t < m.indices.size(); t += 3) {
             const uint32_t a = m.indices[t], b = m.indices[t + 1], c = m.indices[t + 2];
@@ -78,7 +80,8 @@ TEST(Primitives, TrianglesFaceOutwardAndNormalsAreUnit) {
             wrong += glm::dot(face, nor(a) + nor(b) + nor(c)) <= 0;
         }
         EXPECT_EQ(wrong, 0);
-        for (size_t v = 0; v < m.vertexCount(); ++v) EXPECT_NEAR(glm::length(nor(static_cast<uint32_t>(v))), 1.0f, 1e-4f);
+        for (size_t v = 0; v < m.vertexCount(); ++v)
+            EXPECT_NEAR(glm::length(nor(static_cast<uint32_t>(v))), 1.0f, 1e-4f);
     }
 }
 
@@ -88,14 +91,15 @@ TEST(TextureColors, TableNamesAndColourWordsGiveRoleAndColour) {
         TextureRole role;
         bool known;
     };
-    for (const Case& c : {Case{"hairTeal", TextureRole::Hair, true}, Case{"eyeDarkblue", TextureRole::Eyes, true},
-                          Case{"schoolwear_000_m_Color_Camouflage", TextureRole::Outfit, true},
-                          Case{"blazer_200_m_Color_yellow_red", TextureRole::Outfit, true},
-                          Case{"pantyStripeTealWhite", TextureRole::Underwear, true},
-                          Case{"cu_cat_b_col_low_black", TextureRole::Fur, true}, Case{"skin", TextureRole::Skin, true},
-                          Case{"transparent", TextureRole::Transparent, true}, Case{"HAIR_TEAL", TextureRole::Hair, false},
-                          Case{"LENSE_RED", TextureRole::Eyes, false}, Case{"FUR_WHITE_GREY", TextureRole::Fur, false},
-                          Case{"wall_grey", TextureRole::Other, false}}) {
+    for (const Case& c :
+         {Case{"hairTeal", TextureRole::Hair, true}, Case{"eyeDarkblue", TextureRole::Eyes, true},
+          Case{"schoolwear_000_m_Color_Camouflage", TextureRole::Outfit, true},
+          Case{"blazer_200_m_Color_yellow_red", TextureRole::Outfit, true},
+          Case{"pantyStripeTealWhite", TextureRole::Underwear, true},
+          Case{"cu_cat_b_col_low_black", TextureRole::Fur, true}, Case{"skin", TextureRole::Skin, true},
+          Case{"transparent", TextureRole::Transparent, true}, Case{"HAIR_TEAL", TextureRole::Hair, false},
+          Case{"LENSE_RED", TextureRole::Eyes, false}, Case{"FUR_WHITE_GREY", TextureRole::Fur, false},
+          Case{"wall_grey", TextureRole::Other, false}}) {
         SCOPED_TRACE(c.name);
         const TextureLook look = LookUpTexture(c.name);
         EXPECT_EQ(look.role, c.role);

@@ -1,9 +1,8 @@
 // SDL events through the input bridge into the game's input, without a
 // window: mouse and pinch fingers, the keyboard stick, shortcut presses,
 // typing into a focused field, the double tap.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "app/desktop/InputBridge.h"
 #include "platform/content/TypeRegistry.h"

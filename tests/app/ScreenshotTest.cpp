@@ -124,7 +124,8 @@ TEST_F(FixtureScreenshot, ShadowModesLookDifferent) {
     auto darker = [](const RgbImage& a, const RgbImage& b) {  // pixels of b clearly darker than in a
         int n = 0;
         for (size_t i = 0; i < a.pixels.size(); i += 3)
-            n += (a.pixels[i] + a.pixels[i + 1] + a.pixels[i + 2]) - (b.pixels[i] + b.pixels[i + 1] + b.pixels[i + 2]) > 45;
+            n += (a.pixels[i] + a.pixels[i + 1] + a.pixels[i + 2]) - (b.pixels[i] + b.pixels[i + 1] + b.pixels[i + 2]) >
+                 45;
         return n;
     };
     auto differing = [](const RgbImage& a, const RgbImage& b) {
@@ -230,11 +231,12 @@ protected:
         DesktopOptions o;
         o.screenshotPath = outPath(file);
         o.screenshotAfter = 1.0;
-        EXPECT_EQ(RunDesktop(engine, o, [&] {
-                      if (!hide.empty())
-                          if (GameObject* h = engine.Find(hide)) h->SetActive(false);
-                      return true;
-                  }),
+        EXPECT_EQ(RunDesktop(engine, o,
+                             [&] {
+                                 if (!hide.empty())
+                                     if (GameObject* h = engine.Find(hide)) h->SetActive(false);
+                                 return true;
+                             }),
                   0);
         return readPng(o.screenshotPath);
     }
@@ -258,7 +260,8 @@ TEST_P(GameScreenshot, ShowsTheSceneAndItsWidgetWhereItBelongs) {
             const bool changed = std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 12;
             // A margin of 4 pixels round the rectangle for its border and drop shadow.
             const bool in = r.contains(static_cast<float>(x), static_cast<float>(y));
-            const bool nearEdge = ScreenRect{r.x - 4, r.y - 4, r.width + 8, r.height + 8}.contains(static_cast<float>(x), static_cast<float>(y));
+            const bool nearEdge = ScreenRect{r.x - 4, r.y - 4, r.width + 8, r.height + 8}.contains(
+                static_cast<float>(x), static_cast<float>(y));
             if (in) {
                 ++inside;
                 insideChanged += changed;
@@ -283,13 +286,14 @@ TEST(ProgramScreenshot, VexmoorWritesTheStartScreen) {
 #else
     if (!DesktopAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
     if (!fs::exists(VEX_APP_GAME)) GTEST_SKIP() << "vexmoor not built";
-    if (!fs::exists(std::string(VEX_APP_ASSETS) + "/scenes/KirelOrvoIntro.json")) GTEST_SKIP() << "scene not written yet";
+    if (!fs::exists(std::string(VEX_APP_ASSETS) + "/scenes/KirelOrvoIntro.json"))
+        GTEST_SKIP() << "scene not written yet";
     const std::string out = outPath("program-intro.png");
     fs::remove(out);
     const std::string data = outPath("program-data");
     fs::create_directories(data);
-    const std::string cmd = std::string("\"") + VEX_APP_GAME + "\" --quiet --scene KirelOrvoIntro --data-dir \"" + data +
-                            "\" --screenshot \"" + out + "\" --after 0.5 --width 960 --height 540";
+    const std::string cmd = std::string("\"") + VEX_APP_GAME + "\" --quiet --scene KirelOrvoIntro --data-dir \"" +
+                            data + "\" --screenshot \"" + out + "\" --after 0.5 --width 960 --height 540";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     const RgbImage img = readPng(out);
     EXPECT_EQ(img.width, 960);

@@ -31,7 +31,6 @@ int Calls::enableAll = 0;
 int Calls::success = 0;
 int Calls::fail = 0;
 
-
 VEX_COMPONENT(UIOptionsIntro, Component) { t.method("proceed", &UIOptionsIntro::proceed); }
 VEX_COMPONENT(FreeRuneAI, Component) {
     t.field("inputFieldUsername", &FreeRuneAI::inputFieldUsername);

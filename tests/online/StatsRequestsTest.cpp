@@ -159,8 +159,7 @@ TEST_F(StatsRequestsTest, DownloadOpensTheStorePageAndCountsIt) {
     auto* more = panel->AddComponent<MoreGamesPanel>();
     more->OnClick_Download("FR");
     ASSERT_TRUE(runUntil([&] { return !server.requests().empty(); }));
-    EXPECT_EQ(server.requests()[0].body,
-              "func=trackStats&user_phone_id=" + Web::DeviceId() + "&game=FR&os=android");
+    EXPECT_EQ(server.requests()[0].body, "func=trackStats&user_phone_id=" + Web::DeviceId() + "&game=FR&os=android");
     for (int i = 0; i < 300 && !std::filesystem::exists(out); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(30));

@@ -31,7 +31,9 @@ void pumpUntilDone(WebClient& client, const std::shared_ptr<WebRequest>& r) {
 
 TEST(WebFormPost, SendsFieldsInOrderPercentEncodedAndReportsTheReply) {
     LocalServer server;
-    server.answer(200, "OK\xE2\x80\xA0" "1");
+    server.answer(200,
+                  "OK\xE2\x80\xA0"
+                  "1");
     WebClient client;
     auto r = client.PostForm(server.url(), {{"func", "getLEVEL"},
                                             {"name", "Kirel Orvo & co=1"},
@@ -43,7 +45,9 @@ TEST(WebFormPost, SendsFieldsInOrderPercentEncodedAndReportsTheReply) {
     ASSERT_TRUE(r->isDone());
     EXPECT_EQ(r->error(), "");
     EXPECT_EQ(r->responseCode(), 200);
-    EXPECT_EQ(r->text(), "OK\xE2\x80\xA0" "1");
+    EXPECT_EQ(r->text(),
+              "OK\xE2\x80\xA0"
+              "1");
     EXPECT_EQ(client.pending(), 0u);
 
     auto got = server.requests();

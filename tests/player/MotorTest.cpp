@@ -40,10 +40,10 @@ TEST_F(MotorFixture, MoveIsNormalisedAboveLengthOneAndSplitIntoTurnAndForward) {
         Vector3 move;
         float forward, turn;
     } cases[] = {
-        {{0, 0, 0.5f}, 0.5f, 0.0f},                 // used unchanged
-        {{0, 0, 3.0f}, 1.0f, 0.0f},                 // scaled to length 1
-        {{3.0f, 0, 0}, 0.0f, math::kPi / 2},        // to the right
-        {{0, 0, -0.5f}, -0.5f, math::kPi},          // behind
+        {{0, 0, 0.5f}, 0.5f, 0.0f},           // used unchanged
+        {{0, 0, 3.0f}, 1.0f, 0.0f},           // scaled to length 1
+        {{3.0f, 0, 0}, 0.0f, math::kPi / 2},  // to the right
+        {{0, 0, -0.5f}, -0.5f, math::kPi},    // behind
         {{0, 0, 0}, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {

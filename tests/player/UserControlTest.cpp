@@ -22,7 +22,7 @@ using testing_player::MakeCharacter;
 TEST(ForwardPushTest, FactorTable) {
     struct Case {
         float f, k;
-    } cases[] = {{0.95f, 4.95f}, {0.9f, 4.9f}, {0.89f, 2.49f}, {0.7f, 2.3f}, {0.6f, 1.2f}, {0.5f, 0.7f},
+    } cases[] = {{0.95f, 4.95f}, {0.9f, 4.9f}, {0.89f, 2.49f}, {0.7f, 2.3f}, {0.6f, 1.2f},  {0.5f, 0.7f},
                  {0.4f, 0.6f},   {0.3f, 0.4f}, {0.29f, 0.29f}, {0.0f, 0.0f}, {-0.5f, -0.5f}};
     for (const Case& c : cases) EXPECT_NEAR(ThirdPersonUserControl::ForwardPushFactor(c.f), c.k, 1e-5f) << c.f;
 }
@@ -91,8 +91,8 @@ TEST_F(ControlFixture, PushWhileCrawlingOrDraggingNeedsTheStickAndScalesWithIt) 
         Vector2 stick;
         float perStep;  // units along the facing direction per 0.02 s step
     } cases[] = {
-        {true, false, {0, 0}, 0.0f},                          // stick centred: no push at all
-        {true, false, {0.5f, -0.5f}, 1.0f * 0.5f * 0.02f},    // |h| + |v|
+        {true, false, {0, 0}, 0.0f},                        // stick centred: no push at all
+        {true, false, {0.5f, -0.5f}, 1.0f * 0.5f * 0.02f},  // |h| + |v|
         {false, true, {0, 0}, 0.0f},
         {false, true, {0, 0.5f}, 0.5f * 0.5f * 0.02f * 1.5f},
     };

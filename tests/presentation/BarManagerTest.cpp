@@ -64,7 +64,8 @@ TEST(BarSetPrefab, BuildsARefillingBarSetWithNamedSprites) {
     Engine engine;
     GameObject* npc = engine.CreateGameObject("Soldier");
     std::string error;
-    GameObject* set = Prefabs::Instantiate(engine, "BarSet", Vector3(0, 2.25f, 0), math::Identity(), &npc->transform(), &error);
+    GameObject* set =
+        Prefabs::Instantiate(engine, "BarSet", Vector3(0, 2.25f, 0), math::Identity(), &npc->transform(), &error);
     ASSERT_NE(set, nullptr) << error;
     engine.Frame();
     auto* bars = set->GetComponent<BarManager>();

@@ -191,8 +191,8 @@ TEST_F(Doors, ClosingAHalfOpenClipDoorReversesFromWhereItIs) {
 }
 
 TEST_F(Doors, ClipDoorsStartOpenByNameAndPlayTheirSound) {
-    for (const char* name : {"counter_left_door_open", "counter_right_door", "PrisonGateSingleDoor",
-                             "MyPrefabLockDownWindowSliding"}) {
+    for (const char* name :
+         {"counter_left_door_open", "counter_right_door", "PrisonGateSingleDoor", "MyPrefabLockDownWindowSliding"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(clipDoor(name).Opened);
     }

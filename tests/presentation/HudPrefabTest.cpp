@@ -90,10 +90,26 @@ TEST_F(HudPrefab, HoldsEveryObjectTheStoreWiresWithTheRightWidget) {
 }
 
 TEST_F(HudPrefab, BarTextsLieWhereTheStoreLooksForThem) {
-    for (const char* name : {"Hunger", "Thirst", "Thrill", "Toilet", "Tampon", "HungerPussycat", "ToiletPussycat",
-                             "EventFood", "EventMoney", "EventSupplements", "EventHygiene", "EventSpecialDiamond",
-                             "EventSpecialGift", "Life", "Damage", "Range", "Cooldown", "Speed",
-                             "EquippedWeaponDamage", "EquippedWeaponCooldown"}) {
+    for (const char* name : {"Hunger",
+                             "Thirst",
+                             "Thrill",
+                             "Toilet",
+                             "Tampon",
+                             "HungerPussycat",
+                             "ToiletPussycat",
+                             "EventFood",
+                             "EventMoney",
+                             "EventSupplements",
+                             "EventHygiene",
+                             "EventSpecialDiamond",
+                             "EventSpecialGift",
+                             "Life",
+                             "Damage",
+                             "Range",
+                             "Cooldown",
+                             "Speed",
+                             "EquippedWeaponDamage",
+                             "EquippedWeaponCooldown"}) {
         SCOPED_TRACE(name);
         GameObject* row = engine.FindAny(name);
         ASSERT_NE(row, nullptr);
@@ -153,7 +169,8 @@ TEST_F(HudPrefab, ButtonsReachTheStoreByName) {
     store->calls.clear();
     at("MenuSet2MenuParent/SliderMyCameraSensitiveSlider")->GetComponent<Slider>()->setValue(40.0f);
     at("ShowSaveGame/ToggleDebugLog")->GetComponent<Toggle>()->setIsOn(true);
-    EXPECT_EQ(store->calls, (std::vector<std::string>{"uiMenuOnChangeCamSliderRotationSpeed", "uiCheckboxToggleDebugLog(true)"}));
+    EXPECT_EQ(store->calls,
+              (std::vector<std::string>{"uiMenuOnChangeCamSliderRotationSpeed", "uiCheckboxToggleDebugLog(true)"}));
 }
 
 // docs/hud.md gives the scene author the SaveGame fields to copy; every path
@@ -175,7 +192,8 @@ TEST_F(HudPrefab, TheDocumentedSaveGameFieldsPointAtTheRightObjects) {
     auto needs = [](const std::string& field) -> std::string {
         if (field == "movestick") return "TouchStick";
         if (field == "menuSet2SliderMyCameraSensitiveSlider") return "Slider";
-        if (field.rfind("text", 0) == 0 || field == "menuSet2TextMyCameraSensitiveSlider" || field == "antiCheatPassedFailed")
+        if (field.rfind("text", 0) == 0 || field == "menuSet2TextMyCameraSensitiveSlider" ||
+            field == "antiCheatPassedFailed")
             return "Text";
         if (field.rfind("bar", 0) == 0) return "Image";
         return "Widget";
@@ -213,7 +231,8 @@ TEST_F(HudPrefab, LayoutStaysOnScreenWithoutOverlappingButtons) {
     for (Widget* w : widgets)
         if (auto* b = dynamic_cast<Button*>(w)) buttons.push_back(b);
     auto overlap = [](const ScreenRect& a, const ScreenRect& b) {
-        return a.x < b.x + b.width - 1 && b.x < a.x + a.width - 1 && a.y < b.y + b.height - 1 && b.y < a.y + a.height - 1;
+        return a.x < b.x + b.width - 1 && b.x < a.x + a.width - 1 && a.y < b.y + b.height - 1 &&
+               b.y < a.y + a.height - 1;
     };
     for (size_t i = 0; i < buttons.size(); ++i)
         for (size_t j = i + 1; j < buttons.size(); ++j) {
@@ -246,9 +265,11 @@ TEST_F(HudPrefab, EveryShownButtonTakesATapAtItsMiddle) {
         {"story", {}, {"ChallengeOnlyStuff"}, ""},
         {"stats panel", {"ShowSaveGame"}, {"StoryModeOnlyStuff"}, "ShowSaveGame"},
         {"options menu", {"MenuSet2MenuParent"}, {"PreviousStuff"}, "MenuSet2MenuParent"},
-        {"audio settings", {"MenuSet2MenuParent", "MenuSet2MenuParent/AudioQualityButtons"},
-         {"MenuSet2MenuParent/ButtonExitMenu", "MenuSet2MenuParent/ButtonExitScene", "MenuSet2MenuParent/ButtonAudioSettings",
-          "MenuSet2MenuParent/ButtonVideoSettings", "MenuSet2MenuParent/ButtonHideShowScoreNumber"},
+        {"audio settings",
+         {"MenuSet2MenuParent", "MenuSet2MenuParent/AudioQualityButtons"},
+         {"MenuSet2MenuParent/ButtonExitMenu", "MenuSet2MenuParent/ButtonExitScene",
+          "MenuSet2MenuParent/ButtonAudioSettings", "MenuSet2MenuParent/ButtonVideoSettings",
+          "MenuSet2MenuParent/ButtonHideShowScoreNumber"},
          "MenuSet2MenuParent"},
     };
     auto& ui = engine.system<UiInput>();
@@ -271,8 +292,10 @@ TEST_F(HudPrefab, EveryShownButtonTakesATapAtItsMiddle) {
         for (size_t i = 0; i < shown.size(); ++i)
             for (size_t j = i + 1; j < shown.size(); ++j) {
                 const ScreenRect a = shown[i]->screenRect(), b = shown[j]->screenRect();
-                const bool overlap = a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-                EXPECT_FALSE(overlap) << ObjectPath(shown[i]->gameObject()) << " overlaps " << ObjectPath(shown[j]->gameObject());
+                const bool overlap =
+                    a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+                EXPECT_FALSE(overlap) << ObjectPath(shown[i]->gameObject()) << " overlaps "
+                                      << ObjectPath(shown[j]->gameObject());
             }
         for (const char* p : l.on) at(p)->SetActive(false);
         for (const char* p : l.off) at(p)->SetActive(true);

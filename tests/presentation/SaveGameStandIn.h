@@ -9,6 +9,7 @@
 #include "platform/scene/Component.h"
 
 // Every SaveGame method the HUD prefab binds, without and with a bool argument.
+// clang-format off
 #define VEX_HUD_SAVEGAME_METHODS(X)                                                                            \
     X(uiButtonShowStats) X(uiButtonHideStats) X(uiButtonStats) X(uiButtonCondition) X(uiButtonChallenge)        \
     X(uiButtonCustomize) X(uiButtonEvent) X(uiButtonPossession) X(uiButtonToggleInfo) X(uiButtonShop)           \
@@ -16,6 +17,7 @@
     X(uiMenuOnChangeCamSliderRotationSpeed) X(uiMenuAudoBackGroundMusicOnOff) X(uiMenuButtonHideShowScoreNumbers) \
     X(doClickSound)
 #define VEX_HUD_SAVEGAME_BOOL_METHODS(X) X(uiCheckboxToggleDebugLog) X(showLeftSideBarIf)
+// clang-format on
 
 namespace vex::test {
 

@@ -107,10 +107,20 @@ TEST_F(SoundCatalogue, VoiceLinesNeedTheExactNameAndPlayAtThePlayer) {
         const char* clip;  // nullptr: nothing
     };
     const Case cases[] = {
-        {"YES", "yes"},        {"NO", "no"},           {"SHIT", "shit"},       {"FUCK", "fuck"},
-        {"NICEONE", "nice_one"}, {"GOTCHA", "gotcha"}, {"TOOEASY", "that_was_too_easy"},
-        {"NICESHOT", "nice_shot"}, {"yes", nullptr},   {"Yes", nullptr},       {"YES ", nullptr},
-        {"NICE ONE", nullptr}, {"THATWASTOOEASY", nullptr}, {"", nullptr},
+        {"YES", "yes"},
+        {"NO", "no"},
+        {"SHIT", "shit"},
+        {"FUCK", "fuck"},
+        {"NICEONE", "nice_one"},
+        {"GOTCHA", "gotcha"},
+        {"TOOEASY", "that_was_too_easy"},
+        {"NICESHOT", "nice_shot"},
+        {"yes", nullptr},
+        {"Yes", nullptr},
+        {"YES ", nullptr},
+        {"NICE ONE", nullptr},
+        {"THATWASTOOEASY", nullptr},
+        {"", nullptr},
     };
     player->transform().setPosition(Vector3(-2, 1, 5));
     for (const auto& c : cases) {

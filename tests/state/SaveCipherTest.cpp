@@ -96,9 +96,15 @@ TEST_F(SaveCipherTest, CorruptedFilesAreReportedNeverHalfRead) {
             std::string bytes = *base;
             const int pos = Random::Range(0, static_cast<int>(bytes.size()));
             switch (i % 3) {
-                case 0: bytes[pos] = static_cast<char>(Random::Range(0, 256)); break;
-                case 1: bytes.resize(pos); break;
-                default: bytes.insert(bytes.begin() + pos, static_cast<char>(Random::Range(0, 256))); break;
+                case 0:
+                    bytes[pos] = static_cast<char>(Random::Range(0, 256));
+                    break;
+                case 1:
+                    bytes.resize(pos);
+                    break;
+                default:
+                    bytes.insert(bytes.begin() + pos, static_cast<char>(Random::Range(0, 256)));
+                    break;
             }
             DecodedSave d = SaveFileStore::Decode(bytes);
             if (d.doc) {
@@ -135,7 +141,9 @@ TEST_F(SaveCipherTest, OpensslCommandLineDecryptsWhatTheStoreWrote) {
         keyHex += hex;
     }
     const std::string out = (dataDir_ / "decrypted.json").string();
-    ASSERT_EQ(RunProgram({"openssl", "enc", "-d", "-aes-256-ecb", "-K", keyHex, "-base64", "-A", "-in", savePath(), "-out", out}), 0);
+    ASSERT_EQ(RunProgram({"openssl", "enc", "-d", "-aes-256-ecb", "-K", keyHex, "-base64", "-A", "-in", savePath(),
+                          "-out", out}),
+              0);
     EXPECT_EQ(ReadAll(out), doc.ToJson());
 }
 

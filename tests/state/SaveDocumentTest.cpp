@@ -54,7 +54,8 @@ TEST_F(SaveDocumentTest, DefaultsOfANewDocument) {
     EXPECT_EQ(doc.jsonPossession.kirelsMoney, 1000);
     EXPECT_EQ(doc.jsonPossession.kirelsArrows, 100);
     EXPECT_EQ(doc.jsonPossession.getAllKirelsPossession(),
-              "UNIFORM_WINTER_BLAZER_CAMOUFLAGE,PANTY_WHITE,BLACK_STOCKING,BLACK_SHOES,LENSE_TEAL,HAIR_TEAL,FUR_TIGER_BRIGHT");
+              "UNIFORM_WINTER_BLAZER_CAMOUFLAGE,PANTY_WHITE,BLACK_STOCKING,BLACK_SHOES,LENSE_TEAL,HAIR_TEAL,FUR_TIGER_"
+              "BRIGHT");
     EXPECT_EQ(doc.jsonChallenge.dateTimeOfHighscore, FormatDate(kFixedNowMs / 1000));
     EXPECT_FLOAT_EQ(doc.jsonConfig.cameraRotationSpeed, 24.0f);
     EXPECT_EQ(doc.jsonQuestManager.questEasterEggState, "unassigned");
@@ -103,8 +104,10 @@ TEST_F(SaveDocumentTest, UnreadableTextsNameWhatIsWrong) {
     } cases[] = {
         {"{\"jsonPossession\":", "not valid JSON text"},
         {"[1,2]", "the document is not a JSON object"},
-        {R"({"jsonPossession":{"kirelsMoney":"lots"}})", "jsonPossession.kirelsMoney: expected a whole number of 32 bits"},
-        {R"({"jsonPossession":{"kirelsMoney":4294967296}})", "jsonPossession.kirelsMoney: expected a whole number of 32 bits"},
+        {R"({"jsonPossession":{"kirelsMoney":"lots"}})",
+         "jsonPossession.kirelsMoney: expected a whole number of 32 bits"},
+        {R"({"jsonPossession":{"kirelsMoney":4294967296}})",
+         "jsonPossession.kirelsMoney: expected a whole number of 32 bits"},
         {R"({"jsonChallenge":{"kirelsBadges":["A",3]}})", "jsonChallenge.kirelsBadges: expected a list of texts"},
         {R"({"jsonConfig":7})", "jsonConfig: expected an object"},
     };

@@ -14,19 +14,32 @@ protected:
     SaveGame& hud() {
         SaveGame& s = makeStore();
         for (auto [name, field] : std::initializer_list<std::pair<const char*, Ref<GameObject>*>>{
-                 {"Joystick", &s.parentMobileSingleStickControl}, {"Actions", &s.parentPreviousStuff},
-                 {"ChallengeOnly", &s.challengeOnlyStuff},        {"StoryOnly", &s.storyModeOnlyStuff},
-                 {"Crosshair", &s.gameobjectTestCanvasCrosshair}, {"Ego", &s.panelForEgoPerspective},
-                 {"ShowSaveGame", &s.showSaveGame},               {"X", &s.buttonHide},
-                 {"Kill", &s.buttonKill},                         {"KillCoolDown", &s.buttonKillCoolDown},
-                 {"Fast", &s.buttonFast},                         {"Normal", &s.buttonNormal},
-                 {"AreaStats", &s.areaStats},                     {"AreaCondition", &s.areaCondition},
-                 {"AreaChallenge", &s.areaChallenge},             {"AreaCustomize", &s.areaCustomize},
-                 {"AreaEvent", &s.areaEvent},                     {"AreaPossession", &s.areaPossession},
-                 {"InfoLabel", &s.infotextLabel},                 {"InfoStats", &s.infotexttextStats},
-                 {"InfoCondition", &s.infotexttextCondition},     {"InfoChallenge", &s.infotexttextChallenge},
-                 {"InfoCustomize", &s.infotexttextCustomize},     {"InfoEvent", &s.infotexttextEvent},
-                 {"Reporter", &s.reporterSuperImportant},         {"ButtonInfoStoryMode", &s.buttonInfoStoryMode}})
+                 {"Joystick", &s.parentMobileSingleStickControl},
+                 {"Actions", &s.parentPreviousStuff},
+                 {"ChallengeOnly", &s.challengeOnlyStuff},
+                 {"StoryOnly", &s.storyModeOnlyStuff},
+                 {"Crosshair", &s.gameobjectTestCanvasCrosshair},
+                 {"Ego", &s.panelForEgoPerspective},
+                 {"ShowSaveGame", &s.showSaveGame},
+                 {"X", &s.buttonHide},
+                 {"Kill", &s.buttonKill},
+                 {"KillCoolDown", &s.buttonKillCoolDown},
+                 {"Fast", &s.buttonFast},
+                 {"Normal", &s.buttonNormal},
+                 {"AreaStats", &s.areaStats},
+                 {"AreaCondition", &s.areaCondition},
+                 {"AreaChallenge", &s.areaChallenge},
+                 {"AreaCustomize", &s.areaCustomize},
+                 {"AreaEvent", &s.areaEvent},
+                 {"AreaPossession", &s.areaPossession},
+                 {"InfoLabel", &s.infotextLabel},
+                 {"InfoStats", &s.infotexttextStats},
+                 {"InfoCondition", &s.infotexttextCondition},
+                 {"InfoChallenge", &s.infotexttextChallenge},
+                 {"InfoCustomize", &s.infotexttextCustomize},
+                 {"InfoEvent", &s.infotexttextEvent},
+                 {"Reporter", &s.reporterSuperImportant},
+                 {"ButtonInfoStoryMode", &s.buttonInfoStoryMode}})
             addObject(name, *field);
         GameObject* stickObject = engine().CreateGameObject("MobileJoystick");
         stick_ = stickObject->AddComponent<TouchStick>();
@@ -70,12 +83,16 @@ TEST_F(SaveGameHudTest, GroupSwitches) {
         {"showChallengeOnly", &SaveGame::showChallengeOnly, &SaveGame::challengeOnlyStuff, true},
         {"hideStoryModeOnly", &SaveGame::hideStoryModeOnly, &SaveGame::storyModeOnlyStuff, false},
         {"showstoryModeOnly", &SaveGame::showstoryModeOnly, &SaveGame::storyModeOnlyStuff, true},
-        {"hideMobileStickController", &SaveGame::hideMobileStickController, &SaveGame::parentMobileSingleStickControl, false},
-        {"showMobileStickController", &SaveGame::showMobileStickController, &SaveGame::parentMobileSingleStickControl, true},
+        {"hideMobileStickController", &SaveGame::hideMobileStickController, &SaveGame::parentMobileSingleStickControl,
+         false},
+        {"showMobileStickController", &SaveGame::showMobileStickController, &SaveGame::parentMobileSingleStickControl,
+         true},
         {"showEverything", &SaveGame::showEverything, &SaveGame::parentMobileSingleStickControl, true},
-        {"hideTestCanvasCrosshair", &SaveGame::hideTestCanvasCrosshair, &SaveGame::gameobjectTestCanvasCrosshair, false},
+        {"hideTestCanvasCrosshair", &SaveGame::hideTestCanvasCrosshair, &SaveGame::gameobjectTestCanvasCrosshair,
+         false},
         {"showTestCanvasCrosshair", &SaveGame::showTestCanvasCrosshair, &SaveGame::gameobjectTestCanvasCrosshair, true},
-        {"hideEverythingForStealthKill", &SaveGame::hideEverythingForStealthKill, &SaveGame::gameobjectTestCanvasCrosshair, false},
+        {"hideEverythingForStealthKill", &SaveGame::hideEverythingForStealthKill,
+         &SaveGame::gameobjectTestCanvasCrosshair, false},
         {"hidePanelForEgoPespective", &SaveGame::hidePanelForEgoPespective, &SaveGame::panelForEgoPerspective, false},
         {"showPanelForEgoPespective", &SaveGame::showPanelForEgoPespective, &SaveGame::panelForEgoPerspective, true},
         {"hideButtonHideX", &SaveGame::hideButtonHideX, &SaveGame::buttonHide, false},
@@ -159,9 +176,12 @@ TEST_F(SaveGameHudTest, StatisticsPanelPagesAndInfo) {
 
     using Op = void (SaveGame::*)();
     const std::pair<Op, Ref<GameObject> SaveGame::*> pages[] = {
-        {&SaveGame::uiButtonStats, &SaveGame::areaStats},         {&SaveGame::uiButtonCondition, &SaveGame::areaCondition},
-        {&SaveGame::uiButtonChallenge, &SaveGame::areaChallenge}, {&SaveGame::uiButtonCustomize, &SaveGame::areaCustomize},
-        {&SaveGame::uiButtonEvent, &SaveGame::areaEvent},         {&SaveGame::uiButtonPossession, &SaveGame::areaPossession},
+        {&SaveGame::uiButtonStats, &SaveGame::areaStats},
+        {&SaveGame::uiButtonCondition, &SaveGame::areaCondition},
+        {&SaveGame::uiButtonChallenge, &SaveGame::areaChallenge},
+        {&SaveGame::uiButtonCustomize, &SaveGame::areaCustomize},
+        {&SaveGame::uiButtonEvent, &SaveGame::areaEvent},
+        {&SaveGame::uiButtonPossession, &SaveGame::areaPossession},
     };
     for (const auto& [op, page] : pages) {
         s.infotextLabel->SetActive(true);

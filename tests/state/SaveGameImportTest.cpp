@@ -26,7 +26,8 @@ protected:
         d.jsonKirelOrvoStats.kirelsExp = 4000;
         d.jsonChallenge.highestLevelReached = 12;
         d.jsonChallenge.dateTimeOfHighscore = "01-02-2025 10:00:00";
-        for (int i = 0; i < badges; ++i) d.jsonChallenge.kirelsBadges.push_back("BADGE_MAP_1_LEVEL_" + std::to_string(i + 1) + "_GOLD");
+        for (int i = 0; i < badges; ++i)
+            d.jsonChallenge.kirelsBadges.push_back("BADGE_MAP_1_LEVEL_" + std::to_string(i + 1) + "_GOLD");
         d.jsonKirelOrvoCustomization.kirelsHairColor = "HAIR_PINK";
         d.jsonConfig.cameraRotationSpeed = 99;
         return d;
@@ -80,7 +81,8 @@ TEST_F(SaveGameImportTest, MissingFileShowsWhereItWasLookedFor) {
         std::string path;
     } cases[] = {
         {&SaveGame::uiButtonLoadSameFolderSaveGameFile, siblingPath()},
-        {&SaveGame::uiButtonLoadDefaultPathSaveGameFile, parent + "/com.nightlatch.wardmark/files/SaveGameWardmark.json"},
+        {&SaveGame::uiButtonLoadDefaultPathSaveGameFile,
+         parent + "/com.nightlatch.wardmark/files/SaveGameWardmark.json"},
         {&SaveGame::uiButtonLoadSpecialPathSaveGameFile,
          parent + "/com.nightlatch.wardmark.special/files/SaveGameWardmark.json"},
     };
@@ -108,7 +110,8 @@ TEST_F(SaveGameImportTest, UnreadableImportNamesTheFileAndChangesNothing) {
 
 TEST_F(SaveGameImportTest, OldItemKeysAreRepairedAndTheFurAdded) {
     SaveGame& s = *store_;
-    s.newJSON->jsonPossession.kirelsPossession = {"GREEN_HAIR", "SAILOR_SCHOOL_UNIFORM", "GREEN_EYES", "BLACK_STOCKING", "X"};
+    s.newJSON->jsonPossession.kirelsPossession = {"GREEN_HAIR", "SAILOR_SCHOOL_UNIFORM", "GREEN_EYES", "BLACK_STOCKING",
+                                                  "X"};
     s.doSpecialBecauseOfUpdate();
     EXPECT_EQ(s.newJSON->jsonPossession.getAllKirelsPossession(),
               "HAIR_GREEN,UNIFORM_BLUE_RIBBON_RED,LENSE_GREEN,PANTY_WHITE,X,FUR_TIGER_BRIGHT");

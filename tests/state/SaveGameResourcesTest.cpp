@@ -28,10 +28,8 @@ TEST_F(SaveGameResourcesTest, PurchaseBoundaries) {
         const char* sound;
     };
     const Case cases[] = {
-        {1000, 75, true, 0, 0, "playAudioSucess"},
-        {1001, 0, false, 1000, 75, "playAudioFail"},
-        {0, 76, false, 1000, 75, "playAudioFail"},
-        {0, 0, true, 1000, 75, "playAudioSucess"},
+        {1000, 75, true, 0, 0, "playAudioSucess"},  {1001, 0, false, 1000, 75, "playAudioFail"},
+        {0, 76, false, 1000, 75, "playAudioFail"},  {0, 0, true, 1000, 75, "playAudioSucess"},
         {-5, 0, true, 1005, 75, "playAudioSucess"},
     };
     for (const Case& c : cases) {

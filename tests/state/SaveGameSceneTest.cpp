@@ -26,7 +26,8 @@ protected:
         nlohmann::ordered_json scene = {
             {"objects",
              {{{"prefab", "HUD"}, {"name", "HUD"}},
-              {{"name", "AudioManager"}, {"components", {{{"type", "AudioManagerArchive"}}, {{"type", "AudioSource"}}}}},
+              {{"name", "AudioManager"},
+               {"components", {{{"type", "AudioManagerArchive"}}, {{"type", "AudioSource"}}}}},
               {{"name", "SaveGame"}, {"components", {saveGame}}}}}};
         const auto assets = dataDir_ / "assets";
         std::filesystem::create_directories(assets / "scenes");

@@ -20,7 +20,9 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
-    void writeSave(const std::string& bytes) const { ASSERT_TRUE(Files::WriteAtomic(savePath(), bytes, nullptr, false)); }
+    void writeSave(const std::string& bytes) const {
+        ASSERT_TRUE(Files::WriteAtomic(savePath(), bytes, nullptr, false));
+    }
 };
 
 TEST_F(SaveGameStoreTest, FirstStartCreatesTheFileAndShowsTheInstallId) {
@@ -46,8 +48,9 @@ TEST_F(SaveGameStoreTest, FirstStartCreatesTheFileAndShowsTheInstallId) {
     EXPECT_EQ(bytes->back(), '\n');
     EXPECT_EQ(bytes->find('\n'), bytes->size() - 1);
     // The repair replaced the default stocking; the list is as after every first start.
-    EXPECT_EQ(s.newJSON->jsonPossession.getAllKirelsPossession(),
-              "UNIFORM_WINTER_BLAZER_CAMOUFLAGE,PANTY_WHITE,PANTY_WHITE,BLACK_SHOES,LENSE_TEAL,HAIR_TEAL,FUR_TIGER_BRIGHT");
+    EXPECT_EQ(
+        s.newJSON->jsonPossession.getAllKirelsPossession(),
+        "UNIFORM_WINTER_BLAZER_CAMOUFLAGE,PANTY_WHITE,PANTY_WHITE,BLACK_SHOES,LENSE_TEAL,HAIR_TEAL,FUR_TIGER_BRIGHT");
     EXPECT_EQ(readSaveJson(), s.newJSON->ToJson());
 
     // A second start in the next scene reads the same document.
@@ -122,7 +125,8 @@ TEST_F(SaveGameStoreTest, UnreadableFileIsKeptAsideAndTheBackupIsUsed) {
         EXPECT_NE(infoText->text.find(aside), std::string::npos) << infoText->text;
         bool logged = false;
         for (const auto& l : Log::Captured())
-            logged = logged || (l.rfind("SAVE GAME FILE UNREADABLE: ", 0) == 0 && l.find(c.failure) != std::string::npos);
+            logged =
+                logged || (l.rfind("SAVE GAME FILE UNREADABLE: ", 0) == 0 && l.find(c.failure) != std::string::npos);
         EXPECT_TRUE(logged);
         // The game goes on with a readable file again.
         DecodedSave now = SaveFileStore::ReadFile(savePath());

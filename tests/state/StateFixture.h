@@ -4,13 +4,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/content/Statics.h"
@@ -56,8 +55,7 @@ class StateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dataDir_ = std::filesystem::temp_directory_path() /
-                   ("vexmoor-state-" + std::to_string(::getpid())) /
+        dataDir_ = std::filesystem::temp_directory_path() / ("vexmoor-state-" + std::to_string(::getpid())) /
                    (std::string(info->test_suite_name()) + "." + info->name());
         std::filesystem::remove_all(dataDir_);
         std::filesystem::create_directories(dataDir_);

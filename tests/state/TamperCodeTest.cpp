@@ -38,11 +38,13 @@ TEST_F(TamperCodeTest, FieldsOutsideTheCodeLeaveItUnchanged) {
         {"drinks date", [](JSON& d) { d.jsonEvent.dateOflastTimeDrinks = "01-01-2000 00:00:00"; }},
         {"map 2 level", [](JSON& d) { d.jsonChallenge.highestLevelReachedMap2 = 9; }},
         {"special diamond current", [](JSON& d) { d.jsonEvent.eventSpecialDiamonCurrent = 1; }},
-        {"money to diamonds", [](JSON& d) {
+        {"money to diamonds",
+         [](JSON& d) {
              d.jsonPossession.kirelsMoney -= 10;
              d.jsonPossession.kirelsDiamonds += 10;
          }},
-        {"level to high score", [](JSON& d) {
+        {"level to high score",
+         [](JSON& d) {
              d.jsonChallenge.highestLevelReached += 1;
              d.jsonChallenge.bestTime -= 1;
          }},
@@ -59,8 +61,10 @@ TEST_F(TamperCodeTest, FieldsOutsideTheCodeLeaveItUnchanged) {
 TEST_F(TamperCodeTest, FieldsInsideTheCodeChangeIt) {
     const std::vector<std::pair<const char*, std::function<void(JSON&)>>> cases = {
         {"money", [](JSON& d) { d.jsonPossession.kirelsMoney += 1; }},
-        {"item order", [](JSON& d) { std::swap(d.jsonPossession.kirelsPossession[0], d.jsonPossession.kirelsPossession[1]); }},
-        {"badge order", [](JSON& d) {
+        {"item order",
+         [](JSON& d) { std::swap(d.jsonPossession.kirelsPossession[0], d.jsonPossession.kirelsPossession[1]); }},
+        {"badge order",
+         [](JSON& d) {
              d.jsonChallenge.kirelsBadges = {"B", "A"};
          }},
         {"alive", [](JSON& d) { d.jsonKirelOrvoStats.kirelAlive = false; }},
@@ -85,7 +89,8 @@ TEST_F(TamperCodeTest, SumsWrapLikeThirtyTwoBitIntegers) {
     doc.jsonPossession.kirelsMoney = 2147483647;
     doc.jsonPossession.kirelsDiamonds = 1;
     doc.jsonPossession.kirelsBobbyPins = doc.jsonPossession.kirelsFood = doc.jsonPossession.kirelsDrinks =
-        doc.jsonPossession.kirelsSupplements = doc.jsonPossession.kirelsHygieneProducts = doc.jsonPossession.catFood = 0;
+        doc.jsonPossession.kirelsSupplements = doc.jsonPossession.kirelsHygieneProducts = doc.jsonPossession.catFood =
+            0;
     doc.jsonPossession.kirelsPossession.clear();
     EXPECT_EQ(PossessionAntiCheatText(doc.jsonPossession), "-2147483648");
 }

@@ -1,11 +1,11 @@
 // Test entry point: the log is captured, not echoed, unless VEXMOOR_TEST_ECHO is set;
 // every test process gets its own data folder.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"

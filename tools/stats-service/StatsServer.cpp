@@ -67,8 +67,10 @@ Form ParseForm(const std::string& body) {
         std::string pair = body.substr(start, end - start);
         if (!pair.empty()) {
             std::size_t eq = pair.find('=');
-            if (eq == std::string::npos) form.emplace_back(decode(pair), "");
-            else form.emplace_back(decode(pair.substr(0, eq)), decode(pair.substr(eq + 1)));
+            if (eq == std::string::npos)
+                form.emplace_back(decode(pair), "");
+            else
+                form.emplace_back(decode(pair.substr(0, eq)), decode(pair.substr(eq + 1)));
         }
         start = end + 1;
     }
@@ -130,14 +132,14 @@ Reply StatsServer::Handle(const Form& form) {
             return {200, "WRONG_PASSWORD" + kSep + "Wrong user name or password"};
         }
         switch (store_.GrantRune(user, rune, text(form, "user_phone_id"))) {
-        case StatsStore::Grant::Granted:
-            log_("unlockRuneFromVexmoor: " + rune + " granted");
-            return {200, "OK" + kSep + "Rune unlocked: " + rune};
-        case StatsStore::Grant::AlreadyGranted:
-            log_("unlockRuneFromVexmoor: " + rune + " was already granted");
-            return {200, "OK" + kSep + "Rune already unlocked: " + rune};
-        case StatsStore::Grant::Failed:
-            break;
+            case StatsStore::Grant::Granted:
+                log_("unlockRuneFromVexmoor: " + rune + " granted");
+                return {200, "OK" + kSep + "Rune unlocked: " + rune};
+            case StatsStore::Grant::AlreadyGranted:
+                log_("unlockRuneFromVexmoor: " + rune + " was already granted");
+                return {200, "OK" + kSep + "Rune already unlocked: " + rune};
+            case StatsStore::Grant::Failed:
+                break;
         }
         log_("unlockRuneFromVexmoor: database error");
         return {500, "ERROR" + kSep + "could not record the rune"};

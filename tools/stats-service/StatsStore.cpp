@@ -20,11 +20,15 @@ public:
     Statement& operator=(const Statement&) = delete;
     bool ok() const { return ok_; }
     Statement& bind(int index, const std::string& text) {
-        if (ok_) ok_ = sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+        if (ok_)
+            ok_ = sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) ==
+                  SQLITE_OK;
         return *this;
     }
     Statement& bindBlob(int index, const std::string& bytes) {
-        if (ok_) ok_ = sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+        if (ok_)
+            ok_ = sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT) ==
+                  SQLITE_OK;
         return *this;
     }
     Statement& bind(int index, long long value) {
@@ -65,21 +69,22 @@ bool StatsStore::Open(const std::string& path, std::string* error) {
         auto parent = std::filesystem::path(path).parent_path();
         if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     }
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
         if (error) *error = db_ ? sqlite3_errmsg(db_) : "cannot open the database";
         if (db_) sqlite3_close(db_);
         db_ = nullptr;
         return false;
     }
     sqlite3_busy_timeout(db_, 2000);
-    return exec("CREATE TABLE IF NOT EXISTS accounts (username TEXT PRIMARY KEY, salt BLOB NOT NULL,"
-                " hash BLOB NOT NULL, iterations INTEGER NOT NULL);"
-                "CREATE TABLE IF NOT EXISTS downloads (game TEXT PRIMARY KEY, count INTEGER NOT NULL);"
-                "CREATE TABLE IF NOT EXISTS runes (username TEXT NOT NULL, rune_type TEXT NOT NULL,"
-                " device_id TEXT NOT NULL, granted_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP,"
-                " PRIMARY KEY (username, rune_type));",
-                error);
+    return exec(
+        "CREATE TABLE IF NOT EXISTS accounts (username TEXT PRIMARY KEY, salt BLOB NOT NULL,"
+        " hash BLOB NOT NULL, iterations INTEGER NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS downloads (game TEXT PRIMARY KEY, count INTEGER NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS runes (username TEXT NOT NULL, rune_type TEXT NOT NULL,"
+        " device_id TEXT NOT NULL, granted_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP,"
+        " PRIMARY KEY (username, rune_type));",
+        error);
 }
 
 bool StatsStore::AddAccount(const std::string& user, const std::string& password, int iterations, std::string* error) {
@@ -93,8 +98,9 @@ bool StatsStore::AddAccount(const std::string& user, const std::string& password
         if (error) *error = "database not open";
         return false;
     }
-    Statement s(db_, "INSERT INTO accounts (username, salt, hash, iterations) VALUES (?1, ?2, ?3, ?4)"
-                     " ON CONFLICT(username) DO UPDATE SET salt = ?2, hash = ?3, iterations = ?4");
+    Statement s(db_,
+                "INSERT INTO accounts (username, salt, hash, iterations) VALUES (?1, ?2, ?3, ?4)"
+                " ON CONFLICT(username) DO UPDATE SET salt = ?2, hash = ?3, iterations = ?4");
     s.bind(1, user).bindBlob(2, hashed.salt).bindBlob(3, hashed.hash).bind(4, static_cast<long long>(iterations));
     if (s.step() != SQLITE_DONE) {
         if (error) *error = sqlite3_errmsg(db_);
@@ -128,8 +134,9 @@ bool StatsStore::CheckAccount(const std::string& user, const std::string& passwo
 long long StatsStore::CountDownload(const std::string& game) {
     std::lock_guard lock(mutex_);
     if (db_ == nullptr) return -1;
-    Statement s(db_, "INSERT INTO downloads (game, count) VALUES (?1, 1)"
-                     " ON CONFLICT(game) DO UPDATE SET count = count + 1 RETURNING count");
+    Statement s(db_,
+                "INSERT INTO downloads (game, count) VALUES (?1, 1)"
+                " ON CONFLICT(game) DO UPDATE SET count = count + 1 RETURNING count");
     s.bind(1, game);
     return s.step() == SQLITE_ROW ? s.integer(0) : -1;
 }
@@ -146,8 +153,9 @@ StatsStore::Grant StatsStore::GrantRune(const std::string& user, const std::stri
                                         const std::string& deviceId) {
     std::lock_guard lock(mutex_);
     if (db_ == nullptr) return Grant::Failed;
-    Statement s(db_, "INSERT INTO runes (username, rune_type, device_id) VALUES (?1, ?2, ?3)"
-                     " ON CONFLICT(username, rune_type) DO NOTHING");
+    Statement s(db_,
+                "INSERT INTO runes (username, rune_type, device_id) VALUES (?1, ?2, ?3)"
+                " ON CONFLICT(username, rune_type) DO NOTHING");
     s.bind(1, user).bind(2, runeType).bind(3, deviceId);
     if (s.step() != SQLITE_DONE) return Grant::Failed;
     return sqlite3_changes(db_) == 1 ? Grant::Granted : Grant::AlreadyGranted;

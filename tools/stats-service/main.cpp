@@ -2,12 +2,12 @@
 //
 //   vexmoor-stats-service --port 8765 --db stats.db        serve on 127.0.0.1:8765
 //   vexmoor-stats-service add-account --db stats.db --user NAME   (password on standard input)
-#include <CLI/CLI.hpp>
+#include <pthread.h>
 
+#include <CLI/CLI.hpp>
 #include <csignal>
 #include <ctime>
 #include <iostream>
-#include <pthread.h>
 #include <string>
 #include <thread>
 
@@ -24,9 +24,7 @@ void logLine(const std::string& line) {
     std::cerr << stamp << " " << line << std::endl;
 }
 
-bool isLoopback(const std::string& host) {
-    return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
-}
+bool isLoopback(const std::string& host) { return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0; }
 
 }  // namespace
 
@@ -40,7 +38,8 @@ int main(int argc, char** argv) {
     app.add_flag("--cen,!--no-cen", options.cen, "hand out the content switch CEN in the level reply");
     app.add_flag("--ads,!--no-ads", options.ads, "allow interstitial ads in the level reply (default on)");
 
-    auto* add = app.add_subcommand("add-account", "add an account or set its password; the password is read from standard input");
+    auto* add = app.add_subcommand("add-account",
+                                   "add an account or set its password; the password is read from standard input");
     std::string user;
     int iterations = stats::kDefaultIterations;
     add->add_option("--db", db, "SQLite database file");

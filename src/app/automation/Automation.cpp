@@ -1,7 +1,6 @@
 #include "app/automation/Automation.h"
 
 #include <lua.hpp>
-
 #include <string>
 
 #include "app/automation/ScriptApi.h"

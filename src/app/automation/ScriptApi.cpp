@@ -1,7 +1,6 @@
 #include "app/automation/ScriptApi.h"
 
 #include <lua.hpp>
-
 #include <new>
 #include <string>
 
@@ -47,22 +46,23 @@ int wrap(lua_State* L) {
     return lua_error(L);
 }
 
-Engine& engineOf(lua_State* L) {
-    return *static_cast<Engine*>(lua_touserdata(L, lua_upvalueindex(1)));
-}
+Engine& engineOf(lua_State* L) { return *static_cast<Engine*>(lua_touserdata(L, lua_upvalueindex(1))); }
 
-ScriptPacing* pacingOf(lua_State* L) {
-    return static_cast<ScriptPacing*>(lua_touserdata(L, lua_upvalueindex(2)));
-}
+ScriptPacing* pacingOf(lua_State* L) { return static_cast<ScriptPacing*>(lua_touserdata(L, lua_upvalueindex(2))); }
 
 /* [SECTION] values */
 
 void pushData(lua_State* L, const Data& d) {
-    if (d.isNull()) lua_pushnil(L);
-    else if (d.isBool()) lua_pushboolean(L, d.asBool());
-    else if (d.isInt()) lua_pushinteger(L, static_cast<lua_Integer>(d.asInt()));
-    else if (d.isDouble()) lua_pushnumber(L, d.asDouble());
-    else if (d.isString()) lua_pushlstring(L, d.asString().data(), d.asString().size());
+    if (d.isNull())
+        lua_pushnil(L);
+    else if (d.isBool())
+        lua_pushboolean(L, d.asBool());
+    else if (d.isInt())
+        lua_pushinteger(L, static_cast<lua_Integer>(d.asInt()));
+    else if (d.isDouble())
+        lua_pushnumber(L, d.asDouble());
+    else if (d.isString())
+        lua_pushlstring(L, d.asString().data(), d.asString().size());
     else if (d.isArray()) {
         lua_createtable(L, static_cast<int>(d.asArray().size()), 0);
         int i = 1;
@@ -81,11 +81,13 @@ void pushData(lua_State* L, const Data& d) {
 
 Data toData(lua_State* L, int idx) {
     switch (lua_type(L, idx)) {
-        case LUA_TBOOLEAN: return Data(lua_toboolean(L, idx) != 0);
+        case LUA_TBOOLEAN:
+            return Data(lua_toboolean(L, idx) != 0);
         case LUA_TNUMBER:
             if (lua_isinteger(L, idx)) return Data(static_cast<int64_t>(lua_tointeger(L, idx)));
             return Data(lua_tonumber(L, idx));
-        case LUA_TSTRING: return Data(std::string(lua_tostring(L, idx)));
+        case LUA_TSTRING:
+            return Data(std::string(lua_tostring(L, idx)));
         case LUA_TTABLE: {
             idx = lua_absindex(L, idx);
             const lua_Integer n = luaL_len(L, idx);
@@ -106,7 +108,8 @@ Data toData(lua_State* L, int idx) {
             }
             return Data(std::move(o));
         }
-        default: return Data();
+        default:
+            return Data();
     }
 }
 
@@ -152,8 +155,8 @@ int objExists(lua_State* L) {
     return 1;
 }
 
-#define VEX_SELF_OR_FAIL                                              \
-    GameObject* o = selfObject(L);                                    \
+#define VEX_SELF_OR_FAIL           \
+    GameObject* o = selfObject(L); \
     if (!o) return fail(L, "the object was destroyed");
 
 int objName(lua_State* L) {
@@ -176,10 +179,14 @@ int objSetActive(lua_State* L) {
 
 int objText(lua_State* L) {
     VEX_SELF_OR_FAIL
-    if (auto* t = o->GetComponent<Text>()) lua_pushstring(L, t->text.c_str());
-    else if (auto* f = o->GetComponent<InputField>()) lua_pushstring(L, f->text.c_str());
-    else if (auto* ct = o->GetComponentInChildren<Text>(true)) lua_pushstring(L, ct->text.c_str());
-    else return fail(L, "'%s' has no text", o->name().c_str());
+    if (auto* t = o->GetComponent<Text>())
+        lua_pushstring(L, t->text.c_str());
+    else if (auto* f = o->GetComponent<InputField>())
+        lua_pushstring(L, f->text.c_str());
+    else if (auto* ct = o->GetComponentInChildren<Text>(true))
+        lua_pushstring(L, ct->text.c_str());
+    else
+        return fail(L, "'%s' has no text", o->name().c_str());
     return 1;
 }
 
@@ -453,11 +460,16 @@ int gameTouch(lua_State* L) {
     const std::string phase = luaL_checkstring(L, 2);
     const Vector2 pos(static_cast<float>(luaL_optnumber(L, 3, 0)), static_cast<float>(luaL_optnumber(L, 4, 0)));
     auto& in = engineOf(L).system<Input>();
-    if (phase == "began") in.PointerDown(id, pos);
-    else if (phase == "moved" || phase == "stationary") in.PointerMove(id, pos);
-    else if (phase == "ended") in.PointerUp(id, pos);
-    else if (phase == "canceled" || phase == "cancelled") in.PointerCancel(id);
-    else return fail(L, "unknown touch phase '%s' (began, moved, stationary, ended, canceled)", phase.c_str());
+    if (phase == "began")
+        in.PointerDown(id, pos);
+    else if (phase == "moved" || phase == "stationary")
+        in.PointerMove(id, pos);
+    else if (phase == "ended")
+        in.PointerUp(id, pos);
+    else if (phase == "canceled" || phase == "cancelled")
+        in.PointerCancel(id);
+    else
+        return fail(L, "unknown touch phase '%s' (began, moved, stationary, ended, canceled)", phase.c_str());
     return 0;
 #else
     return fail(L, "touch input is not built into this program");
@@ -498,11 +510,20 @@ int gameFail(lua_State* L) {
 
 void OpenGameApi(lua_State* L, Engine& engine, ScriptPacing* pacing) {
     luaL_newmetatable(L, kObjectMeta);
-    static const luaL_Reg objMethods[] = {{"exists", wrap<objExists>},     {"name", wrap<objName>},     {"active", wrap<objActive>},
-                                          {"set_active", wrap<objSetActive>}, {"text", wrap<objText>}, {"fill", wrap<objFill>},
-                                          {"position", wrap<objPosition>}, {"scale", wrap<objScale>}, {"clickable", wrap<objClickable>},
-                                          {"tap", wrap<objTap>},           {"enabled", wrap<objEnabled>}, {"child", wrap<objChild>},
-                                          {"tag", wrap<objTag>},           {nullptr, nullptr}};
+    static const luaL_Reg objMethods[] = {{"exists", wrap<objExists>},
+                                          {"name", wrap<objName>},
+                                          {"active", wrap<objActive>},
+                                          {"set_active", wrap<objSetActive>},
+                                          {"text", wrap<objText>},
+                                          {"fill", wrap<objFill>},
+                                          {"position", wrap<objPosition>},
+                                          {"scale", wrap<objScale>},
+                                          {"clickable", wrap<objClickable>},
+                                          {"tap", wrap<objTap>},
+                                          {"enabled", wrap<objEnabled>},
+                                          {"child", wrap<objChild>},
+                                          {"tag", wrap<objTag>},
+                                          {nullptr, nullptr}};
     lua_newtable(L);
     luaL_setfuncs(L, objMethods, 0);
     lua_setfield(L, -2, "__index");
@@ -512,15 +533,31 @@ void OpenGameApi(lua_State* L, Engine& engine, ScriptPacing* pacing) {
     lua_setfield(L, -2, "__tostring");
     lua_pop(L, 1);
 
-    static const luaL_Reg gameFns[] = {
-        {"load_scene", wrap<gameLoadScene>}, {"step", wrap<gameStep>},       {"wait", wrap<gameWait>},
-        {"scene", wrap<gameScene>},          {"time", wrap<gameTime>},       {"find", wrap<gameFind>},
-        {"find_any", wrap<gameFindAny>},     {"find_tagged", wrap<gameFindTagged>}, {"call", wrap<gameCall>},
-        {"call_first", wrap<gameCallFirst>}, {"get", wrap<gameGet>},         {"set", wrap<gameSet>},
-        {"static", wrap<gameStatic>},        {"set_static", wrap<gameSetStatic>}, {"log", wrap<gameLog>},
-        {"clear_log", wrap<gameClearLog>},   {"sounds", wrap<gameSounds>},   {"alert", wrap<gameAlert>},
-        {"alerts", wrap<gameAlerts>},        {"touch", wrap<gameTouch>},     {"stick", wrap<gameStick>},
-        {"time_scale", wrap<gameTimeScale>}, {"quit", wrap<gameQuit>}, {"fail", wrap<gameFail>},       {nullptr, nullptr}};
+    static const luaL_Reg gameFns[] = {{"load_scene", wrap<gameLoadScene>},
+                                       {"step", wrap<gameStep>},
+                                       {"wait", wrap<gameWait>},
+                                       {"scene", wrap<gameScene>},
+                                       {"time", wrap<gameTime>},
+                                       {"find", wrap<gameFind>},
+                                       {"find_any", wrap<gameFindAny>},
+                                       {"find_tagged", wrap<gameFindTagged>},
+                                       {"call", wrap<gameCall>},
+                                       {"call_first", wrap<gameCallFirst>},
+                                       {"get", wrap<gameGet>},
+                                       {"set", wrap<gameSet>},
+                                       {"static", wrap<gameStatic>},
+                                       {"set_static", wrap<gameSetStatic>},
+                                       {"log", wrap<gameLog>},
+                                       {"clear_log", wrap<gameClearLog>},
+                                       {"sounds", wrap<gameSounds>},
+                                       {"alert", wrap<gameAlert>},
+                                       {"alerts", wrap<gameAlerts>},
+                                       {"touch", wrap<gameTouch>},
+                                       {"stick", wrap<gameStick>},
+                                       {"time_scale", wrap<gameTimeScale>},
+                                       {"quit", wrap<gameQuit>},
+                                       {"fail", wrap<gameFail>},
+                                       {nullptr, nullptr}};
     lua_newtable(L);
     lua_pushlightuserdata(L, &engine);
     lua_pushlightuserdata(L, pacing);

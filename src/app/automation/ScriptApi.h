@@ -11,8 +11,8 @@ class Engine;
 // it once the frames or seconds have passed, drawing in between.
 struct ScriptPacing {
     bool yielding = false;
-    long framesLeft = 0;     // frames still to run before resuming
-    double untilTime = -1.0; // game time to reach before resuming
+    long framesLeft = 0;      // frames still to run before resuming
+    double untilTime = -1.0;  // game time to reach before resuming
 };
 
 // Installs the global `game` bound to `engine`; `pacing` outlives the state.

@@ -15,9 +15,12 @@ namespace {
 
 const char* shadowName(LightShadows s) {
     switch (s) {
-        case LightShadows::None: return "none";
-        case LightShadows::Hard: return "hard";
-        case LightShadows::Soft: return "soft";
+        case LightShadows::None:
+            return "none";
+        case LightShadows::Hard:
+            return "hard";
+        case LightShadows::Soft:
+            return "soft";
     }
     return "?";
 }
@@ -31,7 +34,9 @@ void line3d(ImDrawList* list, const Matrix4& viewProj, const Vector3& a, const V
     if (pa.w < eps && pb.w < eps) return;
     if (pa.w < eps) pa = glm::mix(pa, pb, (eps - pa.w) / (pb.w - pa.w));
     if (pb.w < eps) pb = glm::mix(pb, pa, (eps - pb.w) / (pa.w - pb.w));
-    auto screen = [&](const Vector4& p) { return ImVec2((p.x / p.w * 0.5f + 0.5f) * w, (1 - (p.y / p.w * 0.5f + 0.5f)) * h); };
+    auto screen = [&](const Vector4& p) {
+        return ImVec2((p.x / p.w * 0.5f + 0.5f) * w, (1 - (p.y / p.w * 0.5f + 0.5f)) * h);
+    };
     list->AddLine(screen(pa), screen(pb), colour, 1.5f);
 }
 #endif
@@ -60,8 +65,8 @@ void DrawDebugOverlay(Engine& engine, const SceneRenderer& renderer, ImDrawList*
     ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_Always);
     ImGui::SetNextWindowBgAlpha(0.7f);
     ImGui::Begin("Debug (F3)", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing |
-                     ImGuiWindowFlags_NoNav);
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                     ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
     ImGui::Text("scene %s", engine.scenes().activeSceneName().c_str());
     ImGui::Text("frame %.2f ms  (game %.2f ms, drawing %.2f ms)", times.frameMs, times.updateMs, times.drawMs);
     const auto& st = renderer.stats();

@@ -39,7 +39,8 @@ int RunDesktop(Engine& engine, const DesktopOptions& options, const std::functio
     while (step == DesktopSession::Step::Continue) step = session.frame(afterFrame);
     if (Settings::GetBool("DESKTOP_STATS") && session.averagedFrames() > 0) {
         const FrameTimes a = session.average();
-        std::fprintf(stderr, "vexmoor: %ld frames at %dx%d: %.2f ms a frame (game %.2f ms, drawing %.2f ms), vsync %s\n",
+        std::fprintf(stderr,
+                     "vexmoor: %ld frames at %dx%d: %.2f ms a frame (game %.2f ms, drawing %.2f ms), vsync %s\n",
                      session.averagedFrames(), options.width, options.height, a.frameMs, a.updateMs, a.drawMs,
                      session.vsync() ? "on" : "off");
     }

@@ -24,10 +24,12 @@
 #include "platform/input/UiInput.h"
 #endif
 
-VEX_SETTING(DESKTOP_VSYNC, "true", "wait for the display's refresh in the window (false: as fast as the frame cap allows)");
+VEX_SETTING(DESKTOP_VSYNC, "true",
+            "wait for the display's refresh in the window (false: as fast as the frame cap allows)");
 VEX_SETTING(DESKTOP_GAME_FULLSCREEN, "false",
             "let the game's own full-screen requests take the whole screen (the requested size is always followed)");
-VEX_SETTING(DESKTOP_FRAME_CAP, "true", "hold frames to the game's target frame rate (false: measure the raw frame time)");
+VEX_SETTING(DESKTOP_FRAME_CAP, "true",
+            "hold frames to the game's target frame rate (false: measure the raw frame time)");
 VEX_SETTING(DESKTOP_STATS, "false", "print the window's average frame, game and drawing times when it closes");
 VEX_SETTING(DESKTOP_OVERLAY, "false", "start with the debug overlay (F3) shown");
 VEX_SETTING(DESKTOP_FONT, VEX_DESKTOP_FONT, "TrueType font for the widgets' texts");
@@ -243,8 +245,8 @@ DesktopSession::Step DesktopSession::frame(const std::function<bool()>& afterFra
     p.painter->draw(engine_, ImGui::GetBackgroundDrawList(), io.DisplaySize.x, io.DisplaySize.y, io.MousePos.x,
                     io.MousePos.y);
     if (overlay_)
-        DrawDebugOverlay(engine_, *p.renderer, ImGui::GetForegroundDrawList(), io.DisplaySize.x, io.DisplaySize.y, last_,
-                         p.bridge->lastAction());
+        DrawDebugOverlay(engine_, *p.renderer, ImGui::GetForegroundDrawList(), io.DisplaySize.x, io.DisplaySize.y,
+                         last_, p.bridge->lastAction());
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 
@@ -267,7 +269,8 @@ DesktopSession::Step DesktopSession::frame(const std::function<bool()>& afterFra
             target = 0;
     }
     if (target > 0 && !screenshot && Settings::GetBool("DESKTOP_FRAME_CAP"))
-        std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target)));
+        std::this_thread::sleep_until(
+            frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target)));
     last_.frameMs = msSince(frameStart);
     if (frame_++ >= kWarmUpFrames) {
         ++averaged_;

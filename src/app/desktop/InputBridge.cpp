@@ -26,7 +26,8 @@ constexpr float kPadCameraSpeed = 900.0f;  // window pixels per second at full t
 
 std::string lowerName(const char* s) {
     std::string out(s ? s : "");
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 
@@ -126,8 +127,10 @@ void InputBridge::handle(const SDL_Event& e, bool uiCaptured) {
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             const Vector2 at(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-            if (pinching_) pinchMove(at);
-            else if (leftDown_) in->PointerMove(kMouseFinger, at);
+            if (pinching_)
+                pinchMove(at);
+            else if (leftDown_)
+                in->PointerMove(kMouseFinger, at);
             break;
         }
         case SDL_MOUSEBUTTONUP: {
@@ -178,18 +181,25 @@ void InputBridge::handle(const SDL_Event& e, bool uiCaptured) {
             const SDL_Keycode k = e.key.keysym.sym;
             const bool typing = engine_.system<UiInput>().focused() != nullptr;
             if (typing && down) {
-                if (k == SDLK_BACKSPACE) in->Backspace();
-                else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) in->SubmitText();
-                else if (k == SDLK_ESCAPE) engine_.system<UiInput>().Focus(nullptr);
+                if (k == SDLK_BACKSPACE)
+                    in->Backspace();
+                else if (k == SDLK_RETURN || k == SDLK_KP_ENTER)
+                    in->SubmitText();
+                else if (k == SDLK_ESCAPE)
+                    engine_.system<UiInput>().Focus(nullptr);
                 break;
             }
             const std::string name = lowerName(SDL_GetKeyName(k));
             in->SetKey(name, down);
             int dir = -1;
-            if (k == SDLK_w || k == SDLK_UP) dir = 0;
-            else if (k == SDLK_a || k == SDLK_LEFT) dir = 1;
-            else if (k == SDLK_s || k == SDLK_DOWN) dir = 2;
-            else if (k == SDLK_d || k == SDLK_RIGHT) dir = 3;
+            if (k == SDLK_w || k == SDLK_UP)
+                dir = 0;
+            else if (k == SDLK_a || k == SDLK_LEFT)
+                dir = 1;
+            else if (k == SDLK_s || k == SDLK_DOWN)
+                dir = 2;
+            else if (k == SDLK_d || k == SDLK_RIGHT)
+                dir = 3;
             if (dir >= 0) {
                 wasd_[dir] = down;
                 updateStick();
@@ -212,11 +222,12 @@ void InputBridge::handle(const SDL_Event& e, bool uiCaptured) {
             }
             break;
         case SDL_CONTROLLERBUTTONDOWN:
-            if (const KeyBinding* b = BindingForGamepadButton(
-                    lowerName(SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button)))))
+            if (const KeyBinding* b = BindingForGamepadButton(lowerName(
+                    SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button)))))
                 trigger(*b);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -47,7 +47,7 @@ private:
     Engine& engine_;
     int width_ = 1280, height_ = 720;
     bool leftDown_ = false, pinching_ = false;
-    bool wasd_[4] = {};  // up, left, down, right
+    bool wasd_[4] = {};                    // up, left, down, right
     std::map<SDL_FingerID, int> fingers_;  // real touches to finger ids from 10 on
     int nextFinger_ = 10;
     std::deque<std::function<void()>> scheduled_;  // one step per frame (double taps)

@@ -13,8 +13,15 @@ const std::vector<KeyBinding>& KeyBindings() {
         {"kill", {"f"}, "x", {"ButtonKill"}, {"tryToKill"}},
         {"jump", {"space"}, "a", {"ButtonJump"}, {"uiButtonJump"}},
         {"crawl", {"c"}, "b", {"ButtonCrawl"}, {"toggleCrawl"}},
-        {"aim", {"q"}, "leftshoulder", {"ButtonAimCrossbow", "ButtonRifle", "ButtonAim"}, {"AIM_CROSSHAIR", "AIM_RIFLE"}},
-        {"shoot", {"x"}, "rightshoulder", {"ButtonShootCrossbow", "ButtonShoot", "ButtonRifleShoot"},
+        {"aim",
+         {"q"},
+         "leftshoulder",
+         {"ButtonAimCrossbow", "ButtonRifle", "ButtonAim"},
+         {"AIM_CROSSHAIR", "AIM_RIFLE"}},
+        {"shoot",
+         {"x"},
+         "rightshoulder",
+         {"ButtonShootCrossbow", "ButtonShoot", "ButtonRifleShoot"},
          {"CROSSBOW_SHOOT", "RIFLE_SHOOT"}},
         {"reload", {"r"}, "", {"ButtonReloadCrossbow"}, {"CROSSBOW_LOAD"}},
         {"heal", {"h"}, "", {"ButtonHeal"}, {"uiButtonHeal"}},
@@ -46,7 +53,8 @@ bool usable(Button* b) { return b && b->interactable && b->visible(); }
 bool carries(const Button& b, const std::vector<std::string>& calls) {
     for (const Binding& bind : b.onClick) {
         if (std::find(calls.begin(), calls.end(), bind.method) != calls.end()) return true;
-        if (bind.arg.isString() && std::find(calls.begin(), calls.end(), bind.arg.asString()) != calls.end()) return true;
+        if (bind.arg.isString() && std::find(calls.begin(), calls.end(), bind.arg.asString()) != calls.end())
+            return true;
     }
     return false;
 }

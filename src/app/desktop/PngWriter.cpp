@@ -134,12 +134,22 @@ bool DecodePng(const std::vector<uint8_t>& bytes, RgbImage& out, std::string* er
             const int c = i >= static_cast<size_t>(channels) ? prev[i - channels] : 0;
             int v = row[1 + i];
             switch (filter) {
-                case 0: break;
-                case 1: v += a; break;
-                case 2: v += b; break;
-                case 3: v += (a + b) / 2; break;
-                case 4: v += paeth(a, b, c); break;
-                default: return fail(error, "bad row filter");
+                case 0:
+                    break;
+                case 1:
+                    v += a;
+                    break;
+                case 2:
+                    v += b;
+                    break;
+                case 3:
+                    v += (a + b) / 2;
+                    break;
+                case 4:
+                    v += paeth(a, b, c);
+                    break;
+                default:
+                    return fail(error, "bad row filter");
             }
             cur[i] = static_cast<uint8_t>(v);
         }

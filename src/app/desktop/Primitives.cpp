@@ -2,7 +2,6 @@
 #include "app/desktop/Primitives.h"
 
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace vex {
@@ -85,8 +84,10 @@ MeshData lathe(const Vector3& a, const Vector3& b, float r0, float r1, int slice
         // Fans wind around +axis; the cap facing the other way is wound backwards.
         const bool reverse = glm::dot(n, axis) < 0;
         for (uint32_t s = 0; s < static_cast<uint32_t>(slices); ++s) {
-            if (reverse) m.indices.insert(m.indices.end(), {centre, centre + 2 + s, centre + 1 + s});
-            else m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
+            if (reverse)
+                m.indices.insert(m.indices.end(), {centre, centre + 2 + s, centre + 1 + s});
+            else
+                m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
         }
     };
     cap(a, r0, -axis);
@@ -115,13 +116,19 @@ Matrix4 place(const Vector3& at, const Vector3& scale, const Vector3& eulerDeg =
 
 MeshData BuildPrimitive(MeshShape shape) {
     switch (shape) {
-        case MeshShape::Box: return box();
-        case MeshShape::Sphere: return capsule(0.5f, 0.0f, 18, 12);
+        case MeshShape::Box:
+            return box();
+        case MeshShape::Sphere:
+            return capsule(0.5f, 0.0f, 18, 12);
         case MeshShape::Capsule:
-        case MeshShape::Character: return capsule(0.5f, 0.5f);
-        case MeshShape::Cylinder: return lathe({0, -1, 0}, {0, 1, 0}, 0.5f, 0.5f);
-        case MeshShape::Plane: return plane();
-        case MeshShape::Cone: return lathe({0, 0, 1}, {0, 0, 0}, 0.5f, 0.0f);
+        case MeshShape::Character:
+            return capsule(0.5f, 0.5f);
+        case MeshShape::Cylinder:
+            return lathe({0, -1, 0}, {0, 1, 0}, 0.5f, 0.5f);
+        case MeshShape::Plane:
+            return plane();
+        case MeshShape::Cone:
+            return lathe({0, 0, 1}, {0, 0, 0}, 0.5f, 0.0f);
     }
     return box();
 }
@@ -131,30 +138,30 @@ const std::vector<CharacterPart>& CharacterParts(bool cat) {
     using R = TextureRole;
     // Capsule: 2 high, 1 across; sphere: 1 across; cylinder: 2 high. Scales below give metres.
     static const std::vector<CharacterPart> girl = {
-        {S::Capsule, place({-0.09f, 0.42f, 0}, {0.13f, 0.22f, 0.13f}), R::Skin},   // legs
+        {S::Capsule, place({-0.09f, 0.42f, 0}, {0.13f, 0.22f, 0.13f}), R::Skin},  // legs
         {S::Capsule, place({0.09f, 0.42f, 0}, {0.13f, 0.22f, 0.13f}), R::Skin},
-        {S::Cylinder, place({0, 0.08f, 0}, {0.36f, 0.02f, 0.30f}), R::Other, true},  // shoes as a base disc
-        {S::Cone, place({0, 1.02f, 0}, {0.62f, 0.62f, 0.34f}, {90, 0, 0}), R::Outfit, true},  // skirt
-        {S::Capsule, place({0, 1.12f, 0}, {0.36f, 0.24f, 0.24f}), R::Outfit},      // torso
-        {S::Sphere, place({0, 1.28f, 0.07f}, {0.14f, 0.07f, 0.06f}), R::Outfit, true},  // ribbon / collar
+        {S::Cylinder, place({0, 0.08f, 0}, {0.36f, 0.02f, 0.30f}), R::Other, true},            // shoes as a base disc
+        {S::Cone, place({0, 1.02f, 0}, {0.62f, 0.62f, 0.34f}, {90, 0, 0}), R::Outfit, true},   // skirt
+        {S::Capsule, place({0, 1.12f, 0}, {0.36f, 0.24f, 0.24f}), R::Outfit},                  // torso
+        {S::Sphere, place({0, 1.28f, 0.07f}, {0.14f, 0.07f, 0.06f}), R::Outfit, true},         // ribbon / collar
         {S::Capsule, place({-0.24f, 1.1f, 0}, {0.09f, 0.2f, 0.09f}, {0, 0, -12}), R::Outfit},  // arms
         {S::Capsule, place({0.24f, 1.1f, 0}, {0.09f, 0.2f, 0.09f}, {0, 0, 12}), R::Outfit},
-        {S::Sphere, place({0, 1.42f, 0}, {0.08f, 0.1f, 0.08f}), R::Skin},          // neck
-        {S::Sphere, place({0, 1.56f, 0}, {0.24f, 0.26f, 0.24f}), R::Skin},         // head
-        {S::Sphere, place({0, 1.6f, -0.025f}, {0.27f, 0.27f, 0.26f}), R::Hair},   // hair cap
-        {S::Capsule, place({0, 1.36f, -0.1f}, {0.22f, 0.17f, 0.08f}), R::Hair},   // hair down the back
+        {S::Sphere, place({0, 1.42f, 0}, {0.08f, 0.1f, 0.08f}), R::Skin},                // neck
+        {S::Sphere, place({0, 1.56f, 0}, {0.24f, 0.26f, 0.24f}), R::Skin},               // head
+        {S::Sphere, place({0, 1.6f, -0.025f}, {0.27f, 0.27f, 0.26f}), R::Hair},          // hair cap
+        {S::Capsule, place({0, 1.36f, -0.1f}, {0.22f, 0.17f, 0.08f}), R::Hair},          // hair down the back
         {S::Sphere, place({-0.045f, 1.565f, 0.108f}, {0.04f, 0.045f, 0.02f}), R::Eyes},  // eyes
         {S::Sphere, place({0.045f, 1.565f, 0.108f}, {0.04f, 0.045f, 0.02f}), R::Eyes},
     };
     static const std::vector<CharacterPart> furred = {
-        {S::Capsule, place({0, 0.2f, 0}, {0.2f, 0.2f, 0.2f}, {90, 0, 0}), R::Fur},           // body
-        {S::Capsule, place({0, 0.2f, -0.02f}, {0.17f, 0.12f, 0.17f}, {90, 0, 0}), R::Fur, true},  // stripe
-        {S::Sphere, place({0, 0.31f, 0.25f}, {0.17f, 0.15f, 0.16f}), R::Fur},                // head
+        {S::Capsule, place({0, 0.2f, 0}, {0.2f, 0.2f, 0.2f}, {90, 0, 0}), R::Fur},                 // body
+        {S::Capsule, place({0, 0.2f, -0.02f}, {0.17f, 0.12f, 0.17f}, {90, 0, 0}), R::Fur, true},   // stripe
+        {S::Sphere, place({0, 0.31f, 0.25f}, {0.17f, 0.15f, 0.16f}), R::Fur},                      // head
         {S::Cone, place({-0.05f, 0.5f, 0.25f}, {0.06f, 0.06f, 0.08f}, {90, 0, 0}), R::Fur, true},  // ears
         {S::Cone, place({0.05f, 0.5f, 0.25f}, {0.06f, 0.06f, 0.08f}, {90, 0, 0}), R::Fur, true},
         {S::Sphere, place({-0.035f, 0.33f, 0.325f}, {0.03f, 0.03f, 0.015f}), R::Eyes},
         {S::Sphere, place({0.035f, 0.33f, 0.325f}, {0.03f, 0.03f, 0.015f}), R::Eyes},
-        {S::Cylinder, place({-0.07f, 0.07f, 0.12f}, {0.045f, 0.07f, 0.045f}), R::Fur},       // legs
+        {S::Cylinder, place({-0.07f, 0.07f, 0.12f}, {0.045f, 0.07f, 0.045f}), R::Fur},  // legs
         {S::Cylinder, place({0.07f, 0.07f, 0.12f}, {0.045f, 0.07f, 0.045f}), R::Fur},
         {S::Cylinder, place({-0.07f, 0.07f, -0.12f}, {0.045f, 0.07f, 0.045f}), R::Fur},
         {S::Cylinder, place({0.07f, 0.07f, -0.12f}, {0.045f, 0.07f, 0.045f}), R::Fur},

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -272,8 +271,8 @@ bool SceneRenderer::init(std::string* error) {
         glGenBuffers(1, &m.ebo);
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)), data.vertices.data(),
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)),
+                     data.vertices.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
                      data.indices.data(), GL_STATIC_DRAW);
@@ -337,20 +336,30 @@ void SceneRenderer::addCharacter(const MeshRenderer& r, const Matrix4& model) {
         return has[i] ? (useAccent ? accent[i] : colour[i]) : fallback;
     };
     const Color untextured = r.materials.empty() ? Color{} : mul(first.color, r.materials[0].color);
-    const Color outfitFallback = has[static_cast<int>(TextureRole::Other)] ? colour[static_cast<int>(TextureRole::Other)]
-                                                                            : untextured;
+    const Color outfitFallback =
+        has[static_cast<int>(TextureRole::Other)] ? colour[static_cast<int>(TextureRole::Other)] : untextured;
     for (const CharacterPart& p : CharacterParts(cat)) {
         Color c;
         switch (p.role) {
-            case TextureRole::Skin: c = pick(TextureRole::Skin, false, Color{0.95f, 0.80f, 0.71f, 1}); break;
-            case TextureRole::Outfit: c = pick(TextureRole::Outfit, p.accent, outfitFallback); break;
+            case TextureRole::Skin:
+                c = pick(TextureRole::Skin, false, Color{0.95f, 0.80f, 0.71f, 1});
+                break;
+            case TextureRole::Outfit:
+                c = pick(TextureRole::Outfit, p.accent, outfitFallback);
+                break;
             case TextureRole::Hair:
                 if (hairHidden && !has[static_cast<int>(TextureRole::Hair)]) continue;
                 c = pick(TextureRole::Hair, false, Color{0.30f, 0.20f, 0.14f, 1});
                 break;
-            case TextureRole::Eyes: c = pick(TextureRole::Eyes, false, Color{0.25f, 0.18f, 0.12f, 1}); break;
-            case TextureRole::Fur: c = pick(TextureRole::Fur, p.accent, untextured); break;
-            default: c = Color{0.16f, 0.14f, 0.14f, 1}; break;
+            case TextureRole::Eyes:
+                c = pick(TextureRole::Eyes, false, Color{0.25f, 0.18f, 0.12f, 1});
+                break;
+            case TextureRole::Fur:
+                c = pick(TextureRole::Fur, p.accent, untextured);
+                break;
+            default:
+                c = Color{0.16f, 0.14f, 0.14f, 1};
+                break;
         }
         items_.push_back(Item{p.shape, model * p.local, c, r.castShadows});
     }
@@ -386,11 +395,13 @@ void SceneRenderer::gather(Engine& engine) {
         const TextureLook look = LookUpTexture(sr->sprite);
         Color c = look.known ? mul(look.color, sr->color) : sr->color;  // bars and icons keep their tint
         if (look.role == TextureRole::Transparent || c.a <= 0.01f) continue;
-        Matrix4 m = glm::scale(sr->transform().localToWorldMatrix(),
-                               Vector3(sr->size.x * (sr->flipX ? -1.0f : 1.0f), sr->size.y * (sr->flipY ? -1.0f : 1.0f), 1));
+        Matrix4 m =
+            glm::scale(sr->transform().localToWorldMatrix(),
+                       Vector3(sr->size.x * (sr->flipX ? -1.0f : 1.0f), sr->size.y * (sr->flipY ? -1.0f : 1.0f), 1));
         sprites_.push_back(Sprite{m, c, sr->sortingOrder});
     }
-    std::stable_sort(sprites_.begin(), sprites_.end(), [](const Sprite& a, const Sprite& b) { return a.order < b.order; });
+    std::stable_sort(sprites_.begin(), sprites_.end(),
+                     [](const Sprite& a, const Sprite& b) { return a.order < b.order; });
 }
 
 void SceneRenderer::drawItems(GLuint program, bool shadowPass, bool transparent) {
@@ -446,8 +457,9 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     const Matrix4 camWorld = glm::translate(Matrix4(1), camPos) * glm::mat4_cast(camRot);
     const Matrix4 view = glm::scale(Matrix4(1), Vector3(1, 1, -1)) * glm::inverse(camWorld);
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    const Matrix4 proj = ortho ? glm::ortho(-orthoSize * aspect, orthoSize * aspect, -orthoSize, orthoSize, nearClip, farClip)
-                               : glm::perspective(glm::radians(fov), aspect, nearClip, farClip);
+    const Matrix4 proj =
+        ortho ? glm::ortho(-orthoSize * aspect, orthoSize * aspect, -orthoSize, orthoSize, nearClip, farClip)
+              : glm::perspective(glm::radians(fov), aspect, nearClip, farClip);
     viewProj_ = proj * view;
     // Near meshes first: the depth test then skips shading what they hide.
     std::sort(items_.begin(), items_.end(), [&](const Item& a, const Item& b) {
@@ -481,8 +493,8 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     const Vector3 focus = camPos + camForward * std::min(12.0f, farClip * 0.5f);
     const Vector3 up = std::abs(lightDir.y) > 0.95f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
     const Matrix4 lightView = glm::lookAt(focus - lightDir * (kShadowRadius * 2), focus, up);
-    const Matrix4 lightProj = glm::ortho(-kShadowRadius, kShadowRadius, -kShadowRadius, kShadowRadius, 0.1f,
-                                         kShadowRadius * 4);
+    const Matrix4 lightProj =
+        glm::ortho(-kShadowRadius, kShadowRadius, -kShadowRadius, kShadowRadius, 0.1f, kShadowRadius * 4);
     const Matrix4 lightViewProj = lightProj * lightView;
 
     glEnable(GL_DEPTH_TEST);
@@ -530,7 +542,8 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     glUniform1f(loc(program_, "uFogEnd"), std::min(220.0f, farClip));
     if (!pointPos.empty()) {
         glUniform3fv(loc(program_, "uPointPos"), static_cast<GLsizei>(pointPos.size()), glm::value_ptr(pointPos[0]));
-        glUniform3fv(loc(program_, "uPointColor"), static_cast<GLsizei>(pointColor.size()), glm::value_ptr(pointColor[0]));
+        glUniform3fv(loc(program_, "uPointColor"), static_cast<GLsizei>(pointColor.size()),
+                     glm::value_ptr(pointColor[0]));
     }
     // Soft shadows blur over about 12 cm; hard ones take the nearest texel.
     glUniform1f(loc(program_, "uSoftRadius"), 0.12f / (2 * kShadowRadius));

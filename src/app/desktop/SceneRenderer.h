@@ -29,8 +29,8 @@ public:
     void render(Engine& engine, int width, int height);
 
     struct Stats {
-        int drawn = 0;     // mesh renderers drawn
-        int skipped = 0;   // disabled, inactive or transparent renderers
+        int drawn = 0;    // mesh renderers drawn
+        int skipped = 0;  // disabled, inactive or transparent renderers
         LightShadows shadows = LightShadows::None;
         bool hasCamera = false;
         Vector3 cameraPosition{0.0f};

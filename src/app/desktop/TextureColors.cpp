@@ -115,7 +115,8 @@ const Entry kTable[] = {
 
 std::string lower(const std::string& s) {
     std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 
@@ -125,13 +126,34 @@ struct Word {
     Color color;
 };
 const Word kWords[] = {
-    {"light_teal", kLightTeal}, {"lightteal", kLightTeal}, {"dark_blue", kDarkBlue}, {"darkblue", kDarkBlue},
-    {"darkerblue", kDarkBlue},  {"dark_red", kDarkRed},    {"darkred", kDarkRed},    {"camouflage", kCamo},
-    {"midnight", kMidnight},    {"crimson", kCrimson},     {"orange", kOrange},      {"purple", kPurple},
-    {"violet", kPurple},        {"yellow", kYellow},       {"blonde", kBlonde},      {"tiger", kTigerBright},
-    {"brown", kBrown},          {"black", kBlack},         {"white", kWhite},        {"green", kGreen},
-    {"grey", kGrey},            {"gray", kGrey},           {"pink", kPink},          {"teal", kTeal},
-    {"blue", kBlue},            {"red", kRed},             {"wood", rgb(0x9A6B42)},  {"skin", kSkin},
+    {"light_teal", kLightTeal},
+    {"lightteal", kLightTeal},
+    {"dark_blue", kDarkBlue},
+    {"darkblue", kDarkBlue},
+    {"darkerblue", kDarkBlue},
+    {"dark_red", kDarkRed},
+    {"darkred", kDarkRed},
+    {"camouflage", kCamo},
+    {"midnight", kMidnight},
+    {"crimson", kCrimson},
+    {"orange", kOrange},
+    {"purple", kPurple},
+    {"violet", kPurple},
+    {"yellow", kYellow},
+    {"blonde", kBlonde},
+    {"tiger", kTigerBright},
+    {"brown", kBrown},
+    {"black", kBlack},
+    {"white", kWhite},
+    {"green", kGreen},
+    {"grey", kGrey},
+    {"gray", kGrey},
+    {"pink", kPink},
+    {"teal", kTeal},
+    {"blue", kBlue},
+    {"red", kRed},
+    {"wood", rgb(0x9A6B42)},
+    {"skin", kSkin},
 };
 
 bool findWord(const std::string& lowered, Color& out, size_t& at) {

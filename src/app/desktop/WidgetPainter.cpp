@@ -99,7 +99,9 @@ void WidgetPainter::drawText(ImDrawList* list, const std::string& raw, const Scr
     for (auto& [ls, le] : lines) {
         const float lw = font->CalcTextSizeA(size, FLT_MAX, 0.0f, ls, le).x;
         const float x = col3 == 0 ? x0 : (col3 == 1 ? x0 + (w - lw) * 0.5f : x0 + w - lw);
-        if (shadow) list->AddText(font, size, ImVec2(x + std::max(1.0f, size / 16), y + std::max(1.0f, size / 16)), back, ls, le);
+        if (shadow)
+            list->AddText(font, size, ImVec2(x + std::max(1.0f, size / 16), y + std::max(1.0f, size / 16)), back, ls,
+                          le);
         list->AddText(font, size, ImVec2(x, y), c, ls, le);
         y += lineH;
     }
@@ -119,10 +121,12 @@ void WidgetPainter::drawWidget(Widget& w, ImDrawList* list, Button* tintedBy) {
         float rounding = img->sprite.empty() ? 0.0f : 4.0f * s;
         if (tintedBy) {
             Color state = tintedBy->interactable ? tintedBy->normalColor : tintedBy->disabledColor;
-            if (tintedBy->interactable && down) state = shade(state, 0.78f);
-            else if (tintedBy->interactable && hover) state = shade(state, 1.0f / 0.85f);
-            tint = Color{std::min(1.0f, tint.r * state.r), std::min(1.0f, tint.g * state.g), std::min(1.0f, tint.b * state.b),
-                         tint.a * state.a};
+            if (tintedBy->interactable && down)
+                state = shade(state, 0.78f);
+            else if (tintedBy->interactable && hover)
+                state = shade(state, 1.0f / 0.85f);
+            tint = Color{std::min(1.0f, tint.r * state.r), std::min(1.0f, tint.g * state.g),
+                         std::min(1.0f, tint.b * state.b), tint.a * state.a};
             rounding = 6.0f * s;
             list->AddRectFilled(ImVec2(p0.x, p0.y + 2 * s), ImVec2(p1.x, p1.y + 2 * s),
                                 IM_COL32(0, 0, 0, static_cast<int>(70 * tint.a)), rounding);
@@ -134,8 +138,12 @@ void WidgetPainter::drawWidget(Widget& w, ImDrawList* list, Button* tintedBy) {
             const float f = std::clamp(img->fillAmount, 0.0f, 1.0f);
             if (f <= 0) return;
             switch (img->fillMethod) {
-                case FillMethod::Horizontal: list->AddRectFilled(p0, ImVec2(p0.x + (p1.x - p0.x) * f, p1.y), c, rounding); break;
-                case FillMethod::Vertical: list->AddRectFilled(ImVec2(p0.x, p1.y - (p1.y - p0.y) * f), p1, c, rounding); break;
+                case FillMethod::Horizontal:
+                    list->AddRectFilled(p0, ImVec2(p0.x + (p1.x - p0.x) * f, p1.y), c, rounding);
+                    break;
+                case FillMethod::Vertical:
+                    list->AddRectFilled(ImVec2(p0.x, p1.y - (p1.y - p0.y) * f), p1, c, rounding);
+                    break;
                 default: {
                     // Radial fills: clockwise from the top (360), over the top from the left (180),
                     // from the top edge around the bottom-left corner (90).
@@ -154,10 +162,13 @@ void WidgetPainter::drawWidget(Widget& w, ImDrawList* list, Button* tintedBy) {
         if (tintedBy) list->AddRect(p0, p1, col(shade(tint, 0.55f), 0.8f), rounding, 0, std::max(1.0f, s));
     } else if (auto* b = dynamic_cast<Button*>(&w)) {
         Color fill = b->interactable ? b->normalColor : b->disabledColor;
-        if (b->interactable && down) fill = shade(fill, 0.78f);
-        else if (b->interactable && hover) fill = shade(fill, 0.92f);
+        if (b->interactable && down)
+            fill = shade(fill, 0.78f);
+        else if (b->interactable && hover)
+            fill = shade(fill, 0.92f);
         const float rounding = 6.0f * s;
-        list->AddRectFilled(ImVec2(p0.x, p0.y + 2 * s), ImVec2(p1.x, p1.y + 2 * s), IM_COL32(0, 0, 0, static_cast<int>(70 * fill.a)), rounding);
+        list->AddRectFilled(ImVec2(p0.x, p0.y + 2 * s), ImVec2(p1.x, p1.y + 2 * s),
+                            IM_COL32(0, 0, 0, static_cast<int>(70 * fill.a)), rounding);
         list->AddRectFilled(p0, p1, col(fill), rounding);
         list->AddRect(p0, p1, col(shade(fill, 0.6f), b->interactable ? 0.9f : 0.4f), rounding, 0, std::max(1.0f, s));
     } else if (auto* sl = dynamic_cast<Slider*>(&w)) {
@@ -165,12 +176,15 @@ void WidgetPainter::drawWidget(Widget& w, ImDrawList* list, Button* tintedBy) {
         const float f = span > 0 ? std::clamp((sl->value() - sl->minValue) / span, 0.0f, 1.0f) : 0.0f;
         const float cy = (p0.y + p1.y) / 2, th = std::max(3.0f, (p1.y - p0.y) * 0.28f);
         const float alpha = sl->interactable ? 1.0f : 0.5f;
-        list->AddRectFilled(ImVec2(p0.x, cy - th / 2), ImVec2(p1.x, cy + th / 2), IM_COL32(60, 64, 72, static_cast<int>(200 * alpha)), th / 2);
+        list->AddRectFilled(ImVec2(p0.x, cy - th / 2), ImVec2(p1.x, cy + th / 2),
+                            IM_COL32(60, 64, 72, static_cast<int>(200 * alpha)), th / 2);
         const float hx = p0.x + (p1.x - p0.x) * f;
-        list->AddRectFilled(ImVec2(p0.x, cy - th / 2), ImVec2(hx, cy + th / 2), IM_COL32(70, 160, 230, static_cast<int>(255 * alpha)), th / 2);
+        list->AddRectFilled(ImVec2(p0.x, cy - th / 2), ImVec2(hx, cy + th / 2),
+                            IM_COL32(70, 160, 230, static_cast<int>(255 * alpha)), th / 2);
         const float radius = std::max(5.0f, (p1.y - p0.y) * 0.45f);
         list->AddCircleFilled(ImVec2(hx, cy), radius, IM_COL32(245, 245, 245, static_cast<int>(255 * alpha)), 24);
-        list->AddCircle(ImVec2(hx, cy), radius, IM_COL32(40, 40, 48, static_cast<int>(200 * alpha)), 24, std::max(1.0f, s));
+        list->AddCircle(ImVec2(hx, cy), radius, IM_COL32(40, 40, 48, static_cast<int>(200 * alpha)), 24,
+                        std::max(1.0f, s));
     } else if (auto* tg = dynamic_cast<Toggle*>(&w)) {
         const float box = std::min(p1.y - p0.y, 26.0f * s);
         const ImVec2 b0(p0.x, (p0.y + p1.y - box) / 2), b1(p0.x + box, (p0.y + p1.y + box) / 2);
@@ -178,9 +192,11 @@ void WidgetPainter::drawWidget(Widget& w, ImDrawList* list, Button* tintedBy) {
         list->AddRectFilled(b0, b1, IM_COL32(250, 250, 250, static_cast<int>(255 * alpha)), 3 * s);
         list->AddRect(b0, b1, IM_COL32(50, 50, 60, static_cast<int>(255 * alpha)), 3 * s, 0, std::max(1.0f, 1.5f * s));
         if (tg->isOn()) {
-            const ImVec2 pts[3] = {ImVec2(b0.x + box * 0.2f, b0.y + box * 0.52f), ImVec2(b0.x + box * 0.42f, b0.y + box * 0.75f),
+            const ImVec2 pts[3] = {ImVec2(b0.x + box * 0.2f, b0.y + box * 0.52f),
+                                   ImVec2(b0.x + box * 0.42f, b0.y + box * 0.75f),
                                    ImVec2(b0.x + box * 0.8f, b0.y + box * 0.25f)};
-            list->AddPolyline(pts, 3, IM_COL32(30, 140, 70, static_cast<int>(255 * alpha)), 0, std::max(2.0f, box * 0.14f));
+            list->AddPolyline(pts, 3, IM_COL32(30, 140, 70, static_cast<int>(255 * alpha)), 0,
+                              std::max(2.0f, box * 0.14f));
         }
 #ifdef VEX_DESKTOP_HAVE_INPUT
     } else if (auto* stick = dynamic_cast<TouchStick*>(&w)) {
@@ -196,7 +212,8 @@ void WidgetPainter::drawWidget(Widget& w, ImDrawList* list, Button* tintedBy) {
     } else if (auto* in = dynamic_cast<InputField*>(&w)) {
         const bool focus = focused.get() == in;
         list->AddRectFilled(p0, p1, IM_COL32(252, 252, 252, in->interactable ? 235 : 150), 4 * s);
-        list->AddRect(p0, p1, focus ? IM_COL32(60, 140, 230, 255) : IM_COL32(90, 90, 100, 200), 4 * s, 0, std::max(1.0f, (focus ? 2.0f : 1.0f) * s));
+        list->AddRect(p0, p1, focus ? IM_COL32(60, 140, 230, 255) : IM_COL32(90, 90, 100, 200), 4 * s, 0,
+                      std::max(1.0f, (focus ? 2.0f : 1.0f) * s));
         const ScreenRect inner{r.x + 8, r.y, r.width - 16, r.height};
         const float size = std::min(r.height * 0.55f, 24.0f) * s;
         std::string shown = in->password ? std::string(in->text.size(), '*') : in->text;
@@ -245,9 +262,10 @@ void WidgetPainter::drawAlert(Engine& engine, ImDrawList* list) {
     // Fades out over its last half second.
     const float fade = std::clamp(alerts->remaining() / 0.5f, 0.0f, 1.0f);
     list->AddRectFilled(ImVec2(x, y), ImVec2(x + w, y + h), IM_COL32(16, 18, 26, static_cast<int>(215 * fade)), 10 * s);
-    list->AddRect(ImVec2(x, y), ImVec2(x + w, y + h), IM_COL32(240, 200, 90, static_cast<int>(230 * fade)), 10 * s, 0, 2 * s);
-    list->AddText(font, size, ImVec2(x + pad, y + pad), IM_COL32(255, 255, 255, static_cast<int>(255 * fade)), text.c_str(),
-                  nullptr, wrap);
+    list->AddRect(ImVec2(x, y), ImVec2(x + w, y + h), IM_COL32(240, 200, 90, static_cast<int>(230 * fade)), 10 * s, 0,
+                  2 * s);
+    list->AddText(font, size, ImVec2(x + pad, y + pad), IM_COL32(255, 255, 255, static_cast<int>(255 * fade)),
+                  text.c_str(), nullptr, wrap);
 }
 
 void WidgetPainter::drawAd(Engine& engine, ImDrawList* list) {
@@ -290,7 +308,8 @@ void WidgetPainter::draw(Engine& engine, ImDrawList* list, float width, float he
             nested = p->gameObject().GetComponent<Canvas>() != nullptr;
         if (!nested) canvases.push_back(c);
     }
-    std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     for (Canvas* c : canvases) drawTree(c->transform(), list);
 
     drawAlert(engine, list);
@@ -309,7 +328,8 @@ Widget* WidgetPainter::hit(float refX, float refY) const {
 Widget* WidgetPainter::controlFor(Widget* w) {
     for (Transform* t = w ? &w->transform() : nullptr; t; t = t->parent()) {
         Widget* c = t->gameObject().GetComponent<Widget>();
-        if (dynamic_cast<Button*>(c) || dynamic_cast<Toggle*>(c) || dynamic_cast<Slider*>(c) || dynamic_cast<InputField*>(c))
+        if (dynamic_cast<Button*>(c) || dynamic_cast<Toggle*>(c) || dynamic_cast<Slider*>(c) ||
+            dynamic_cast<InputField*>(c))
             return c;
     }
     return nullptr;

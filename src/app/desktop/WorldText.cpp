@@ -41,7 +41,8 @@ void DrawWorldTexts(Engine& engine, const Matrix4& viewProjection, ImDrawList* l
         const int a = static_cast<int>(t->anchor);
         const float x = p0.x - ts.x * (a % 3) * 0.5f, y = p0.y - ts.y * (a / 3) * 0.5f;
         auto b = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
-        list->AddText(font, size, ImVec2(x + size / 14, y + size / 14), IM_COL32(0, 0, 0, b(t->color.a) / 2), t->text.c_str());
+        list->AddText(font, size, ImVec2(x + size / 14, y + size / 14), IM_COL32(0, 0, 0, b(t->color.a) / 2),
+                      t->text.c_str());
         list->AddText(font, size, ImVec2(x, y), IM_COL32(b(t->color.r), b(t->color.g), b(t->color.b), b(t->color.a)),
                       t->text.c_str());
     }

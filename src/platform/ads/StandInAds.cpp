@@ -72,7 +72,8 @@ void StandInInterstitialService::Tick(float seconds) {
     // Callbacks may start new loads: take the due ones out first.
     std::vector<Pending> due;
     for (auto& p : pending_) p.wait -= seconds;
-    auto split = std::stable_partition(pending_.begin(), pending_.end(), [](const Pending& p) { return p.wait > 0.0f; });
+    auto split =
+        std::stable_partition(pending_.begin(), pending_.end(), [](const Pending& p) { return p.wait > 0.0f; });
     std::move(split, pending_.end(), std::back_inserter(due));
     pending_.erase(split, pending_.end());
     for (auto& p : due) {
@@ -128,33 +129,35 @@ void StandInVideoService::Tick(float seconds) {
     if (screen_.showing && screen_.kind == "video") screen_.secondsLeft = std::max(0.0f, screen_.secondsLeft - seconds);
     std::vector<Pending> due;
     for (auto& p : pending_) p.wait -= seconds;
-    auto split = std::stable_partition(pending_.begin(), pending_.end(), [](const Pending& p) { return p.wait > 0.0f; });
+    auto split =
+        std::stable_partition(pending_.begin(), pending_.end(), [](const Pending& p) { return p.wait > 0.0f; });
     std::move(split, pending_.end(), std::back_inserter(due));
     pending_.erase(split, pending_.end());
     for (auto& p : due) {
         switch (p.step) {
-        case Step::Initialize:
-            if (failInit_) {
-                initializing_ = false;
-                if (p.listener) p.listener->OnInitializationFailed("INTERNAL_ERROR", "stand-in initialisation failed");
-            } else {
-                initialized_ = true;
-                initializing_ = false;
-                if (p.listener) p.listener->OnInitializationComplete();
-            }
-            break;
-        case Step::Load:
-            if (!initialized_) {
-                if (p.listener) p.listener->OnAdFailedToLoad(p.placementId, "NOT_INITIALIZED", "initialise first");
-            } else {
-                loaded_[p.placementId] = true;
-                if (p.listener) p.listener->OnAdLoaded(p.placementId);
-            }
-            break;
-        case Step::ShowEnd:
-            if (screen_.showing && screen_.kind == "video" && screen_.id == p.placementId) lowerScreen(screen_);
-            if (p.listener) p.listener->OnShowComplete(p.placementId, true);
-            break;
+            case Step::Initialize:
+                if (failInit_) {
+                    initializing_ = false;
+                    if (p.listener)
+                        p.listener->OnInitializationFailed("INTERNAL_ERROR", "stand-in initialisation failed");
+                } else {
+                    initialized_ = true;
+                    initializing_ = false;
+                    if (p.listener) p.listener->OnInitializationComplete();
+                }
+                break;
+            case Step::Load:
+                if (!initialized_) {
+                    if (p.listener) p.listener->OnAdFailedToLoad(p.placementId, "NOT_INITIALIZED", "initialise first");
+                } else {
+                    loaded_[p.placementId] = true;
+                    if (p.listener) p.listener->OnAdLoaded(p.placementId);
+                }
+                break;
+            case Step::ShowEnd:
+                if (screen_.showing && screen_.kind == "video" && screen_.id == p.placementId) lowerScreen(screen_);
+                if (p.listener) p.listener->OnShowComplete(p.placementId, true);
+                break;
         }
     }
 }

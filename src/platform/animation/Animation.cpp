@@ -45,7 +45,8 @@ bool FieldCodec<AnimationClipData>::load(AnimationClipData& c, const Data& d, Lo
                 return ctx.fail("clip '" + k + "': " + ctx.error);
             c.hasRotation = true;
         } else {
-            return ctx.fail("unknown clip key '" + k + "' (name, length, wrapMode, path, fromPosition, toPosition, "
+            return ctx.fail("unknown clip key '" + k +
+                            "' (name, length, wrapMode, path, fromPosition, toPosition, "
                             "fromRotation, toRotation)");
         }
     }
@@ -54,7 +55,8 @@ bool FieldCodec<AnimationClipData>::load(AnimationClipData& c, const Data& d, Lo
 }
 
 Data FieldCodec<AnimationClipData>::save(const AnimationClipData& c) {
-    Data::Object o{{"name", Data(c.name)}, {"length", Data(c.length)}, {"wrapMode", FieldCodec<WrapMode>::save(c.wrapMode)}};
+    Data::Object o{
+        {"name", Data(c.name)}, {"length", Data(c.length)}, {"wrapMode", FieldCodec<WrapMode>::save(c.wrapMode)}};
     if (!c.path.empty()) o.emplace_back("path", Data(c.path));
     if (c.hasPosition) {
         o.emplace_back("fromPosition", FieldCodec<Vector3>::save(c.fromPosition));
@@ -77,8 +79,8 @@ void Animation::ensureStates() {
             if (o.name == c.name) s = o;
         s.name = c.name;
         s.length = c.length;
-        s.wrapMode = c.wrapMode == WrapMode::Default ? (wrapMode == WrapMode::Default ? WrapMode::Once : wrapMode)
-                                                      : c.wrapMode;
+        s.wrapMode =
+            c.wrapMode == WrapMode::Default ? (wrapMode == WrapMode::Default ? WrapMode::Once : wrapMode) : c.wrapMode;
         states_.push_back(s);
     }
     fades_.assign(states_.size(), Fade{});
@@ -99,8 +101,10 @@ AnimationState* Animation::state(const std::string& name) {
 
 void Animation::AddClip(const AnimationClipData& data) {
     const int i = indexOf(data.name);
-    if (i >= 0) clips[static_cast<size_t>(i)] = data;
-    else clips.push_back(data);
+    if (i >= 0)
+        clips[static_cast<size_t>(i)] = data;
+    else
+        clips.push_back(data);
     statesBuilt_ = false;
     ensureStates();
 }
@@ -205,23 +209,22 @@ namespace {
 // The clip-local time a state shows, after its wrap mode.
 float SampleTime(const AnimationState& s) {
     switch (s.wrapMode) {
-    case WrapMode::Loop: {
-        float t = std::fmod(s.time, s.length);
-        return t < 0 ? t + s.length : t;
-    }
-    case WrapMode::PingPong: {
-        float t = std::fmod(std::fabs(s.time), 2.0f * s.length);
-        return t > s.length ? 2.0f * s.length - t : t;
-    }
-    default:
-        return std::clamp(s.time, 0.0f, s.length);
+        case WrapMode::Loop: {
+            float t = std::fmod(s.time, s.length);
+            return t < 0 ? t + s.length : t;
+        }
+        case WrapMode::PingPong: {
+            float t = std::fmod(std::fabs(s.time), 2.0f * s.length);
+            return t > s.length ? 2.0f * s.length - t : t;
+        }
+        default:
+            return std::clamp(s.time, 0.0f, s.length);
     }
 }
 }  // namespace
 
 void Animation::applyCurve(const AnimationClipData& c, float t, float w, std::vector<Vector3>& pos,
-                           std::vector<Quaternion>& rot, std::vector<float>& wsum,
-                           std::vector<Transform*>& targets) {
+                           std::vector<Quaternion>& rot, std::vector<float>& wsum, std::vector<Transform*>& targets) {
     if ((!c.hasPosition && !c.hasRotation) || w <= 0.0f) return;
     Transform* target = c.path.empty() ? &transform() : transform().Find(c.path);
     if (!target) return;
@@ -235,8 +238,8 @@ void Animation::applyCurve(const AnimationClipData& c, float t, float w, std::ve
     }
     const float u = c.length > 0 ? t / c.length : 0.0f;
     const Vector3 p = c.hasPosition ? glm::mix(c.fromPosition, c.toPosition, u) : target->localPosition();
-    Quaternion q = c.hasRotation ? glm::slerp(math::Euler(c.fromRotation), math::Euler(c.toRotation), u)
-                                 : target->localRotation();
+    Quaternion q =
+        c.hasRotation ? glm::slerp(math::Euler(c.fromRotation), math::Euler(c.toRotation), u) : target->localRotation();
     if (glm::dot(q, rot[slot]) < 0.0f) q = -q;
     pos[slot] += p * w;
     rot[slot] = Quaternion(rot[slot].w + q.w * w, rot[slot].x + q.x * w, rot[slot].y + q.y * w, rot[slot].z + q.z * w);
@@ -250,7 +253,8 @@ void Animation::Sample() {
     std::vector<float> wsum;
     std::vector<Transform*> targets;
     for (size_t i = 0; i < states_.size(); ++i)
-        if (states_[i].enabled) applyCurve(clips[i], SampleTime(states_[i]), states_[i].weight, pos, rot, wsum, targets);
+        if (states_[i].enabled)
+            applyCurve(clips[i], SampleTime(states_[i]), states_[i].weight, pos, rot, wsum, targets);
     for (size_t k = 0; k < targets.size(); ++k) {
         if (wsum[k] <= 0.0f) continue;
         targets[k]->setLocalPosition(pos[k] / wsum[k]);

@@ -124,7 +124,9 @@ float Animator::GetFloat(const std::string& name) const { return GetFloat(resolv
 void Animator::SetInteger(const std::string& name, int value) {
     SetFloat(resolve(name), static_cast<float>(value), 0.0f, 0.0f);
 }
-int Animator::GetInteger(const std::string& name) const { return static_cast<int>(std::lround(GetFloat(resolve(name)))); }
+int Animator::GetInteger(const std::string& name) const {
+    return static_cast<int>(std::lround(GetFloat(resolve(name))));
+}
 void Animator::SetTrigger(const std::string& name) { SetBool(resolve(name), true); }
 void Animator::ResetTrigger(const std::string& name) { SetBool(resolve(name), false); }
 
@@ -170,25 +172,25 @@ bool Animator::conditionsHold(const AnimatorTransitionDef& t) const {
     for (const AnimatorCondition& c : t.conditions) {
         const float v = values_[static_cast<size_t>(c.param)];
         switch (c.mode) {
-        case ConditionMode::If:
-        case ConditionMode::Trigger:
-            if (v == 0.0f) return false;
-            break;
-        case ConditionMode::IfNot:
-            if (v != 0.0f) return false;
-            break;
-        case ConditionMode::Greater:
-            if (!(v > c.threshold)) return false;
-            break;
-        case ConditionMode::Less:
-            if (!(v < c.threshold)) return false;
-            break;
-        case ConditionMode::Equals:
-            if (v != c.threshold) return false;
-            break;
-        case ConditionMode::NotEqual:
-            if (v == c.threshold) return false;
-            break;
+            case ConditionMode::If:
+            case ConditionMode::Trigger:
+                if (v == 0.0f) return false;
+                break;
+            case ConditionMode::IfNot:
+                if (v != 0.0f) return false;
+                break;
+            case ConditionMode::Greater:
+                if (!(v > c.threshold)) return false;
+                break;
+            case ConditionMode::Less:
+                if (!(v < c.threshold)) return false;
+                break;
+            case ConditionMode::Equals:
+                if (v != c.threshold) return false;
+                break;
+            case ConditionMode::NotEqual:
+                if (v == c.threshold) return false;
+                break;
         }
     }
     return true;

@@ -34,8 +34,8 @@ public:
 
 struct AnimatorStateInfo {
     const AnimatorStateDef* state = nullptr;  // nullptr without a controller
-    float normalizedTime = 0.0f;  // whole part counts the loops
-    float length = 0.0f;          // seconds
+    float normalizedTime = 0.0f;              // whole part counts the loops
+    float length = 0.0f;                      // seconds
     float speed = 1.0f;
     bool loop = false;
 

@@ -96,24 +96,34 @@ struct Parser {
                 AnimatorParameterDef def;
                 def.name = n->asString();
                 const std::string& ty = t->asString();
-                if (ty == "float") def.type = AnimatorParameterType::Float;
-                else if (ty == "int") def.type = AnimatorParameterType::Int;
-                else if (ty == "bool") def.type = AnimatorParameterType::Bool;
-                else if (ty == "trigger") def.type = AnimatorParameterType::Trigger;
-                else return fail(where + " '" + def.name + "'", "unknown type '" + ty + "' (float, int, bool, trigger)");
+                if (ty == "float")
+                    def.type = AnimatorParameterType::Float;
+                else if (ty == "int")
+                    def.type = AnimatorParameterType::Int;
+                else if (ty == "bool")
+                    def.type = AnimatorParameterType::Bool;
+                else if (ty == "trigger")
+                    def.type = AnimatorParameterType::Trigger;
+                else
+                    return fail(where + " '" + def.name + "'", "unknown type '" + ty + "' (float, int, bool, trigger)");
                 if (const Data* dv = p.find("default")) {
-                    if (dv->isBool()) def.defaultValue = dv->asBool() ? 1.0f : 0.0f;
-                    else if (dv->isNumber()) def.defaultValue = static_cast<float>(dv->asDouble());
-                    else return fail(where + " '" + def.name + "'", "'default' must be a number or true/false");
+                    if (dv->isBool())
+                        def.defaultValue = dv->asBool() ? 1.0f : 0.0f;
+                    else if (dv->isNumber())
+                        def.defaultValue = static_cast<float>(dv->asDouble());
+                    else
+                        return fail(where + " '" + def.name + "'", "'default' must be a number or true/false");
                 }
-                if (out.paramIndex_.count(def.name)) return fail(where, "parameter '" + def.name + "' is declared twice");
+                if (out.paramIndex_.count(def.name))
+                    return fail(where, "parameter '" + def.name + "' is declared twice");
                 out.paramIndex_[def.name] = static_cast<int>(out.parameters.size());
                 out.parameters.push_back(def);
             }
         }
 
         const Data* ss = d.find("states");
-        if (!ss || !ss->isArray() || ss->asArray().empty()) return fail("states", "a controller needs a list of states");
+        if (!ss || !ss->isArray() || ss->asArray().empty())
+            return fail("states", "a controller needs a list of states");
         for (size_t i = 0; i < ss->asArray().size(); ++i) {
             const Data& s = ss->asArray()[i];
             std::string where = "state " + std::to_string(i);

@@ -59,8 +59,8 @@ struct AnimatorStateDef {
     float length = 1.0f;  // clip length in seconds at speed 1
     bool loop = false;
     float speed = 1.0f;
-    RootMotionTerm forward;  // along the character's forward direction
-    RootMotionTerm turn;     // about the vertical axis, degrees per second
+    RootMotionTerm forward;                // along the character's forward direction
+    RootMotionTerm turn;                   // about the vertical axis, degrees per second
     std::vector<AnimatorEventDef> events;  // sorted by time
 };
 
@@ -78,8 +78,8 @@ struct AnimatorTransitionDef {
     int to = 0;
     std::vector<AnimatorCondition> conditions;
     bool hasExitTime = false;
-    float exitTime = 1.0f;  // normalised time of the source state
-    float duration = 0.0f;  // seconds of cross-fade
+    float exitTime = 1.0f;             // normalised time of the source state
+    float duration = 0.0f;             // seconds of cross-fade
     bool canTransitionToSelf = false;  // "Any State" transitions only
 };
 
@@ -95,8 +95,8 @@ struct AnimatorController {
     int stateIndex(const std::string& name) const;      // -1 when unknown
 
     // Parses a controller document; false with `error` naming `file` and what is wrong.
-    static bool FromData(const Data& d, const std::string& name, const std::string& file,
-                         AnimatorController& out, std::string& error);
+    static bool FromData(const Data& d, const std::string& name, const std::string& file, AnimatorController& out,
+                         std::string& error);
 
     // Name indexes, filled by FromData.
     std::unordered_map<std::string, int> paramIndex_;

@@ -8,7 +8,9 @@
 namespace vex {
 
 namespace {
-uint32_t le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+uint32_t le32(const unsigned char* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
 uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 }  // namespace
 
@@ -49,7 +51,8 @@ std::shared_ptr<AudioClip> ParseWav(const std::string& bytes, const std::string&
         return nullptr;
     }
     if (format != 1 || (bits != 16 && bits != 8)) {
-        error = "only 8- or 16-bit PCM is supported (format " + std::to_string(format) + ", " + std::to_string(bits) + " bits)";
+        error = "only 8- or 16-bit PCM is supported (format " + std::to_string(format) + ", " + std::to_string(bits) +
+                " bits)";
         return nullptr;
     }
     if (channels < 1 || channels > 8 || rate < 1000 || rate > 192000) {
@@ -86,7 +89,9 @@ bool IsValidClipName(const std::string& name) {
     return true;
 }
 
-std::string ClipPath(const std::string& name) { return Files::Join(Files::Join(Files::AssetsDir(), "sounds"), name + ".wav"); }
+std::string ClipPath(const std::string& name) {
+    return Files::Join(Files::Join(Files::AssetsDir(), "sounds"), name + ".wav");
+}
 
 bool FieldCodec<AudioClipRef>::load(AudioClipRef& field, const Data& d, LoadContext& ctx) {
     if (d.isNull() || (d.isString() && d.asString().empty())) {

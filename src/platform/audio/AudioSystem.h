@@ -22,14 +22,14 @@ class AudioSource;
 
 // One play, as recorded.
 struct PlayedSound {
-    std::string clip;       // clip name
-    float volume = 1.0f;    // one-shot scale x source volume, source volume (Play), or point volume
+    std::string clip;     // clip name
+    float volume = 1.0f;  // one-shot scale x source volume, source volume (Play), or point volume
     Vector3 position{0, 0, 0};
-    bool atPoint = false;   // PlayClipAtPoint: positioned in the world
-    std::string how;        // "Play", "PlayOneShot" or "PlayClipAtPoint"
-    Ref<GameObject> source; // object of the playing AudioSource (none for a point sound)
-    std::string sourcePath; // its path when played, kept after the object is gone
-    double time = 0.0;      // scaled game time of the frame
+    bool atPoint = false;    // PlayClipAtPoint: positioned in the world
+    std::string how;         // "Play", "PlayOneShot" or "PlayClipAtPoint"
+    Ref<GameObject> source;  // object of the playing AudioSource (none for a point sound)
+    std::string sourcePath;  // its path when played, kept after the object is gone
+    double time = 0.0;       // scaled game time of the frame
     long frame = 0;
 };
 

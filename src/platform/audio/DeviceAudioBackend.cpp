@@ -80,7 +80,9 @@ public:
     }
 
 private:
-    static void callback(void* self, Uint8* stream, int len) { static_cast<DeviceAudioBackend*>(self)->mix(stream, len); }
+    static void callback(void* self, Uint8* stream, int len) {
+        static_cast<DeviceAudioBackend*>(self)->mix(stream, len);
+    }
 
     void mix(Uint8* stream, int len) {
         const int channels = spec_.channels;
@@ -109,7 +111,8 @@ private:
                 v.position += v.step;
             }
         }
-        std::erase_if(voices_, [](const MixVoice& v) { return !v.loop && v.position >= static_cast<double>(v.clip->frames()); });
+        std::erase_if(voices_,
+                      [](const MixVoice& v) { return !v.loop && v.position >= static_cast<double>(v.clip->frames()); });
         for (size_t i = 0; i < frames * static_cast<size_t>(channels); ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
     }
 

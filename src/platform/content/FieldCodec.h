@@ -50,9 +50,12 @@ struct FieldCodec;
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T>>> {
     static std::string kind() {
-        if constexpr (std::is_same_v<T, bool>) return "bool";
-        else if constexpr (std::is_integral_v<T>) return "int";
-        else return "float";
+        if constexpr (std::is_same_v<T, bool>)
+            return "bool";
+        else if constexpr (std::is_integral_v<T>)
+            return "int";
+        else
+            return "float";
     }
     static bool load(T& field, const Data& d, LoadContext& ctx) {
         if constexpr (std::is_same_v<T, bool>) {
@@ -74,9 +77,12 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T>>> {
         return true;
     }
     static Data save(const T& field) {
-        if constexpr (std::is_same_v<T, bool>) return Data(field);
-        else if constexpr (std::is_integral_v<T>) return Data(static_cast<int64_t>(field));
-        else return Data(static_cast<double>(field));
+        if constexpr (std::is_same_v<T, bool>)
+            return Data(field);
+        else if constexpr (std::is_integral_v<T>)
+            return Data(static_cast<int64_t>(field));
+        else
+            return Data(static_cast<double>(field));
     }
     static void copy(const T& src, T& dst, const Remap&) { dst = src; }
 };

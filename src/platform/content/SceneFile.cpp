@@ -15,12 +15,18 @@ namespace {
 
 Data fromJson(const nlohmann::ordered_json& j) {
     switch (j.type()) {
-        case nlohmann::json::value_t::null: return Data();
-        case nlohmann::json::value_t::boolean: return Data(j.get<bool>());
-        case nlohmann::json::value_t::number_integer: return Data(j.get<int64_t>());
-        case nlohmann::json::value_t::number_unsigned: return Data(static_cast<int64_t>(j.get<uint64_t>()));
-        case nlohmann::json::value_t::number_float: return Data(j.get<double>());
-        case nlohmann::json::value_t::string: return Data(j.get<std::string>());
+        case nlohmann::json::value_t::null:
+            return Data();
+        case nlohmann::json::value_t::boolean:
+            return Data(j.get<bool>());
+        case nlohmann::json::value_t::number_integer:
+            return Data(j.get<int64_t>());
+        case nlohmann::json::value_t::number_unsigned:
+            return Data(static_cast<int64_t>(j.get<uint64_t>()));
+        case nlohmann::json::value_t::number_float:
+            return Data(j.get<double>());
+        case nlohmann::json::value_t::string:
+            return Data(j.get<std::string>());
         case nlohmann::json::value_t::array: {
             Data::Array a;
             a.reserve(j.size());
@@ -33,7 +39,8 @@ Data fromJson(const nlohmann::ordered_json& j) {
             for (auto it = j.begin(); it != j.end(); ++it) o.emplace_back(it.key(), fromJson(it.value()));
             return Data(std::move(o));
         }
-        default: return Data();
+        default:
+            return Data();
     }
 }
 
@@ -117,15 +124,15 @@ std::string ToJson(const Data& d, bool pretty) { return pretty ? toJson(d).dump(
 
 int LayerFromName(const std::string& name) {
     static const std::map<std::string, int> layers = {
-        {"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4}, {"UI", 5},
-        {"Characters", 8}, {"Ragdoll", 9}, {"Triggers", 10}, {"Vision", 11}};
+        {"Default", 0},    {"TransparentFX", 1}, {"Ignore Raycast", 2}, {"Water", 4},  {"UI", 5},
+        {"Characters", 8}, {"Ragdoll", 9},       {"Triggers", 10},      {"Vision", 11}};
     auto it = layers.find(name);
     return it == layers.end() ? -1 : it->second;
 }
 
 std::string LayerName(int layer) {
-    static const char* names[] = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "",
-                                  "Characters", "Ragdoll", "Triggers", "Vision"};
+    static const char* names[] = {"Default", "TransparentFX", "Ignore Raycast", "",         "Water", "UI", "",
+                                  "",        "Characters",    "Ragdoll",        "Triggers", "Vision"};
     if (layer >= 0 && layer < 12) return names[layer];
     return std::to_string(layer);
 }
@@ -133,7 +140,7 @@ std::string LayerName(int layer) {
 /* [SECTION] building */
 
 struct SceneBuild::Fixup {
-    GameObject* scope;  // prefab instance root the path is relative to, or null
+    GameObject* scope;      // prefab instance root the path is relative to, or null
     std::string scopeName;  // the root's name as the prefab file writes it
     std::string path;
     LoadContext::Apply apply;
@@ -146,8 +153,8 @@ class BuildContext : public LoadContext {
 public:
     BuildContext(SceneBuild& b, GameObject* scope) : build(b), scope_(scope) {}
     void resolveObject(const std::string& path, Apply apply) override {
-        build.fixups.push_back(std::make_shared<SceneBuild::Fixup>(
-            SceneBuild::Fixup{scope_, scope_ ? scope_->name() : std::string(), path, std::move(apply), build.file + ": " + where}));
+        build.fixups.push_back(std::make_shared<SceneBuild::Fixup>(SceneBuild::Fixup{
+            scope_, scope_ ? scope_->name() : std::string(), path, std::move(apply), build.file + ": " + where}));
     }
     SceneBuild& build;
     std::string where;
@@ -219,7 +226,8 @@ struct Builder {
             if (!f) {
                 std::string known;
                 for (auto* k : c.type()->allFields()) known += (known.empty() ? "" : ", ") + k->name;
-                return fail(where + " field '" + key + "'", "unknown field (known: " + (known.empty() ? "none" : known) + ")");
+                return fail(where + " field '" + key + "'",
+                            "unknown field (known: " + (known.empty() ? "none" : known) + ")");
             }
             BuildContext ctx(build, scope);
             ctx.where = where + " field '" + key + "'";
@@ -237,7 +245,8 @@ struct Builder {
             if (!info) return fail("object '" + objPath + "'", "unknown component '" + type->asString() + "'");
             for (auto& [k, _] : entry.asObject())
                 if (k != "type" && k != "fields" && k != "enabled")
-                    return fail("object '" + objPath + "' component '" + type->asString() + "'", "unknown key '" + k + "'");
+                    return fail("object '" + objPath + "' component '" + type->asString() + "'",
+                                "unknown key '" + k + "'");
             Component* c = o.AddComponent(*info);
             if (!c) return fail("object '" + objPath + "'", "component '" + type->asString() + "' cannot be created");
             if (const Data* en = entry.find("enabled")) c->setEnabled(en->asBool());
@@ -249,11 +258,13 @@ struct Builder {
 
     GameObject* buildEntry(const Data& d, Transform* parent, const std::string& parentPath, GameObject* scope) {
         if (!d.isObject()) {
-            fail("under '" + (parentPath.empty() ? std::string("<scene>") : parentPath) + "'", "an object entry must be a JSON object");
+            fail("under '" + (parentPath.empty() ? std::string("<scene>") : parentPath) + "'",
+                 "an object entry must be a JSON object");
             return nullptr;
         }
         if (d.find("prefab")) return buildPrefabInstance(d, parent, parentPath);
-        static const char* keys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
+        static const char* keys[] = {"name",     "tag",   "layer",      "active",  "position",
+                                     "rotation", "scale", "components", "children"};
         const Data* n = d.find("name");
         const std::string name = n && n->isString() ? n->asString() : "GameObject";
         const std::string objPath = pathOf(parentPath, name);
@@ -283,7 +294,8 @@ struct Builder {
 
     GameObject* buildPrefabInstance(const Data& d, Transform* parent, const std::string& parentPath) {
         const Data* pref = d.find("prefab");
-        const std::string where = "prefab instance under '" + (parentPath.empty() ? std::string("<scene>") : parentPath) + "'";
+        const std::string where =
+            "prefab instance under '" + (parentPath.empty() ? std::string("<scene>") : parentPath) + "'";
         if (!pref->isString()) {
             fail(where, "'prefab' must be a prefab name");
             return nullptr;
@@ -314,7 +326,8 @@ struct Builder {
         build.file = savedFile;
         prefabStack.pop_back();
         if (!root) return nullptr;
-        const std::string instPath = pathOf(parentPath, d.find("name") && d.find("name")->isString() ? d.find("name")->asString() : root->name());
+        const std::string instPath = pathOf(
+            parentPath, d.find("name") && d.find("name")->isString() ? d.find("name")->asString() : root->name());
         if (!applyHeader(*root, d, "prefab instance '" + instPath + "'")) return nullptr;
         if (const Data* ov = d.find("overrides"))
             if (!applyOverrides(*root, *ov, instPath)) return nullptr;
@@ -352,7 +365,9 @@ struct Builder {
             GameObject* target = &root;
             if (path && path->isString() && !path->asString().empty() && path->asString() != ".") {
                 Transform* t = root.transform().Find(path->asString());
-                if (!t) return fail("prefab instance '" + instPath + "'", "override path '" + path->asString() + "' not found");
+                if (!t)
+                    return fail("prefab instance '" + instPath + "'",
+                                "override path '" + path->asString() + "' not found");
                 target = &t->gameObject();
             }
             const std::string targetPath = ObjectPathDetached(*target);
@@ -364,10 +379,12 @@ struct Builder {
             if (const Data* comps = ov.find("components"))
                 if (!addComponents(*target, *comps, targetPath, &root)) return false;
             if (const Data* fields = ov.find("fields")) {
-                if (!fields->isObject()) return fail("override of '" + targetPath + "'", "'fields' must map component names to fields");
+                if (!fields->isObject())
+                    return fail("override of '" + targetPath + "'", "'fields' must map component names to fields");
                 for (auto& [compName, values] : fields->asObject()) {
                     Component* c = target->GetComponent(compName);
-                    if (!c) return fail("override of '" + targetPath + "'", "no component '" + compName + "' to override");
+                    if (!c)
+                        return fail("override of '" + targetPath + "'", "no component '" + compName + "' to override");
                     if (!applyFields(*c, values, targetPath, &root)) return false;
                 }
             }
@@ -375,9 +392,7 @@ struct Builder {
         return true;
     }
 
-    bool applyHeaderNoName(GameObject& o, const Data& d, const std::string& where) {
-        return applyHeader(o, d, where);
-    }
+    bool applyHeaderNoName(GameObject& o, const Data& d, const std::string& where) { return applyHeader(o, d, where); }
 
     static std::string ObjectPathDetached(const GameObject& o) { return ObjectPath(o); }
 };

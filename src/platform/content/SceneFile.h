@@ -24,11 +24,11 @@ bool ParseJson(const std::string& text, const std::string& fileName, Data& out, 
 std::string ToJson(const Data& d, bool pretty = false);
 
 struct SceneBuild {
-    std::string file;               // for messages
+    std::string file;  // for messages
     Data document;
-    size_t next = 0;                // next top-level entry to build
+    size_t next = 0;  // next top-level entry to build
     size_t total = 0;
-    std::vector<GameObject*> roots; // built so far (detached)
+    std::vector<GameObject*> roots;  // built so far (detached)
     struct Fixup;
     std::vector<std::shared_ptr<Fixup>> fixups;
     std::string error;

@@ -41,6 +41,6 @@ public:
 
 #define VEX_STATIC_CAT2(a, b) a##b
 #define VEX_STATIC_CAT(a, b) VEX_STATIC_CAT2(a, b)
-#define VEX_STATIC(CLASS, MEMBER)                                                  \
+#define VEX_STATIC(CLASS, MEMBER)                                                               \
     static const bool VEX_STATIC_CAT(vexStatic_##CLASS##_##MEMBER, __LINE__) [[maybe_unused]] = \
         ::vex::Statics::Register(#CLASS "." #MEMBER, &CLASS::MEMBER)

@@ -22,11 +22,16 @@ Registry& registry() {
 
 const char* ArgKindName(ArgKind k) {
     switch (k) {
-        case ArgKind::None: return "none";
-        case ArgKind::Bool: return "bool";
-        case ArgKind::Int: return "int";
-        case ArgKind::Float: return "float";
-        case ArgKind::Text: return "text";
+        case ArgKind::None:
+            return "none";
+        case ArgKind::Bool:
+            return "bool";
+        case ArgKind::Int:
+            return "int";
+        case ArgKind::Float:
+            return "float";
+        case ArgKind::Text:
+            return "text";
     }
     return "?";
 }
@@ -151,11 +156,16 @@ bool FieldCodec<Color>::load(Color& c, const Data& d, LoadContext& ctx) {
 
 static bool argFits(ArgKind k, const Data& d) {
     switch (k) {
-        case ArgKind::None: return d.isNull();
-        case ArgKind::Bool: return d.isBool() || d.isNull();
-        case ArgKind::Int: return d.isInt() || d.isNull();
-        case ArgKind::Float: return d.isNumber() || d.isNull();
-        case ArgKind::Text: return d.isString() || d.isNull();
+        case ArgKind::None:
+            return d.isNull();
+        case ArgKind::Bool:
+            return d.isBool() || d.isNull();
+        case ArgKind::Int:
+            return d.isInt() || d.isNull();
+        case ArgKind::Float:
+            return d.isNumber() || d.isNull();
+        case ArgKind::Text:
+            return d.isString() || d.isNull();
     }
     return false;
 }

@@ -83,8 +83,8 @@ public:
 // Calls a registered method by name on the first component of that type on
 // `object` (how game folders reach each other's components). Returns nil and
 // sets *found = false when the object, component or method is missing.
-Data CallMethod(GameObject* object, const std::string& component, const std::string& method,
-                const Data& arg = Data(), bool* found = nullptr);
+Data CallMethod(GameObject* object, const std::string& component, const std::string& method, const Data& arg = Data(),
+                bool* found = nullptr);
 // Reads or writes a registered field by name; false when missing or the value does not fit.
 bool GetField(Component& c, const std::string& field, Data& out);
 bool SetField(Component& c, const std::string& field, const Data& value, std::string* error = nullptr);
@@ -93,9 +93,12 @@ namespace detail {
 template <class A>
 ArgKind argKindOf() {
     using D = std::decay_t<A>;
-    if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
-    else if constexpr (std::is_integral_v<D>) return ArgKind::Int;
-    else if constexpr (std::is_floating_point_v<D>) return ArgKind::Float;
+    if constexpr (std::is_same_v<D, bool>)
+        return ArgKind::Bool;
+    else if constexpr (std::is_integral_v<D>)
+        return ArgKind::Int;
+    else if constexpr (std::is_floating_point_v<D>)
+        return ArgKind::Float;
     else {
         static_assert(std::is_same_v<D, std::string>, "bound methods take at most one bool, number or text");
         return ArgKind::Text;
@@ -104,10 +107,14 @@ ArgKind argKindOf() {
 template <class A>
 std::decay_t<A> argFrom(const Data& d) {
     using D = std::decay_t<A>;
-    if constexpr (std::is_same_v<D, bool>) return d.asBool();
-    else if constexpr (std::is_integral_v<D>) return static_cast<D>(d.isDouble() ? d.asDouble() : d.asInt());
-    else if constexpr (std::is_floating_point_v<D>) return static_cast<D>(d.asDouble());
-    else return d.isString() ? d.asString() : d.describe();
+    if constexpr (std::is_same_v<D, bool>)
+        return d.asBool();
+    else if constexpr (std::is_integral_v<D>)
+        return static_cast<D>(d.isDouble() ? d.asDouble() : d.asInt());
+    else if constexpr (std::is_floating_point_v<D>)
+        return static_cast<D>(d.asDouble());
+    else
+        return d.isString() ? d.asString() : d.describe();
 }
 template <class F>
 struct MethodTraits;
@@ -136,10 +143,14 @@ struct MethodTraits<R (C::*)(A) const> {
 template <class R>
 Data resultOf(R&& r) {
     using D = std::decay_t<R>;
-    if constexpr (std::is_same_v<D, bool> || std::is_same_v<D, std::string>) return Data(r);
-    else if constexpr (std::is_integral_v<D>) return Data(static_cast<int64_t>(r));
-    else if constexpr (std::is_floating_point_v<D>) return Data(static_cast<double>(r));
-    else return Data();
+    if constexpr (std::is_same_v<D, bool> || std::is_same_v<D, std::string>)
+        return Data(r);
+    else if constexpr (std::is_integral_v<D>)
+        return Data(static_cast<int64_t>(r));
+    else if constexpr (std::is_floating_point_v<D>)
+        return Data(static_cast<double>(r));
+    else
+        return Data();
 }
 }  // namespace detail
 
@@ -222,7 +233,7 @@ struct ComponentRegistration {
 }  // namespace vex
 
 // Registers component class T (declared in the enclosing namespace) with its base's registered name.
-#define VEX_COMPONENT(T, BASE)                                                                   \
-    static void vexDescribe_##T(::vex::TypeBuilder<T>& t);                                       \
+#define VEX_COMPONENT(T, BASE)                                                                     \
+    static void vexDescribe_##T(::vex::TypeBuilder<T>& t);                                         \
     static const ::vex::ComponentRegistration<T> vexRegistration_##T(#T, #BASE, &vexDescribe_##T); \
     static void vexDescribe_##T([[maybe_unused]] ::vex::TypeBuilder<T>& t)

@@ -28,23 +28,34 @@ const Data* Data::find(const std::string& key) const {
 
 const char* Data::kindName() const {
     switch (v_.index()) {
-        case 0: return "null";
-        case 1: return "bool";
+        case 0:
+            return "null";
+        case 1:
+            return "bool";
         case 2:
-        case 3: return "number";
-        case 4: return "text";
-        case 5: return "list";
-        default: return "object";
+        case 3:
+            return "number";
+        case 4:
+            return "text";
+        case 5:
+            return "list";
+        default:
+            return "object";
     }
 }
 
 std::string Data::describe() const {
     switch (v_.index()) {
-        case 0: return "nil";
-        case 1: return asBool() ? "true" : "false";
-        case 2: return std::to_string(asInt());
-        case 3: return FormatDouble(asDouble());
-        case 4: return asString();
+        case 0:
+            return "nil";
+        case 1:
+            return asBool() ? "true" : "false";
+        case 2:
+            return std::to_string(asInt());
+        case 3:
+            return FormatDouble(asDouble());
+        case 4:
+            return asString();
         case 5: {
             std::string s = "[";
             for (size_t i = 0; i < asArray().size(); ++i) s += (i ? ", " : "") + asArray()[i].describe();

@@ -58,7 +58,8 @@ public:
     std::string describe() const;
 
 private:
-    std::variant<std::monostate, bool, int64_t, double, std::string, std::shared_ptr<Array>, std::shared_ptr<Object>> v_;
+    std::variant<std::monostate, bool, int64_t, double, std::string, std::shared_ptr<Array>, std::shared_ptr<Object>>
+        v_;
 };
 
 }  // namespace vex

@@ -51,6 +51,6 @@ public:
 
 #define VEX_SETTING_CAT2(a, b) a##b
 #define VEX_SETTING_CAT(a, b) VEX_SETTING_CAT2(a, b)
-#define VEX_SETTING(NAME, DEFAULT, HELP, ...)                                                         \
-    static const bool VEX_SETTING_CAT(vexSettingDefined_, NAME) [[maybe_unused]] =                    \
+#define VEX_SETTING(NAME, DEFAULT, HELP, ...)                                      \
+    static const bool VEX_SETTING_CAT(vexSettingDefined_, NAME) [[maybe_unused]] = \
         ::vex::Settings::Define(#NAME, DEFAULT, HELP __VA_OPT__(, ) __VA_ARGS__)

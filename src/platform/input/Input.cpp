@@ -24,9 +24,15 @@ Touch* Input::find(int fingerId) {
     return nullptr;
 }
 
-void Input::PointerDown(int fingerId, Vector2 windowPos) { pending_.push_back({Kind::Down, fingerId, WindowToScreen(windowPos)}); }
-void Input::PointerMove(int fingerId, Vector2 windowPos) { pending_.push_back({Kind::Move, fingerId, WindowToScreen(windowPos)}); }
-void Input::PointerUp(int fingerId, Vector2 windowPos) { pending_.push_back({Kind::Up, fingerId, WindowToScreen(windowPos)}); }
+void Input::PointerDown(int fingerId, Vector2 windowPos) {
+    pending_.push_back({Kind::Down, fingerId, WindowToScreen(windowPos)});
+}
+void Input::PointerMove(int fingerId, Vector2 windowPos) {
+    pending_.push_back({Kind::Move, fingerId, WindowToScreen(windowPos)});
+}
+void Input::PointerUp(int fingerId, Vector2 windowPos) {
+    pending_.push_back({Kind::Up, fingerId, WindowToScreen(windowPos)});
+}
 void Input::PointerCancel(int fingerId) { pending_.push_back({Kind::Cancel, fingerId, Vector2(0, 0)}); }
 
 void Input::SetScreenSize(int width, int height) {
@@ -152,8 +158,10 @@ Touch Input::GetTouch(int index) const {
 }
 
 void Input::SetKey(const std::string& key, bool down) {
-    if (down) keys_.insert(lower(key));
-    else keys_.erase(lower(key));
+    if (down)
+        keys_.insert(lower(key));
+    else
+        keys_.erase(lower(key));
 }
 
 bool Input::GetKey(const std::string& key) const { return keys_.count(lower(key)) > 0; }

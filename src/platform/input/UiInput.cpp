@@ -78,8 +78,10 @@ bool UiInput::TouchBegan(int fingerId, Vector2 p) {
     if (!control) return false;
     captured_[fingerId] = Ref<Widget>(control);
     if (!interactable(control)) return true;  // shown but not clickable: swallows the touch
-    if (auto* stick = dynamic_cast<TouchStick*>(control)) stick->OnPointerDown(p);
-    else if (auto* slider = dynamic_cast<Slider*>(control)) sliderTo(*slider, p);
+    if (auto* stick = dynamic_cast<TouchStick*>(control))
+        stick->OnPointerDown(p);
+    else if (auto* slider = dynamic_cast<Slider*>(control))
+        sliderTo(*slider, p);
     return true;
 }
 
@@ -92,8 +94,10 @@ void UiInput::TouchContinued(int fingerId, TouchPhase phase, Vector2 p) {
     if (!control || !interactable(control)) return;
 
     if (auto* stick = dynamic_cast<TouchStick*>(control)) {
-        if (over) stick->EndDrag();
-        else stick->OnDrag(p);
+        if (over)
+            stick->EndDrag();
+        else
+            stick->OnDrag(p);
         return;
     }
     if (auto* slider = dynamic_cast<Slider*>(control)) {
@@ -102,9 +106,12 @@ void UiInput::TouchContinued(int fingerId, TouchPhase phase, Vector2 p) {
     }
     // Buttons, toggles and fields act on a tap: lifted over the same control.
     if (phase != TouchPhase::Ended || ControlAt(p) != control) return;
-    if (auto* button = dynamic_cast<Button*>(control)) button->Press();
-    else if (auto* toggle = dynamic_cast<Toggle*>(control)) toggle->setIsOn(!toggle->isOn());
-    else if (auto* field = dynamic_cast<InputField*>(control)) Focus(field);
+    if (auto* button = dynamic_cast<Button*>(control))
+        button->Press();
+    else if (auto* toggle = dynamic_cast<Toggle*>(control))
+        toggle->setIsOn(!toggle->isOn());
+    else if (auto* field = dynamic_cast<InputField*>(control))
+        Focus(field);
 }
 
 bool UiInput::held(const Widget* control) const {

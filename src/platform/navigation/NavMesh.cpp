@@ -46,8 +46,8 @@ void AddBox(Geometry& g, const Transform& t, const Vector3& center, const Vector
     const int base = static_cast<int>(g.verts.size() / 3);
     Vector3 w[8];
     for (int i = 0; i < 8; ++i) {
-        const Vector3 local = center + Vector3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y,
-                                               (i & 4) ? half.z : -half.z);
+        const Vector3 local =
+            center + Vector3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z);
         w[i] = t.TransformPoint(local);
         g.verts.insert(g.verts.end(), {w[i].x, w[i].y, w[i].z});
     }
@@ -73,7 +73,9 @@ Geometry Gather(Engine& engine, unsigned layers) {
         if (layer < 0 || layer > 31 || !(layers & (1u << layer))) continue;
         const Transform& t = c->transform();
         switch (c->kind()) {
-            case Collider::Kind::Box: AddBox(g, t, c->center, static_cast<BoxCollider*>(c)->size * 0.5f); break;
+            case Collider::Kind::Box:
+                AddBox(g, t, c->center, static_cast<BoxCollider*>(c)->size * 0.5f);
+                break;
             case Collider::Kind::Sphere: {
                 const float r = static_cast<SphereCollider*>(c)->radius;
                 AddBox(g, t, c->center, Vector3(r));
@@ -160,7 +162,8 @@ bool BuildTile(const Geometry& g, const NavMeshBuildSettings& s, unsigned char*&
     m.pmesh = rcAllocPolyMesh();
     if (!m.pmesh || !rcBuildPolyMesh(&ctx, *m.cset, cfg.maxVertsPerPoly, *m.pmesh)) return false;
     m.dmesh = rcAllocPolyMeshDetail();
-    if (!m.dmesh || !rcBuildPolyMeshDetail(&ctx, *m.pmesh, *m.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *m.dmesh))
+    if (!m.dmesh ||
+        !rcBuildPolyMeshDetail(&ctx, *m.pmesh, *m.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *m.dmesh))
         return false;
     if (m.pmesh->npolys == 0) return false;
     // Recast lays the mesh one cell height above the surface; put it on the surface
@@ -294,7 +297,10 @@ bool NavMesh::Rebuild() {
     }
     impl_->nav = dtAllocNavMesh();
     if (!impl_->nav || dtStatusFailed(impl_->nav->init(data, size, DT_TILE_FREE_DATA))) {
-        if (impl_->nav) dtFreeNavMesh(impl_->nav); else dtFree(data);
+        if (impl_->nav)
+            dtFreeNavMesh(impl_->nav);
+        else
+            dtFree(data);
         impl_->nav = nullptr;
         return false;
     }

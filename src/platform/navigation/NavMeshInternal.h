@@ -25,7 +25,7 @@ struct NavMeshImpl {
     dtNavMeshQuery* query = nullptr;
     dtQueryFilter filter;
     float extents[3] = {1.0f, 2.5f, 1.0f};  // search box around a point
-    unsigned generation = 0;               // bumped at every new mesh
+    unsigned generation = 0;                // bumped at every new mesh
     size_t collidersAtFailedBuild = static_cast<size_t>(-1);
     std::vector<NavMeshAgent*> agents;
 

@@ -23,7 +23,8 @@ bool FieldCodec<SoftJointLimitSpring>::load(SoftJointLimitSpring& s, const Data&
 }
 
 Data FieldCodec<SoftJointLimitSpring>::save(const SoftJointLimitSpring& s) {
-    return Data(Data::Object{{"spring", Data(static_cast<double>(s.spring))}, {"damper", Data(static_cast<double>(s.damper))}});
+    return Data(
+        Data::Object{{"spring", Data(static_cast<double>(s.spring))}, {"damper", Data(static_cast<double>(s.damper))}});
 }
 
 CharacterJoint::~CharacterJoint() {

@@ -36,13 +36,9 @@ VEX_COMPONENT(Collider, Component) {
     t.field("center", &Collider::center);
 }
 
-VEX_COMPONENT(BoxCollider, Collider) {
-    t.field("size", &BoxCollider::size);
-}
+VEX_COMPONENT(BoxCollider, Collider) { t.field("size", &BoxCollider::size); }
 
-VEX_COMPONENT(SphereCollider, Collider) {
-    t.field("radius", &SphereCollider::radius);
-}
+VEX_COMPONENT(SphereCollider, Collider) { t.field("radius", &SphereCollider::radius); }
 
 VEX_COMPONENT(CapsuleCollider, Collider) {
     t.field("radius", &CapsuleCollider::radius);

@@ -15,7 +15,7 @@ class Transform;
 struct RaycastHit {
     GameObject* gameObject = nullptr;  // the object of the collider hit
     Collider* collider = nullptr;
-    Rigidbody* rigidbody = nullptr;    // the body the collider moves with, if any
+    Rigidbody* rigidbody = nullptr;  // the body the collider moves with, if any
     Vector3 point{0.0f};
     Vector3 normal{0.0f};
     float distance = 0.0f;

@@ -2,11 +2,11 @@
 // the fixed step, trigger events, ray casts and the debug view.
 #include "platform/physics/PhysicsWorld.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -26,9 +26,7 @@ const PhysicsNode* NodeOf(const btCollisionObject* o) { return static_cast<const
 bool Differs(const Vector3& a, const Vector3& b) {
     return std::abs(a.x - b.x) > 1e-6f || std::abs(a.y - b.y) > 1e-6f || std::abs(a.z - b.z) > 1e-6f;
 }
-bool Differs(const Quaternion& a, const Quaternion& b) {
-    return std::abs(glm::dot(a, b)) < 1.0f - 1e-7f;
-}
+bool Differs(const Quaternion& a, const Quaternion& b) { return std::abs(glm::dot(a, b)) < 1.0f - 1e-7f; }
 
 Vector3 AbsScale(const Transform& t) {
     const Vector3 s = t.lossyScale();
@@ -69,8 +67,10 @@ ShapeKey KeyOf(const Collider& c) {
 
 std::unique_ptr<btCollisionShape> MakeShape(const ShapeKey& k) {
     switch (static_cast<Collider::Kind>(k.kind)) {
-        case Collider::Kind::Box: return std::make_unique<btBoxShape>(btVector3(k.a, k.b, k.c));
-        case Collider::Kind::Sphere: return std::make_unique<btSphereShape>(k.a);
+        case Collider::Kind::Box:
+            return std::make_unique<btBoxShape>(btVector3(k.a, k.b, k.c));
+        case Collider::Kind::Sphere:
+            return std::make_unique<btSphereShape>(k.a);
         case Collider::Kind::Capsule:
             if (k.c == 0.0f) return std::make_unique<btCapsuleShapeX>(k.a, k.b);
             if (k.c == 2.0f) return std::make_unique<btCapsuleShapeZ>(k.a, k.b);
@@ -200,8 +200,7 @@ void PhysicsWorld::remove(Collider& c, bool deliverExits) {
     w.destroyOwnObject(*p);
     if (p->shape) w.retired.push_back(std::move(p->shape));
     c.proxy_ = nullptr;
-    w.colliders.erase(std::remove_if(w.colliders.begin(), w.colliders.end(),
-                                     [&](auto& q) { return q.get() == p; }),
+    w.colliders.erase(std::remove_if(w.colliders.begin(), w.colliders.end(), [&](auto& q) { return q.get() == p; }),
                       w.colliders.end());
     w.dirty = true;
     // Ignored pairs last while the collider is in the world (as the game expects).
@@ -551,8 +550,10 @@ void PhysicsWorld::Impl::applySprings(float dt) {
             const BodyProxy* hi = a < b ? b : a;
             const auto key = std::make_pair(lo, hi);
             if (jointIgnored.insert(key).second) {
-                if (a->inWorld) world->getPairCache()->cleanProxyFromPairs(a->body->getBroadphaseHandle(), dispatcher.get());
-                if (b->inWorld) world->getPairCache()->cleanProxyFromPairs(b->body->getBroadphaseHandle(), dispatcher.get());
+                if (a->inWorld)
+                    world->getPairCache()->cleanProxyFromPairs(a->body->getBroadphaseHandle(), dispatcher.get());
+                if (b->inWorld)
+                    world->getPairCache()->cleanProxyFromPairs(b->body->getBroadphaseHandle(), dispatcher.get());
             }
         }
         const btVector3 pa = ToBt(j->worldAnchor());
@@ -560,8 +561,10 @@ void PhysicsWorld::Impl::applySprings(float dt) {
         btVector3 d = pb - pa;
         const float dist = d.length();
         float stretch = 0.0f;
-        if (dist > j->maxDistance) stretch = dist - j->maxDistance;
-        else if (dist < j->minDistance) stretch = dist - j->minDistance;
+        if (dist > j->maxDistance)
+            stretch = dist - j->maxDistance;
+        else if (dist < j->minDistance)
+            stretch = dist - j->minDistance;
         if (dist < 1e-6f) continue;
         const btVector3 n = d / dist;
         btRigidBody& A = *a->body;
@@ -570,7 +573,8 @@ void PhysicsWorld::Impl::applySprings(float dt) {
         if (invA + invB <= 0.0f) continue;
         const float meff = 1.0f / (invA + invB);
         const btVector3 va = A.getVelocityInLocalPoint(pa - A.getCenterOfMassPosition());
-        const btVector3 vb = b ? b->body->getVelocityInLocalPoint(pb - b->body->getCenterOfMassPosition()) : btVector3(0, 0, 0);
+        const btVector3 vb =
+            b ? b->body->getVelocityInLocalPoint(pb - b->body->getCenterOfMassPosition()) : btVector3(0, 0, 0);
         const float u = (vb - va).dot(n);
         // Implicit step of a damped spring: stable for stiff springs at the fixed step.
         const float k = j->spring / meff, c = j->damper / meff;
@@ -625,8 +629,7 @@ void PhysicsWorld::Impl::syncCharacterJoints() {
         auto* c = new btConeTwistConstraint(*a->body, *b->body, frameA, frameB);
         const float twist = std::max(std::abs(j->lowTwistLimit), std::abs(j->highTwistLimit));
         const float softness = j->swingLimitSpring.spring > 0.0f ? 0.8f : 1.0f;
-        c->setLimit(j->swing2Limit * math::kDeg2Rad, j->swing1Limit * math::kDeg2Rad, twist * math::kDeg2Rad,
-                    softness);
+        c->setLimit(j->swing2Limit * math::kDeg2Rad, j->swing1Limit * math::kDeg2Rad, twist * math::kDeg2Rad, softness);
         world->addConstraint(c, !j->enableCollision);
         j->native_ = c;
         j->builtA_ = ra;
@@ -963,8 +966,10 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
     auto clean = [&](Collider& c) {
         ColliderProxy* p = c.proxy_;
         if (!p) return;
-        btCollisionObject* o = p->object ? p->object.get() : (p->host && p->host->inWorld ? p->host->body.get() : nullptr);
-        if (o && o->getBroadphaseHandle()) w.world->getPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), w.dispatcher.get());
+        btCollisionObject* o =
+            p->object ? p->object.get() : (p->host && p->host->inWorld ? p->host->body.get() : nullptr);
+        if (o && o->getBroadphaseHandle())
+            w.world->getPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), w.dispatcher.get());
         if (o) o->activate(true);
     };
     clean(a);
@@ -984,8 +989,8 @@ void AddCircle(DebugLines& out, const Vector3& c, const Vector3& u, const Vector
     for (int i = 0; i < n; ++i) {
         const float a0 = 2.0f * math::kPi * static_cast<float>(i) / n;
         const float a1 = 2.0f * math::kPi * static_cast<float>(i + 1) / n;
-        out.push_back({c + (u * std::cos(a0) + v * std::sin(a0)) * r, c + (u * std::cos(a1) + v * std::sin(a1)) * r,
-                       col, kind});
+        out.push_back(
+            {c + (u * std::cos(a0) + v * std::sin(a0)) * r, c + (u * std::cos(a1) + v * std::sin(a1)) * r, col, kind});
     }
 }
 }  // namespace

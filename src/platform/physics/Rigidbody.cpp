@@ -62,11 +62,19 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     const btVector3 f = ToBt(force) * LinearFactor(constraints);
     const float m = std::max(mass, 1e-4f);
     switch (mode) {
-        case ForceMode::Force: b.applyCentralForce(ToBt(force)); break;
-        case ForceMode::Acceleration: b.applyCentralForce(ToBt(force) * m); break;
+        case ForceMode::Force:
+            b.applyCentralForce(ToBt(force));
+            break;
+        case ForceMode::Acceleration:
+            b.applyCentralForce(ToBt(force) * m);
+            break;
         // Straight into the velocity: the mass the body will have at the step.
-        case ForceMode::Impulse: b.setLinearVelocity(b.getLinearVelocity() + f / m); break;
-        case ForceMode::VelocityChange: b.setLinearVelocity(b.getLinearVelocity() + f); break;
+        case ForceMode::Impulse:
+            b.setLinearVelocity(b.getLinearVelocity() + f / m);
+            break;
+        case ForceMode::VelocityChange:
+            b.setLinearVelocity(b.getLinearVelocity() + f);
+            break;
     }
     b.activate(true);
 }
@@ -76,10 +84,18 @@ void Rigidbody::AddTorque(const Vector3& torque, ForceMode mode) {
     btRigidBody& b = *proxy_->body;
     const btVector3 t = ToBt(torque) * AngularFactor(constraints);
     switch (mode) {
-        case ForceMode::Force: b.applyTorque(ToBt(torque)); break;
-        case ForceMode::Acceleration: b.applyTorque(ToBt(torque) * std::max(mass, 1e-4f)); break;
-        case ForceMode::Impulse: b.applyTorqueImpulse(ToBt(torque)); break;
-        case ForceMode::VelocityChange: b.setAngularVelocity(b.getAngularVelocity() + t); break;
+        case ForceMode::Force:
+            b.applyTorque(ToBt(torque));
+            break;
+        case ForceMode::Acceleration:
+            b.applyTorque(ToBt(torque) * std::max(mass, 1e-4f));
+            break;
+        case ForceMode::Impulse:
+            b.applyTorqueImpulse(ToBt(torque));
+            break;
+        case ForceMode::VelocityChange:
+            b.setAngularVelocity(b.getAngularVelocity() + t);
+            break;
     }
     b.activate(true);
 }
@@ -90,10 +106,18 @@ void Rigidbody::AddForceAtPosition(const Vector3& force, const Vector3& worldPoi
     const btVector3 rel = ToBt(worldPoint) - b.getCenterOfMassPosition();
     const float m = std::max(mass, 1e-4f);
     switch (mode) {
-        case ForceMode::Force: b.applyForce(ToBt(force), rel); break;
-        case ForceMode::Acceleration: b.applyForce(ToBt(force) * m, rel); break;
-        case ForceMode::Impulse: b.applyImpulse(ToBt(force), rel); break;
-        case ForceMode::VelocityChange: b.applyImpulse(ToBt(force) * m, rel); break;
+        case ForceMode::Force:
+            b.applyForce(ToBt(force), rel);
+            break;
+        case ForceMode::Acceleration:
+            b.applyForce(ToBt(force) * m, rel);
+            break;
+        case ForceMode::Impulse:
+            b.applyImpulse(ToBt(force), rel);
+            break;
+        case ForceMode::VelocityChange:
+            b.applyImpulse(ToBt(force) * m, rel);
+            break;
     }
     b.activate(true);
 }

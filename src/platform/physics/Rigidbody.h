@@ -49,7 +49,7 @@ public:
     ~Rigidbody() override;
 
     float mass = 1.0f;
-    float drag = 0.0f;          // linear velocity loses drag x dt of itself per second
+    float drag = 0.0f;  // linear velocity loses drag x dt of itself per second
     float angularDrag = 0.05f;
     bool useGravity = true;
     // Moved only by its transform (and pushing dynamic bodies), never by forces.

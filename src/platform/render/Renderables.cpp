@@ -26,7 +26,8 @@ bool FieldCodec<Material>::load(Material& m, const Data& d, LoadContext& ctx) {
 }
 
 Data FieldCodec<Material>::save(const Material& m) {
-    return Data(Data::Object{{"name", m.name}, {"texture", m.mainTexture}, {"color", FieldCodec<Color>::save(m.color)}});
+    return Data(
+        Data::Object{{"name", m.name}, {"texture", m.mainTexture}, {"color", FieldCodec<Color>::save(m.color)}});
 }
 
 Material& MeshRenderer::material(size_t slot) {

@@ -31,7 +31,9 @@ struct FieldCodec<Material> {
 enum class MeshShape { Box, Sphere, Capsule, Cylinder, Plane, Character, Cone };
 template <>
 struct EnumNames<MeshShape> {
-    static std::vector<std::string> names() { return {"Box", "Sphere", "Capsule", "Cylinder", "Plane", "Character", "Cone"}; }
+    static std::vector<std::string> names() {
+        return {"Box", "Sphere", "Capsule", "Cylinder", "Plane", "Character", "Cone"};
+    }
 };
 
 // A primitive mesh in the object's local space (unit size, scaled by the transform).

@@ -34,9 +34,7 @@ void Component::setEnabled(bool value) {
     }
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
-}
+bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy(); }
 
 void Component::StartCoroutine(Routine routine) {
     if (!routine.valid()) return;

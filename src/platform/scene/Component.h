@@ -88,7 +88,7 @@ private:
     unsigned callbacks_ = ~0u;
     bool enabled_ = true;
     bool awoken_ = false;
-    bool live_ = false;     // OnEnable delivered, OnDisable not yet
+    bool live_ = false;  // OnEnable delivered, OnDisable not yet
     bool started_ = false;
     bool destroyQueued_ = false;
     bool destroyed_ = false;

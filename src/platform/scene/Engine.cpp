@@ -333,13 +333,21 @@ bool Engine::stepRoutine(RoutineEntry& e) {
         auto& p = leaf.promise();
         bool ready = false;
         switch (p.wait) {
-            case Routine::Wait::None: ready = true; break;
-            case Routine::Wait::Frame: ready = time_.frameCount > p.frame; break;
-            case Routine::Wait::GameTime: ready = time_.frameCount > p.frame && time_.time >= p.until - 1e-9; break;
+            case Routine::Wait::None:
+                ready = true;
+                break;
+            case Routine::Wait::Frame:
+                ready = time_.frameCount > p.frame;
+                break;
+            case Routine::Wait::GameTime:
+                ready = time_.frameCount > p.frame && time_.time >= p.until - 1e-9;
+                break;
             case Routine::Wait::RealTime:
                 ready = time_.frameCount > p.frame && time_.unscaledTime >= p.until - 1e-9;
                 break;
-            case Routine::Wait::Until: ready = p.predicate && p.predicate(); break;
+            case Routine::Wait::Until:
+                ready = p.predicate && p.predicate();
+                break;
         }
         if (!ready) return true;
         p.wait = Routine::Wait::None;
@@ -411,11 +419,12 @@ void Engine::processDestroys() {
         for (auto& r : refs)
             if (GameObject* o = r.get(); o && !o->freed_) destroyNow(*o);
     }
-    components_.erase(std::remove_if(components_.begin(), components_.end(), [](Component* c) { return c->destroyed_; }),
-                      components_.end());
-    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
-                                       [](Component* c) { return c->destroyed_; }),
-                        pendingStart_.end());
+    components_.erase(
+        std::remove_if(components_.begin(), components_.end(), [](Component* c) { return c->destroyed_; }),
+        components_.end());
+    pendingStart_.erase(
+        std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](Component* c) { return c->destroyed_; }),
+        pendingStart_.end());
     compactObjects();
 }
 
@@ -466,8 +475,7 @@ void Engine::compactObjects() {
     auto dead = [](Component* c) { return c->destroyed_; };
     components_.erase(std::remove_if(components_.begin(), components_.end(), dead), components_.end());
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dead), pendingStart_.end());
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& p) { return p->freed_; }),
-                   objects_.end());
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& p) { return p->freed_; }), objects_.end());
     freeCount_ = 0;
 }
 
@@ -490,8 +498,8 @@ void Engine::Frame(float unscaledDelta) {
     fixedAccumulator_ += time_.deltaTime;
     const float frameDelta = time_.deltaTime;
     int steps = 0;
-    const int maxSteps = std::max(1, static_cast<int>(time_.maximumDeltaTime * std::max(1.0f, time_.timeScale) /
-                                                      time_.fixedDeltaTime) + 1);
+    const int maxSteps = std::max(
+        1, static_cast<int>(time_.maximumDeltaTime * std::max(1.0f, time_.timeScale) / time_.fixedDeltaTime) + 1);
     while (fixedAccumulator_ + 1e-7 >= time_.fixedDeltaTime && steps < maxSteps) {
         fixedAccumulator_ -= time_.fixedDeltaTime;
         ++steps;

@@ -26,6 +26,13 @@ namespace vex {
 
 class Engine;
 
+// The typed way one game component reaches another: the active object with
+// this name, then its component of type T; nullptr when either is missing, so
+// the caller ends its operation at that step:
+//   if (auto* save = FindComponent<SaveGame>(engine(), "SaveGame")) save->doAutoSave();
+template <class T>
+T* FindComponent(const Engine& engine, const std::string& objectName);
+
 // A platform service with a place in the frame loop. Systems are created on
 // first use through Engine::system<T>() and live as long as the engine.
 class EngineSystem {
@@ -159,7 +166,7 @@ private:
     std::vector<Transform*> roots_;
     std::unordered_map<std::string, std::vector<GameObject*>> byName_;
     std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
-    std::vector<Component*> components_;                 // creation order
+    std::vector<Component*> components_;  // creation order
     std::vector<Component*> pendingStart_;
     std::vector<RoutineEntry> routines_;
     std::vector<DelayedDestroy> delayed_;
@@ -210,6 +217,12 @@ std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     }
     return out;
+}
+
+template <class T>
+T* FindComponent(const Engine& engine, const std::string& objectName) {
+    GameObject* object = engine.Find(objectName);
+    return object ? object->GetComponent<T>() : nullptr;
 }
 
 }  // namespace vex

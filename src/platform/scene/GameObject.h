@@ -81,9 +81,9 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool destroyQueued_ = false;
-    bool keep_ = false;       // DontDestroyOnLoad on this root
-    bool building_ = false;   // filled by a loader; lifecycle starts at activation
-    bool freed_ = false;      // destroyed; memory released at the next compaction
+    bool keep_ = false;      // DontDestroyOnLoad on this root
+    bool building_ = false;  // filled by a loader; lifecycle starts at activation
+    bool freed_ = false;     // destroyed; memory released at the next compaction
     std::vector<std::unique_ptr<Component>> components_;
 };
 

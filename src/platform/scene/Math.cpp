@@ -35,9 +35,7 @@ Vector3 EulerAngles(const Quaternion& q) {
     return Vector3(wrap(x * kRad2Deg), wrap(y * kRad2Deg), wrap(z * kRad2Deg));
 }
 
-Quaternion AngleAxis(float deg, const Vector3& axis) {
-    return glm::angleAxis(deg * kDeg2Rad, Normalized(axis));
-}
+Quaternion AngleAxis(float deg, const Vector3& axis) { return glm::angleAxis(deg * kDeg2Rad, Normalized(axis)); }
 
 Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
     Vector3 f = Normalized(forward);

@@ -34,7 +34,7 @@ Quaternion AngleAxis(float deg, const Vector3& axis);
 Quaternion LookRotation(const Vector3& forward, const Vector3& up = Vector3(0, 1, 0));
 float Distance(const Vector3& a, const Vector3& b);
 float Angle(const Vector3& from, const Vector3& to);  // degrees
-Vector3 Normalized(const Vector3& v);  // zero stays zero
+Vector3 Normalized(const Vector3& v);                 // zero stays zero
 float Clamp(float v, float lo, float hi);
 float Lerp(float a, float b, float t);  // t clamped to [0, 1]
 }  // namespace math

@@ -30,10 +30,10 @@ public:
 
     struct promise_type {
         Wait wait = Wait::None;
-        double until = 0.0;            // game or unscaled time to wait for
-        long frame = 0;                // frame in which the wait began
+        double until = 0.0;  // game or unscaled time to wait for
+        long frame = 0;      // frame in which the wait began
         std::function<bool()> predicate;
-        Handle child;                  // nested routine being awaited, owned by this one
+        Handle child;  // nested routine being awaited, owned by this one
         promise_type() = default;
         promise_type(const promise_type&) = delete;
         promise_type& operator=(const promise_type&) = delete;

@@ -96,8 +96,8 @@ void SceneManager::process() {
             op->error_ = op->build_->error;
         }
     } else if (!op->build_->finished()) {
-        const size_t perFrame = rootsPerFrame_ > 0 ? static_cast<size_t>(rootsPerFrame_)
-                                                   : std::max<size_t>(1, (op->build_->total + 7) / 8);
+        const size_t perFrame =
+            rootsPerFrame_ > 0 ? static_cast<size_t>(rootsPerFrame_) : std::max<size_t>(1, (op->build_->total + 7) / 8);
         if (!op->build_->buildSome(engine_, perFrame)) {
             op->failed_ = true;
             op->error_ = op->build_->error;

@@ -7,9 +7,7 @@
 
 namespace vex {
 
-Vector3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
-}
+Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 
 Quaternion Transform::rotation() const {
     return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
@@ -17,9 +15,7 @@ Quaternion Transform::rotation() const {
 
 Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
-void Transform::setPosition(const Vector3& p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-}
+void Transform::setPosition(const Vector3& p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
 
 void Transform::setRotation(const Quaternion& q) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
@@ -88,9 +84,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         setPosition(worldPos);
         setRotation(worldRot);
         const Vector3 ps = parent_ ? parent_->lossyScale() : Vector3(1);
-        localScale_ = Vector3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
-                              ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
-                              ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
+        localScale_ =
+            Vector3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+                    ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
     }
     owner_.hierarchyActiveChanged(wasActive);
 }
@@ -132,7 +128,8 @@ Transform* Transform::Find(const std::string& pathOrName) const {
         size_t start = 0;
         while (t && start <= pathOrName.size()) {
             size_t end = pathOrName.find('/', start);
-            const std::string part = pathOrName.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            const std::string part =
+                pathOrName.substr(start, end == std::string::npos ? std::string::npos : end - start);
             t = t->FindChild(part);
             if (end == std::string::npos) break;
             start = end + 1;

@@ -22,7 +22,8 @@ ScreenRect Widget::screenRect() const {
             break;
         }
     }
-    if (dynamic_cast<const Canvas*>(this) && !transform().parent()) return ScreenRect{0, 0, kReferenceWidth, kReferenceHeight};
+    if (dynamic_cast<const Canvas*>(this) && !transform().parent())
+        return ScreenRect{0, 0, kReferenceWidth, kReferenceHeight};
     const float ax0 = px + anchorMin.x * pw, ay0 = py + anchorMin.y * ph;
     const float ax1 = px + anchorMax.x * pw, ay1 = py + anchorMax.y * ph;
     const float w = (ax1 - ax0) + sizeDelta.x;

@@ -85,7 +85,9 @@ bool schemeAndHost(const std::string& url, std::string& scheme, std::string& hos
     bool ok = curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
     char* s = nullptr;
     char* h = nullptr;
-    if (ok) ok = curl_url_get(u, CURLUPART_SCHEME, &s, 0) == CURLUE_OK && curl_url_get(u, CURLUPART_HOST, &h, 0) == CURLUE_OK;
+    if (ok)
+        ok = curl_url_get(u, CURLUPART_SCHEME, &s, 0) == CURLUE_OK &&
+             curl_url_get(u, CURLUPART_HOST, &h, 0) == CURLUE_OK;
     if (ok) {
         scheme = s;
         host = h;

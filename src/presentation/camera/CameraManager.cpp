@@ -46,9 +46,10 @@ void CameraManager::fly(Camera* cam, GameObject* from, GameObject* to) {
         journeyLength = glm::length(b - a);
     }
     // Markers on the same spot: the flight is over at once.
-    const float fraction = journeyLength > 0.0f
-                               ? std::clamp((static_cast<float>(time().time) - startTime) * speed / journeyLength, 0.0f, 1.0f)
-                               : 1.0f;
+    const float fraction =
+        journeyLength > 0.0f
+            ? std::clamp((static_cast<float>(time().time) - startTime) * speed / journeyLength, 0.0f, 1.0f)
+            : 1.0f;
     cam->transform().setPosition(a + (b - a) * fraction);
 }
 

@@ -16,9 +16,9 @@ namespace vex {
 namespace {
 #ifdef VEX_HAVE_PHYSICS
 // Characters, ragdolls, trigger and vision volumes and widgets never count as walls.
-constexpr unsigned kWallLayers = Physics::DefaultRaycastLayers & ~(Physics::LayerBit(5) | Physics::LayerBit(8) |
-                                                                  Physics::LayerBit(9) | Physics::LayerBit(10) |
-                                                                  Physics::LayerBit(11));
+constexpr unsigned kWallLayers =
+    Physics::DefaultRaycastLayers & ~(Physics::LayerBit(5) | Physics::LayerBit(8) | Physics::LayerBit(9) |
+                                      Physics::LayerBit(10) | Physics::LayerBit(11));
 #endif
 }  // namespace
 
@@ -44,7 +44,7 @@ float CameraWallGuard::obstacleDistance(const Vector3& origin, const Vector3& di
     for (int i = 0; i < 16 && travelled < length; ++i) {
         RaycastHit hit;
         if (!Physics::Raycast(engine(), origin + dir * travelled, dir, length - travelled, hit, kWallLayers,
-                             QueryTriggerInteraction::Ignore))
+                              QueryTriggerInteraction::Ignore))
             break;
         bool ignore = false;
         if (!dontClipTag.empty())

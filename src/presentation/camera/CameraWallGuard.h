@@ -14,11 +14,11 @@ namespace vex {
 
 class CameraWallGuard : public Component {
 public:
-    Ref<GameObject> pivot;         // the turned pivot (default: child "GameObjectPivot")
-    Ref<GameObject> cameraObject;  // the camera hanging from it (default: descendant "MainCamera")
-    float wallMargin = 0.1f;       // distance kept in front of a wall
-    float closestDistance = 0.5f;  // never nearer to the pivot than this
-    float returnTime = 0.4f;       // seconds to ease back to the full distance
+    Ref<GameObject> pivot;               // the turned pivot (default: child "GameObjectPivot")
+    Ref<GameObject> cameraObject;        // the camera hanging from it (default: descendant "MainCamera")
+    float wallMargin = 0.1f;             // distance kept in front of a wall
+    float closestDistance = 0.5f;        // never nearer to the pivot than this
+    float returnTime = 0.4f;             // seconds to ease back to the full distance
     std::string dontClipTag = "Player";  // objects (and their children) that never push the camera
 
     void Start() override;

@@ -9,8 +9,6 @@ namespace vex {
 float MoveCamera::turnSpeed = 24.0f;
 VEX_STATIC(MoveCamera, turnSpeed);
 
-VEX_COMPONENT(MoveCamera, Component) {
-    t.field("questUI", &MoveCamera::questUI);
-}
+VEX_COMPONENT(MoveCamera, Component) { t.field("questUI", &MoveCamera::questUI); }
 
 }  // namespace vex

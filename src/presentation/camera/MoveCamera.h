@@ -8,7 +8,7 @@ namespace vex {
 
 class MoveCamera : public TouchTurnRig {
 public:
-    static float turnSpeed;  // shared by every MoveCamera
+    static float turnSpeed;   // shared by every MoveCamera
     Ref<GameObject> questUI;  // the quest panel
 
     void Start() override { findPinchZoom(); }

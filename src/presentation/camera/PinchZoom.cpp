@@ -42,7 +42,8 @@ void PinchZoom::Update() {
         Log::Line("deltaMagnitudeDiff * orthoZoomSpeed " + FormatFloat(change));
         cam->orthographicSize = std::max(cam->orthographicSize, 0.1f);
     }
-    cam->fieldOfView = std::clamp(cam->fieldOfView + diff * perspectiveZoomSpeed * time().deltaTime * 10.0f, 25.0f, 60.0f);
+    cam->fieldOfView =
+        std::clamp(cam->fieldOfView + diff * perspectiveZoomSpeed * time().deltaTime * 10.0f, 25.0f, 60.0f);
 }
 
 VEX_COMPONENT(PinchZoom, Component) {

@@ -75,8 +75,9 @@ TEST(SceneFiles, ApplicationStartReachesTheStartScreenWithItsMenu) {
     ASSERT_EQ(engine.scenes().activeSceneName(), "KirelOrvoIntro") << engine.scenes().lastError();
     engine.RunFrames(10);
     EXPECT_EQ(LoadingScene::LoadingSceneName, "KirelOrvoIntro");
-    for (const char* name : {"ButtonStoryMode", "ButtonKirelsHome", "ButtonMercenaries", "ButtonSkillTree",
-                             "ButtonExitGame", "ButtonGetMainGame", "ButtonFacebook", "ButtonTwitter", "ButtonYouTube"}) {
+    for (const char* name :
+         {"ButtonStoryMode", "ButtonKirelsHome", "ButtonMercenaries", "ButtonSkillTree", "ButtonExitGame",
+          "ButtonGetMainGame", "ButtonFacebook", "ButtonTwitter", "ButtonYouTube"}) {
         GameObject* b = engine.Find(name);
         ASSERT_NE(b, nullptr) << name;
         ASSERT_NE(b->GetComponent<Button>(), nullptr) << name;

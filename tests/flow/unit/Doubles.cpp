@@ -13,9 +13,7 @@ std::vector<std::string>& Calls() {
     return calls;
 }
 
-int CountCalls(const std::string& entry) {
-    return static_cast<int>(std::count(Calls().begin(), Calls().end(), entry));
-}
+int CountCalls(const std::string& entry) { return static_cast<int>(std::count(Calls().begin(), Calls().end(), entry)); }
 
 VEX_COMPONENT(SaveGame, Component) {
     t.method("hideEverything", &SaveGame::hideEverything);

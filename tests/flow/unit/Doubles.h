@@ -29,7 +29,9 @@ public:
     void showTestCanvasCrosshair() { Calls().push_back("SaveGame.showTestCanvasCrosshair"); }
     void hideTestCanvasCrosshair() { Calls().push_back("SaveGame.hideTestCanvasCrosshair"); }
     void uiButtonShowStats() { Calls().push_back("SaveGame.uiButtonShowStats"); }
-    void movestickEnabled(bool on) { Calls().push_back(std::string("SaveGame.movestickEnabled:") + (on ? "true" : "false")); }
+    void movestickEnabled(bool on) {
+        Calls().push_back(std::string("SaveGame.movestickEnabled:") + (on ? "true" : "false"));
+    }
     void doAutoSave() { Calls().push_back("SaveGame.doAutoSave"); }
 };
 

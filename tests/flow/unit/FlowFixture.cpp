@@ -69,7 +69,8 @@ bool FlowTest::RunUntilScene(const std::string& scene, int maxFrames) {
 
 void FlowTest::RunThroughLoadingScene() {
     ASSERT_TRUE(RunUntilScene(AllStaticMemberVariable::SCENE_NAME_LOADING_SCENE));
-    for (int i = 0; i < 600 && engine->scenes().activeSceneName() == AllStaticMemberVariable::SCENE_NAME_LOADING_SCENE; ++i)
+    for (int i = 0; i < 600 && engine->scenes().activeSceneName() == AllStaticMemberVariable::SCENE_NAME_LOADING_SCENE;
+         ++i)
         engine->Frame();
     ASSERT_NE(engine->scenes().activeSceneName(), AllStaticMemberVariable::SCENE_NAME_LOADING_SCENE);
 }

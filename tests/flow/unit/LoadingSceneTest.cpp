@@ -18,13 +18,10 @@ TEST(LoadingLabel, PercentRoundedHalfToEvenWithTheRefreshCount) {
         int refreshes;
         const char* label;
     } cases[] = {
-        {0.0f, 1, "Loading 0% (1)"},
-        {0.125f, 2, "Loading 12.5% (2)"},
-        {1.0f / 3.0f, 3, "Loading 33.33% (3)"},
-        {0.00125f, 4, "Loading 0.12% (4)"},   // 0.125 -> 0.12
-        {0.00375f, 5, "Loading 0.38% (5)"},   // 0.375 -> 0.38
-        {0.9f, 17, "Loading 90% (17)"},
-        {1.0f, 120, "Loading 100% (120)"},
+        {0.0f, 1, "Loading 0% (1)"},        {0.125f, 2, "Loading 12.5% (2)"},  {1.0f / 3.0f, 3, "Loading 33.33% (3)"},
+        {0.00125f, 4, "Loading 0.12% (4)"},  // 0.125 -> 0.12
+        {0.00375f, 5, "Loading 0.38% (5)"},  // 0.375 -> 0.38
+        {0.9f, 17, "Loading 90% (17)"},     {1.0f, 120, "Loading 100% (120)"},
     };
     for (const Case& c : cases) EXPECT_EQ(LoadingSceneActual::ProgressLabel(c.progress, c.refreshes), c.label);
 }

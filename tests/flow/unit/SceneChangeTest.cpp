@@ -83,10 +83,14 @@ TEST_F(FlowTest, LoadingScenePassDropsOrKeepsCarriedWeaponsAndResetsRunState) {
         const char* target;
         bool keeps;
     } cases[] = {
-        {"SceneKirelsMercenaries_Map_2", true}, {"SceneKirelsMercenaries_Map_3", true},
-        {"SceneKirelsMercenariesSelection", true}, {"SceneKirelsSkillTree", true},
-        {"SceneFinalOutputSelectionReal", true}, {"SceneKirelsMercenaries", false},
-        {"SceneKirelsHome", false}, {"KirelOrvoIntro", false},
+        {"SceneKirelsMercenaries_Map_2", true},
+        {"SceneKirelsMercenaries_Map_3", true},
+        {"SceneKirelsMercenariesSelection", true},
+        {"SceneKirelsSkillTree", true},
+        {"SceneFinalOutputSelectionReal", true},
+        {"SceneKirelsMercenaries", false},
+        {"SceneKirelsHome", false},
+        {"KirelOrvoIntro", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
@@ -129,8 +133,8 @@ TEST_F(FlowTest, LoadingSceneStartUpRunsItsStepsInOrder) {
     LoadingScene::ChangeScene(*engine, "SceneKirelsHome");
     ASSERT_TRUE(RunUntilScene("KirelOrvoLoadingScene", 30));
     engine->Frame();
-    const std::vector<std::string> expected = {"SaveGame.hideEverything",
-                                               "SaveGame.hideTestCanvasCrosshair", "SaveGame.movestickEnabled:false"};
+    const std::vector<std::string> expected = {"SaveGame.hideEverything", "SaveGame.hideTestCanvasCrosshair",
+                                               "SaveGame.movestickEnabled:false"};
     EXPECT_EQ(Calls(), expected);  // no VideoAdsManager in this engine: the ad request finds nothing
 }
 

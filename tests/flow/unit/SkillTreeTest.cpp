@@ -32,7 +32,7 @@ TEST_F(SkillTreeTest, OneFingerPansByItsMovement) {
     input->PointerDown(0, Vector2(600, 300));
     engine->Frame(kDt);
     EXPECT_EQ(tree->localPosition(), Vector3(5, 5, 3));  // a touch that only began does not pan
-    input->PointerMove(0, Vector2(610, 296));  // right and up (window y grows downwards)
+    input->PointerMove(0, Vector2(610, 296));            // right and up (window y grows downwards)
     engine->Frame(kDt);
     EXPECT_NEAR(tree->localPosition().x, 5 + 10 * 245.0f * kDt, 1e-3f);
     EXPECT_NEAR(tree->localPosition().y, 5 + 4 * 245.0f * kDt, 1e-3f);

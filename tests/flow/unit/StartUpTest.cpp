@@ -51,11 +51,12 @@ TEST_F(FlowTest, AutoLoadSceneOpensItsSceneInstead) {
 TEST_F(FlowTest, StartScreenStartUpPlaysMusicSetsHudAndPosesPlayerAndCat) {
     Open("KirelOrvoIntro");
     EXPECT_EQ(MusicPlayed(), std::vector<std::string>{"music_intro"});
-    const std::vector<std::string> expected = {
-        "SaveGame.hideButtonHideX",
-        "SaveGame.hidePreviousStuff",         "SaveGame.hideMobileStickController",
-        "SaveGame.uiButtonShowStats",         "ThirdPersonCharacter.resetPose:Player",
-        "SaveGame.hideTestCanvasCrosshair"};
+    const std::vector<std::string> expected = {"SaveGame.hideButtonHideX",
+                                               "SaveGame.hidePreviousStuff",
+                                               "SaveGame.hideMobileStickController",
+                                               "SaveGame.uiButtonShowStats",
+                                               "ThirdPersonCharacter.resetPose:Player",
+                                               "SaveGame.hideTestCanvasCrosshair"};
     EXPECT_EQ(Calls(), expected);
 
     const Transform& player = Find("Player")->transform();
@@ -76,15 +77,14 @@ TEST_F(FlowTest, HomeStartUpHandsTheRigCameraToThePlayer) {
     EXPECT_EQ(Camera::Main(*engine), cam);
     EXPECT_EQ(Find("Player")->GetComponent<ThirdPersonUserControl>()->m_Cam.get(), &cam->gameObject());
     EXPECT_EQ(MusicPlayed(), std::vector<std::string>{"music_home"});
-    const std::vector<std::string> expected = {
-        "SaveGame.showEverything",
-        "SaveGame.hideChallengeOnly",
-        "SaveGame.hideStoryModeOnly",
-        "SaveGame.showButtonHideX",
-        "SaveGame.showPreviousStuff",
-        "SaveGame.movestickEnabled:true",
-        "ThirdPersonCharacter.resetPose:Player",
-        "SaveGame.showTestCanvasCrosshair"};
+    const std::vector<std::string> expected = {"SaveGame.showEverything",
+                                               "SaveGame.hideChallengeOnly",
+                                               "SaveGame.hideStoryModeOnly",
+                                               "SaveGame.showButtonHideX",
+                                               "SaveGame.showPreviousStuff",
+                                               "SaveGame.movestickEnabled:true",
+                                               "ThirdPersonCharacter.resetPose:Player",
+                                               "SaveGame.showTestCanvasCrosshair"};
     EXPECT_EQ(Calls(), expected);
     const Vector3 p = Find("Player")->transform().position();
     EXPECT_NEAR(p.x, -2.474825f, 1e-5f);

@@ -112,8 +112,10 @@ TEST(AnimationContentTest, ClipsLoadFromSceneDataWithClearErrors) {
     Engine engine;
     auto* a = engine.CreateGameObject("Door")->AddComponent<Animation>();
     std::string err;
-    Data clips(Data::Array{Data(Data::Object{{"name", Data("Take 001")}, {"length", Data(2.0)},
-                                             {"wrapMode", Data("Loop")}, {"toPosition", Data(Data::Array{1, 0, 0})}})});
+    Data clips(Data::Array{Data(Data::Object{{"name", Data("Take 001")},
+                                             {"length", Data(2.0)},
+                                             {"wrapMode", Data("Loop")},
+                                             {"toPosition", Data(Data::Array{1, 0, 0})}})});
     ASSERT_TRUE(SetField(*a, "clips", clips, &err)) << err;
     EXPECT_FLOAT_EQ(a->state("Take 001")->length, 2.0f);
     EXPECT_EQ(a->state("Take 001")->wrapMode, WrapMode::Loop);

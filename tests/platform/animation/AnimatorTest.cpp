@@ -98,7 +98,8 @@ TEST(AnimatorControllerTest, BrokenControllersAreErrorsNamingTheFileAndPlace) {
         {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B", "exitTime": 1}]})",
          "unknown state 'B'"},
         {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A",
-             "conditions": [{"param": "Nope", "is": true}]}]})", "unknown parameter 'Nope'"},
+             "conditions": [{"param": "Nope", "is": true}]}]})",
+         "unknown parameter 'Nope'"},
         {R"({"parameters": [{"name": "F", "type": "float"}], "states": [{"name": "A"}],
              "transitions": [{"from": "A", "to": "A", "conditions": [{"param": "F", "is": true}]}]})",
          "'is' needs a bool parameter"},
@@ -256,13 +257,29 @@ TEST_F(AnimatorFixture, DisabledAnimatorDoesNotAdvanceInFrames) {
 
 // The names the game looks up in its controllers.
 TEST(ShippedControllersTest, HoldEveryNameTheGameUses) {
-    const std::vector<std::string> motorBools{
-        "Crouch", "OnGround", "Action", "Dragging", "DoBathtub", "TiedUpStanding", "SitPoseTiedUpLegSpread",
-        "SitPoseTiedUp", "Crawling", "EquippedWithKatana", "SitPose1", "SalutePose", "Die", "StealthKill1_a",
-        "StealthKill1_b", "StealthKill2_a", "StealthKill2_b", "Crossbow", "CrossbowAim", "Jumping"};
-    const std::vector<std::string> motorStates{"MakeRagDoll", "m_Salute", "BathTubSitting", "StealthKill1_a",
-                                               "StealthKill1_b", "StealthKill2_a", "StealthKill2_b",
-                                               "SitPose1", "Action", "ActionKatana"};
+    const std::vector<std::string> motorBools{"Crouch",
+                                              "OnGround",
+                                              "Action",
+                                              "Dragging",
+                                              "DoBathtub",
+                                              "TiedUpStanding",
+                                              "SitPoseTiedUpLegSpread",
+                                              "SitPoseTiedUp",
+                                              "Crawling",
+                                              "EquippedWithKatana",
+                                              "SitPose1",
+                                              "SalutePose",
+                                              "Die",
+                                              "StealthKill1_a",
+                                              "StealthKill1_b",
+                                              "StealthKill2_a",
+                                              "StealthKill2_b",
+                                              "Crossbow",
+                                              "CrossbowAim",
+                                              "Jumping"};
+    const std::vector<std::string> motorStates{"MakeRagDoll",    "m_Salute",       "BathTubSitting", "StealthKill1_a",
+                                               "StealthKill1_b", "StealthKill2_a", "StealthKill2_b", "SitPose1",
+                                               "Action",         "ActionKatana"};
     struct Case {
         std::string controller;
         std::vector<std::string> bools, floats, states;

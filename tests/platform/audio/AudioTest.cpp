@@ -1,7 +1,6 @@
 // Audio: clips from assets/sounds, audio sources, sounds at a point and the
 // record of plays that tests and automation read.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -85,8 +84,9 @@ TEST_F(Audio, BrokenWavFilesAreReportedNotPlayed) {
     const std::string header = std::string("RIFF\0\0\0\0WAVE", 12);
     auto fmt = [](uint16_t format, uint16_t bits) {
         std::string f("fmt \x10\0\0\0", 8);
-        const unsigned char body[16] = {static_cast<unsigned char>(format), 0, 1, 0, 0x22, 0x56, 0, 0,
-                                        0x44, 0xAC, 0, 0, 2, 0, static_cast<unsigned char>(bits), 0};
+        const unsigned char body[16] = {
+            static_cast<unsigned char>(format), 0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0,
+            static_cast<unsigned char>(bits),   0};
         return f + std::string(reinterpret_cast<const char*>(body), 16);
     };
     const Case cases[] = {

@@ -1,6 +1,5 @@
 // Rigid bodies: gravity, kinematic, frozen axes, forces, contacts, resizing.
 #include "PhysicsFixture.h"
-
 #include "platform/physics/SpringJoint.h"
 
 namespace vex::test {

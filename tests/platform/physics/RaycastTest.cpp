@@ -100,7 +100,8 @@ TEST_F(RaycastTest, RayStartingInsideAColliderSeesPastIt) {
         {"capsule", [](GameObject& o) { o.AddComponent<CapsuleCollider>()->radius = 0.3f; }},
         {"box", [](GameObject& o) { o.AddComponent<BoxCollider>(); }},
         {"sphere", [](GameObject& o) { o.AddComponent<SphereCollider>(); }},
-        {"box on a body", [](GameObject& o) {
+        {"box on a body",
+         [](GameObject& o) {
              o.AddComponent<BoxCollider>();
              o.AddComponent<Rigidbody>()->isKinematic = true;
          }},

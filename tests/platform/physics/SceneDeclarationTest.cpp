@@ -44,7 +44,9 @@ TEST(PhysicsSceneTest, DeclaredComponentsRunInTheScene) {
                                              "swingLimitSpring": {"spring": 5, "damper": 1}}}]},
       {"name": "Player", "position": [-3, 0, 0], "components": [
         {"type": "CapsuleCollider", "fields": {"radius": 0.2, "height": 1.6, "center": [0, 0.8, 0], "direction": 1}}]}
-    ]})", error)) << error;
+    ]})",
+                     error))
+        << error;
     auto* rb = engine.Find("Crate")->GetComponent<Rigidbody>();
     ASSERT_NE(rb, nullptr);
     EXPECT_EQ(rb->mass, 2.0f);
@@ -79,7 +81,8 @@ TEST(PhysicsSceneTest, BadFieldsAreLoadErrors) {
         SCOPED_TRACE(c.components);
         Engine engine;
         std::string error;
-        const std::string json = std::string(R"({"objects": [{"name": "Thing", "components": [)") + c.components + "]}]}";
+        const std::string json =
+            std::string(R"({"objects": [{"name": "Thing", "components": [)") + c.components + "]}]}";
         EXPECT_FALSE(Load(engine, json, error));
         EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
         EXPECT_NE(error.find("Thing"), std::string::npos) << error;

@@ -62,10 +62,10 @@ TEST_F(TriggerTest, PlayersDamageVolumeShrinksAndRegrowsOnTheBone) {
     engine.RunSeconds(0.5, 0.02f);
     damage->transform().setLocalScale(Vector3(2.3f));
     Step(2);
-    EXPECT_EQ(events, (std::vector<std::string>{"CanKirelReceiveDamageCollider(Clone) exit Npc",
-                                                "Npc exit CanKirelReceiveDamageCollider(Clone)",
-                                                "CanKirelReceiveDamageCollider(Clone) enter Npc",
-                                                "Npc enter CanKirelReceiveDamageCollider(Clone)"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{
+                  "CanKirelReceiveDamageCollider(Clone) exit Npc", "Npc exit CanKirelReceiveDamageCollider(Clone)",
+                  "CanKirelReceiveDamageCollider(Clone) enter Npc", "Npc enter CanKirelReceiveDamageCollider(Clone)"}));
 }
 
 TEST_F(TriggerTest, BodyWalkingThroughEntersThenLeaves) {
@@ -75,8 +75,8 @@ TEST_F(TriggerTest, BodyWalkingThroughEntersThenLeaves) {
     Step(1);
     rb->setVelocity(Vector3(4, 0, 0));
     engine.RunSeconds(2.0, 0.02f);
-    EXPECT_EQ(events, (std::vector<std::string>{"Volume enter Npc", "Npc enter Volume", "Volume exit Npc",
-                                                "Npc exit Volume"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"Volume enter Npc", "Npc enter Volume", "Volume exit Npc", "Npc exit Volume"}));
 }
 
 // Every way a collider can go away reports the exit, once.
@@ -86,12 +86,16 @@ TEST_F(TriggerTest, ColliderGoingAwayReportsExit) {
         void (*act)(Engine&, GameObject* volume, GameObject* npc);
     };
     const Case cases[] = {
-        {"body collider disabled", [](Engine&, GameObject*, GameObject* n) { n->GetComponent<CapsuleCollider>()->setEnabled(false); }},
-        {"trigger disabled", [](Engine&, GameObject* v, GameObject*) { v->GetComponent<BoxCollider>()->setEnabled(false); }},
+        {"body collider disabled",
+         [](Engine&, GameObject*, GameObject* n) { n->GetComponent<CapsuleCollider>()->setEnabled(false); }},
+        {"trigger disabled",
+         [](Engine&, GameObject* v, GameObject*) { v->GetComponent<BoxCollider>()->setEnabled(false); }},
         {"body object deactivated", [](Engine&, GameObject*, GameObject* n) { n->SetActive(false); }},
-        {"collider destroyed", [](Engine& e, GameObject*, GameObject* n) { e.Destroy(n->GetComponent<CapsuleCollider>()); }},
+        {"collider destroyed",
+         [](Engine& e, GameObject*, GameObject* n) { e.Destroy(n->GetComponent<CapsuleCollider>()); }},
         {"rigidbody removed", [](Engine& e, GameObject*, GameObject* n) { e.Destroy(n->GetComponent<Rigidbody>()); }},
-        {"trigger turned solid", [](Engine&, GameObject* v, GameObject*) { v->GetComponent<BoxCollider>()->isTrigger = false; }},
+        {"trigger turned solid",
+         [](Engine&, GameObject* v, GameObject*) { v->GetComponent<BoxCollider>()->isTrigger = false; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -27,9 +27,9 @@ struct KillCameras : CameraWorld {
             cams[i]->setEnabled(false);
             markers[i] = engine.CreateGameObject("Marker" + std::to_string(i));
         }
-        markers[1]->transform().setPosition(Vector3(10, 0, 0));   // end of kill 1's flight
-        markers[2]->transform().setPosition(Vector3(0, 5, 0));    // start of kill 2's
-        markers[3]->transform().setPosition(Vector3(0, 5, 20));   // end of kill 2's
+        markers[1]->transform().setPosition(Vector3(10, 0, 0));  // end of kill 1's flight
+        markers[2]->transform().setPosition(Vector3(0, 5, 0));   // start of kill 2's
+        markers[3]->transform().setPosition(Vector3(0, 5, 20));  // end of kill 2's
         manager->mainCamera = main;
         manager->stealthkill1Camera1 = cams[0];
         manager->stealthkill1Camera2 = cams[1];
@@ -57,8 +57,8 @@ TEST(KillCameraSwitching, DefaultOptionOnlyTogglesTheWallGuard) {
         Op op;
         bool guardOff;
     } ops[] = {
-        {&CameraManager::activateStealth1Camera1, true}, {&CameraManager::activateStealth1Camera2, true},
-        {&CameraManager::activateStealth2Camera1, true}, {&CameraManager::deactivateAllCameras, true},
+        {&CameraManager::activateStealth1Camera1, true},  {&CameraManager::activateStealth1Camera2, true},
+        {&CameraManager::activateStealth2Camera1, true},  {&CameraManager::deactivateAllCameras, true},
         {&CameraManager::activateStealth2Camera2, false}, {&CameraManager::activateMainCamera, false},
     };
     for (const auto& o : ops) {

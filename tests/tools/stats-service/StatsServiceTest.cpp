@@ -43,7 +43,8 @@ public:
         port = server->Bind();
         EXPECT_GT(port, 0);
         thread = std::thread([this] { server->Serve(); });
-        for (int i = 0; i < 2000 && !server->isRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int i = 0; i < 2000 && !server->isRunning(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~Service() {
         server->Stop();
@@ -76,8 +77,12 @@ public:
 };
 
 WebForm runeForm(const std::string& rune, const std::string& user, const std::string& password) {
-    return {{"func", "unlockRuneFromVexmoor"}, {"user_phone_id", "dev1"}, {"runeType", rune},
-            {"username", user},              {"password", password},   {"os", "android"}};
+    return {{"func", "unlockRuneFromVexmoor"},
+            {"user_phone_id", "dev1"},
+            {"runeType", rune},
+            {"username", user},
+            {"password", password},
+            {"os", "android"}};
 }
 
 }  // namespace
@@ -139,9 +144,11 @@ TEST(StatsService, RuneUnlockChecksTheAccountAndRecordsGrants) {
         {"granted", runeForm("RUNE_38", "kirel", "hunter2"), "200|OK" + D + "Rune unlocked: RUNE_38"},
         {"granted again", runeForm("RUNE_38", "kirel", "hunter2"), "200|OK" + D + "Rune already unlocked: RUNE_38"},
         {"free rune", runeForm("FREE", "kirel", "hunter2"), "200|OK" + D + "Rune unlocked: FREE"},
-        {"wrong password", runeForm("RUNE_39", "kirel", "hunter3"), "200|WRONG_PASSWORD" + D + "Wrong user name or password"},
+        {"wrong password", runeForm("RUNE_39", "kirel", "hunter3"),
+         "200|WRONG_PASSWORD" + D + "Wrong user name or password"},
         {"empty password", runeForm("RUNE_39", "kirel", ""), "200|WRONG_PASSWORD" + D + "Wrong user name or password"},
-        {"unknown account", runeForm("RUNE_39", "nobody", "hunter2"), "200|WRONG_PASSWORD" + D + "Wrong user name or password"},
+        {"unknown account", runeForm("RUNE_39", "nobody", "hunter2"),
+         "200|WRONG_PASSWORD" + D + "Wrong user name or password"},
         {"empty account", runeForm("RUNE_39", "", ""), "200|WRONG_PASSWORD" + D + "Wrong user name or password"},
         {"injection in the name", runeForm("RUNE_39", "kirel' OR '1'='1", "x"),
          "200|WRONG_PASSWORD" + D + "Wrong user name or password"},
@@ -201,7 +208,8 @@ TEST(StatsService, StoresSaltedHashesAndLogsNoSecrets) {
 
 TEST(StatsService, FormDecodingKeepsOrderAndOddInput) {
     auto form = stats::ParseForm("b=2&a=x+y%20z&dag=%E2%80%A0&bad=%G1%&flag&=v&e=");
-    stats::Form want{{"b", "2"}, {"a", "x y z"}, {"dag", "\xE2\x80\xA0"}, {"bad", "%G1%"}, {"flag", ""}, {"", "v"}, {"e", ""}};
+    stats::Form want{{"b", "2"}, {"a", "x y z"}, {"dag", "\xE2\x80\xA0"}, {"bad", "%G1%"}, {"flag", ""},
+                     {"", "v"},  {"e", ""}};
     EXPECT_EQ(form, want);
     EXPECT_TRUE(stats::ParseForm("").empty());
 }
