@@ -11,6 +11,7 @@
 #include "platform/codec/JsonWriter.h"
 #include "state/SaveDocument.h"
 #include "state/SaveDocumentFields.h"
+#include "state/TamperCode.h"
 
 namespace vex {
 
@@ -345,6 +346,13 @@ bool JSON::FromJson(const std::string& text, JSON& out, std::string* error) {
         if (error) *error = reader.fieldError();
         return false;
     }
+    // The tamper section's defaults: an install id drawn once, and the code.
+    JSONAntiCheat& antiCheat = doc.jsonAntiCheat;
+    if (antiCheat.uniqueDeviceId.empty()) {
+        antiCheat.uniqueDeviceId = JSONAntiCheat::DrawInstallId();
+        doc.installIdDrawnOnRead = true;
+    }
+    if (antiCheat.antiCheatCode.empty()) antiCheat.antiCheatCode = GetMD5Hash(AntiCheatText(doc));
     out = std::move(doc);
     return true;
 }

@@ -141,6 +141,11 @@ void SaveGame::Load() {
     }
     newJSON = std::move(read.doc);
     writeBlocked_ = false;
+    if (newJSON->installIdDrawnOnRead) {
+        // The file had no install id: keep the one just drawn for good.
+        newJSON->installIdDrawnOnRead = false;
+        SaveCurrent();
+    }
     doSpecialBecauseOfUpdate();
 }
 

@@ -74,8 +74,7 @@ void SaveGame::importSaveGameFrom(const std::string& path) {
     }
     setInfoText("SaveGame was found and Possession imported =)");
     playSound("playAudioSucess");
-    if (!newJSON) newJSON = std::make_unique<JSON>();
-    JSON& doc = *newJSON;
+    JSON& doc = current();  // read from the file when no document is held yet
     const bool moreBadges = imported->jsonChallenge.kirelsBadges.size() > doc.jsonChallenge.kirelsBadges.size();
     doc.jsonPossession = imported->jsonPossession;
     doc.jsonKirelOrvoStats = imported->jsonKirelOrvoStats;
