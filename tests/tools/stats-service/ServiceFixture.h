@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,14 +34,14 @@ public:
                      .string();
         std::filesystem::remove(dbPath);
         std::string error;
-        EXPECT_TRUE(store.Open(dbPath, &error)) << error;
+        if (!store.Open(dbPath, &error)) throw std::runtime_error("cannot open " + dbPath + ": " + error);
         options.port = 0;
         server = std::make_unique<stats::StatsServer>(store, options, [this](const std::string& line) {
             std::lock_guard lock(mutex);
             log.push_back(line);
         });
         port = server->Bind();
-        EXPECT_GT(port, 0);
+        if (port <= 0) throw std::runtime_error("the service could not bind a port");
         thread = std::thread([this] { server->Serve(); });
         for (int i = 0; i < 2000 && !server->isRunning(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
