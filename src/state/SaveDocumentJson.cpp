@@ -62,7 +62,13 @@ struct Reader {
     void operator()(const std::string& key, int& v) {
         const ojson* j = find(key);
         if (!j || j->is_null()) return;
-        if (j->is_number_integer()) {
+        if (j->is_number_unsigned()) {
+            // Above the signed range (2^64 - 1 ...): read as unsigned, or it would wrap to a negative.
+            if (j->get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<int>::max())) {
+                v = static_cast<int>(j->get<unsigned long long>());
+                return;
+            }
+        } else if (j->is_number_integer()) {
             long long x = j->get<long long>();
             if (x >= std::numeric_limits<int>::min() && x <= std::numeric_limits<int>::max()) {
                 v = static_cast<int>(x);
@@ -88,10 +94,11 @@ struct Reader {
     void operator()(const std::string& key, float& v) {
         const ojson* j = find(key);
         if (!j || j->is_null()) return;
-        if (j->is_number())
-            v = static_cast<float>(j->get<double>());
+        const double d = j->is_number() ? j->get<double>() : 0.0;
+        if (j->is_number() && std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max())
+            v = static_cast<float>(d);
         else
-            fail(key, "a number");
+            fail(key, "a number within the range of 32-bit floats");
     }
     void operator()(const std::string& key, std::string& v) {
         const ojson* j = find(key);

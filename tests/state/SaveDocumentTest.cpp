@@ -108,6 +108,17 @@ TEST_F(SaveDocumentTest, UnreadableTextsNameWhatIsWrong) {
          "jsonPossession.kirelsMoney: expected a whole number of 32 bits"},
         {R"({"jsonPossession":{"kirelsMoney":4294967296}})",
          "jsonPossession.kirelsMoney: expected a whole number of 32 bits"},
+        // Outside the field's range is refused, never wrapped (2^64 - 1 once read as -1).
+        {R"({"jsonPossession":{"kirelsMoney":18446744073709551615}})",
+         "jsonPossession.kirelsMoney: expected a whole number of 32 bits"},
+        {R"({"jsonPossession":{"kirelsMoney":2147483648}})",
+         "jsonPossession.kirelsMoney: expected a whole number of 32 bits"},
+        {R"({"jsonPossession":{"kirelsMoney":-2147483649}})",
+         "jsonPossession.kirelsMoney: expected a whole number of 32 bits"},
+        {R"({"jsonPossession":{"kirelsMoney":2147483648.0}})",
+         "jsonPossession.kirelsMoney: expected a whole number of 32 bits"},
+        {R"({"jsonConfig":{"cameraRotationSpeed":1e300}})",
+         "jsonConfig.cameraRotationSpeed: expected a number within the range of 32-bit floats"},
         {R"({"jsonChallenge":{"kirelsBadges":["A",3]}})", "jsonChallenge.kirelsBadges: expected a list of texts"},
         {R"({"jsonConfig":7})", "jsonConfig: expected an object"},
     };
@@ -119,6 +130,13 @@ TEST_F(SaveDocumentTest, UnreadableTextsNameWhatIsWrong) {
         EXPECT_EQ(error, c.error) << c.text;
         EXPECT_EQ(out.jsonPossession.kirelsMoney, 123) << "a failed read leaves the target alone";
     }
+}
+
+TEST_F(SaveDocumentTest, WholeInt32RangeIsRead) {
+    JSON out;
+    ASSERT_TRUE(JSON::FromJson(R"({"jsonPossession":{"kirelsMoney":2147483647,"kirelsDiamonds":-2147483648}})", out));
+    EXPECT_EQ(out.jsonPossession.kirelsMoney, 2147483647);
+    EXPECT_EQ(out.jsonPossession.kirelsDiamonds, -2147483648);
 }
 
 TEST_F(SaveDocumentTest, ListOperations) {
