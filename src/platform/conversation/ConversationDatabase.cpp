@@ -28,9 +28,9 @@ bool isNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) ||
 bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 const std::set<std::string>& luaKeywords() {
-    static const std::set<std::string> k = {"and",  "break", "do",   "else", "elseif", "end",   "false", "for",
-                                            "function", "goto", "if", "in",   "local",  "nil",   "not",   "or",
-                                            "repeat",   "return", "then", "true", "until", "while"};
+    static const std::set<std::string> k = {"and",      "break",  "do",   "else", "elseif", "end",  "false", "for",
+                                            "function", "goto",   "if",   "in",   "local",  "nil",  "not",   "or",
+                                            "repeat",   "return", "then", "true", "until",  "while"};
     return k;
 }
 
@@ -127,7 +127,8 @@ std::vector<std::string> CalledGlobalNames(const std::string& code) {
         if (t[i].kind != Token::Name || luaKeywords().count(t[i].text) || defined.count(t[i].text)) continue;
         if (i > 0 && t[i - 1].kind == Token::Other && (t[i - 1].text == "." || t[i - 1].text == ":")) continue;
         const Token& next = t[i + 1];
-        const bool call = next.kind == Token::String || (next.kind == Token::Other && (next.text == "(" || next.text == "{"));
+        const bool call =
+            next.kind == Token::String || (next.kind == Token::Other && (next.text == "(" || next.text == "{"));
         if (call && std::find(called.begin(), called.end(), t[i].text) == called.end()) called.push_back(t[i].text);
     }
     return called;

@@ -54,8 +54,8 @@ struct DialogueEntry {
 
 struct Conversation {
     std::string title;
-    std::string actor;      // the player's actor: her entries are responses
-    std::string conversant; // the other side
+    std::string actor;       // the player's actor: her entries are responses
+    std::string conversant;  // the other side
     std::vector<DialogueEntry> entries;
     std::map<int, size_t> index;  // entry id -> position in entries
 

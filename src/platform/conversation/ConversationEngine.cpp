@@ -28,7 +28,8 @@ constexpr int kMaxSilentHops = 64;
 
 bool isIdentifier(const std::string& s) {
     if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
-    return std::all_of(s.begin(), s.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
 std::string argText(HostArgs args, size_t i) {
@@ -48,7 +49,11 @@ ConversationEngine::ConversationEngine(Engine& engine) : engine_(engine), sandbo
     registerBuiltins();
 }
 
-ConversationEngine::~ConversationEngine() { UnloadAll(); }
+ConversationEngine::~ConversationEngine() {
+    // The listeners' components are gone by now: end without notifying.
+    listeners_.clear();
+    UnloadAll();
+}
 
 void ConversationEngine::registerBuiltins() {
     auto add = [&](const std::string& name, HostFunction fn) {
@@ -129,9 +134,8 @@ bool ConversationEngine::compileDatabase(ConversationDatabase& db, std::string& 
     for (Conversation& c : db.conversations)
         for (DialogueEntry& e : c.entries) {
             const std::string where = db.name + "/" + c.title + "/" + std::to_string(e.id);
-            for (auto [code, chunk, expression, what] :
-                 {std::tuple{&e.condition, &e.conditionChunk, true, "condition"},
-                  std::tuple{&e.script, &e.scriptChunk, false, "script"}}) {
+            for (auto [code, chunk, expression, what] : {std::tuple{&e.condition, &e.conditionChunk, true, "condition"},
+                                                         std::tuple{&e.script, &e.scriptChunk, false, "script"}}) {
                 if (code->empty()) continue;
                 std::string luaError;
                 *chunk = sandbox_->compile(*code, where + " " + what, expression, luaError);
@@ -146,8 +150,7 @@ bool ConversationEngine::compileDatabase(ConversationDatabase& db, std::string& 
 }
 
 bool ConversationEngine::IsLoaded(const std::string& databaseName) const {
-    return std::any_of(databases_.begin(), databases_.end(),
-                       [&](const auto& d) { return d->db.name == databaseName; });
+    return std::any_of(databases_.begin(), databases_.end(), [&](const auto& d) { return d->db.name == databaseName; });
 }
 
 const Conversation* ConversationEngine::findConversation(const std::string& title, const LoadedDatabase** db) const {
@@ -574,7 +577,8 @@ void ConversationEngine::RemoveListener(int id) {
 void ConversationEngine::notify(ConversationEvent ev, const std::string& title) {
     const auto copy = listeners_;
     for (const auto& [id, fn] : copy)
-        if (std::any_of(listeners_.begin(), listeners_.end(), [&](const auto& l) { return l.first == id; })) fn(ev, title);
+        if (std::any_of(listeners_.begin(), listeners_.end(), [&](const auto& l) { return l.first == id; }))
+            fn(ev, title);
 }
 
 bool ConversationEngine::EvaluateCondition(const std::string& code, bool& result, std::string& error) {

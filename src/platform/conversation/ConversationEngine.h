@@ -175,14 +175,14 @@ private:
     ConversationView view_;
     const Conversation* current_ = nullptr;
     const LoadedDatabase* currentDb_ = nullptr;
-    const DialogueEntry* line_ = nullptr;  // the line shown
+    const DialogueEntry* line_ = nullptr;                 // the line shown
     std::vector<const DialogueEntry*> offered_;           // responses on screen
     std::vector<const DialogueEntry*> pendingResponses_;  // shown once the line is done
     const DialogueEntry* next_ = nullptr;                 // the line after this one
     int hops_ = 0;
     Ref<GameObject> actor_;
     Ref<GameObject> conversant_;
-    float lineLeft_ = 0.0f;   // seconds until a self-advancing line moves on
+    float lineLeft_ = 0.0f;  // seconds until a self-advancing line moves on
     bool autoAdvance_ = false;
     bool inScript_ = false;
     bool stopAfterScript_ = false;

@@ -25,8 +25,9 @@ void ConversationPanel::Awake() {
     back->color = Color{0.05f, 0.06f, 0.10f, 0.86f};
     speaker_ = AddText(e, "SpeakerName", &back->transform(), Place{{0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {-48, 34}}, "",
                        24, Color{0.98f, 0.80f, 0.35f, 1}, TextAnchor::UpperLeft);
-    subtitle_ = AddText(e, "SubtitleText", &back->transform(), Place{{0, 0}, {1, 1}, {0.5f, 0.5f}, {-90, -18}, {-228, -80}},
-                        "", 22, Color{1, 1, 1, 1}, TextAnchor::UpperLeft);
+    subtitle_ =
+        AddText(e, "SubtitleText", &back->transform(), Place{{0, 0}, {1, 1}, {0.5f, 0.5f}, {-90, -18}, {-228, -80}}, "",
+                22, Color{1, 1, 1, 1}, TextAnchor::UpperLeft);
     continue_ = AddButton(e, "ContinueButton", &back->transform(), Place{{1, 0}, {1, 0}, {1, 0}, {-16, 14}, {170, 46}},
                           "Continue", gameObject(), "ConversationPanel", "uiContinue");
 

@@ -15,7 +15,7 @@ class TextMesh;
 class IdleBarks : public Component {
 public:
     std::string conversation;
-    float minSeconds = 6.0f;   // between two barks, drawn uniformly
+    float minSeconds = 6.0f;  // between two barks, drawn uniformly
     float maxSeconds = 12.0f;
     float showSeconds = 3.5f;  // how long a line stays
     float height = 2.1f;       // of the text above the object

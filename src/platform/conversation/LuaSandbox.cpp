@@ -10,10 +10,9 @@
 // a dangling call.
 #include "platform/conversation/LuaSandbox.h"
 
-#include <lua.hpp>
-
 #include <array>
 #include <cstdlib>
+#include <lua.hpp>
 #include <map>
 
 #include "platform/core/Log.h"
@@ -212,7 +211,7 @@ int sandboxPrint(lua_State* L) {
     return 0;
 }
 
-const char* const kBaseFunctions[] = {"assert", "error",    "ipairs", "next", "pairs",
+const char* const kBaseFunctions[] = {"assert", "error",    "ipairs",   "next", "pairs",
                                       "select", "tonumber", "tostring", "type"};
 const char* const kLibraries[] = {"string", "table", "math", "utf8"};
 
@@ -405,8 +404,7 @@ bool LuaSandbox::run(int chunk, Data* result, std::string& error) {
     } else {
         const char* msg = lua_tostring(L, -1);
         error = msg ? msg : "script error";
-        if (impl_->overBudget)
-            error = "instruction budget of " + std::to_string(budget_) + " exceeded (" + error + ")";
+        if (impl_->overBudget) error = "instruction budget of " + std::to_string(budget_) + " exceeded (" + error + ")";
     }
     lua_settop(L, base);
     return ok;

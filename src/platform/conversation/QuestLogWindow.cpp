@@ -32,19 +32,19 @@ void QuestLogWindow::build() {
     Canvas* canvas = Add<Canvas>(e, "QuestLogCanvas", &transform(), Fill());
     canvas->sortingOrder = 45;
     canvas->raycastTarget = false;
-    Image* panel = Add<Image>(e, "QuestLogPanel", &canvas->transform(), Place{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f},
-                                                                              {0, 0}, {760, 520}});
+    Image* panel = Add<Image>(e, "QuestLogPanel", &canvas->transform(),
+                              Place{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {760, 520}});
     panel->color = Color{0.07f, 0.08f, 0.12f, 0.94f};
     AddText(e, "Title", &panel->transform(), Place{{0, 1}, {1, 1}, {0.5f, 1}, {0, -14}, {-40, 44}}, "Quests", 30,
             Color{0.98f, 0.80f, 0.35f, 1}, TextAnchor::UpperCenter);
-    activeTab_ = AddButton(e, "ButtonActiveQuests", &panel->transform(),
-                           Place{{0, 1}, {0, 1}, {0, 1}, {24, -66}, {200, 46}}, "Active", gameObject(),
-                           "QuestLogWindow", "ClickShowActiveQuests");
-    completedTab_ = AddButton(e, "ButtonCompletedQuests", &panel->transform(),
-                              Place{{0, 1}, {0, 1}, {0, 1}, {236, -66}, {200, 46}}, "Completed", gameObject(),
-                              "QuestLogWindow", "ClickShowCompletedQuests");
-    close_ = AddButton(e, "ButtonClose", &panel->transform(), Place{{1, 1}, {1, 1}, {1, 1}, {-20, -14}, {60, 46}},
-                       "X", gameObject(), "QuestLogWindow", "Close");
+    activeTab_ =
+        AddButton(e, "ButtonActiveQuests", &panel->transform(), Place{{0, 1}, {0, 1}, {0, 1}, {24, -66}, {200, 46}},
+                  "Active", gameObject(), "QuestLogWindow", "ClickShowActiveQuests");
+    completedTab_ =
+        AddButton(e, "ButtonCompletedQuests", &panel->transform(), Place{{0, 1}, {0, 1}, {0, 1}, {236, -66}, {200, 46}},
+                  "Completed", gameObject(), "QuestLogWindow", "ClickShowCompletedQuests");
+    close_ = AddButton(e, "ButtonClose", &panel->transform(), Place{{1, 1}, {1, 1}, {1, 1}, {-20, -14}, {60, 46}}, "X",
+                       gameObject(), "QuestLogWindow", "Close");
     list_ = AddText(e, "QuestList", &panel->transform(), Place{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -50}, {-56, -160}}, "",
                     20, Color{1, 1, 1, 1}, TextAnchor::UpperLeft);
     refresh();
