@@ -78,7 +78,7 @@ TEST(ControlsOverlay, F1AndClicksOpenAndCloseItAndKeepClicksFromTheGame) {
     EXPECT_TRUE(o.handle(Key(SDLK_F1)));
     EXPECT_FALSE(o.shown());
     // Without the play HUD drawn there is no "?" to hit.
-    EXPECT_FALSE(o.helpButtonAt(290, 45));
+    EXPECT_FALSE(o.helpButtonAt(1120, 45));
 }
 
 TEST(ControlsOverlay, TheFirstStartHintIsDueOncePerDataFolder) {

@@ -21,8 +21,9 @@ namespace vex {
 
 namespace {
 
-// The "?" on the reference screen (1280 x 720): beside the play HUD's Menu and Stats buttons.
-constexpr float kHelpX = 268, kHelpY = 22, kHelpSize = 46;
+// The "?" on the reference screen (1280 x 720): at the top right, left of the time buttons, clear
+// of the Menu, Stats, quest-log, start-point and Mercenaries widgets along the top.
+constexpr float kHelpX = 1097, kHelpY = 22, kHelpSize = 46;
 
 std::string KeyLabel(const std::string& key) {
     if (key == "escape") return "Esc";
