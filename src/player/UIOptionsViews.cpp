@@ -12,6 +12,7 @@
 #include "player/ThirdPersonUserControl.h"
 #include "player/UIOptions.h"
 #include "player/WeaponCarryManager.h"
+#include "player/WeaponPickUp.h"
 #include "presentation/AudioManagerArchive.h"
 #include "state/SaveGame.h"
 
@@ -214,6 +215,7 @@ void UIOptions::doDropLogic(GameObject* equippedWeapon, const std::string& weapo
         box->center = Vector3(0.02194007f, 1.569827f, 0.7820669f);
         box->size = Vector3(0.6793035f, 4.125028f, 12.62269f);
     }
+    WeaponPickUp::SetArmed(*copy, true);
     engine().Destroy(equippedWeapon);
 }
 

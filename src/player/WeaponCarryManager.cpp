@@ -10,6 +10,7 @@
 #include "platform/scene/Engine.h"
 #include "presentation/AudioManagerArchive.h"
 #include "player/ThirdPersonCharacter.h"
+#include "player/WeaponPickUp.h"
 
 namespace vex {
 
@@ -42,6 +43,7 @@ GameObject* Descendant(GameObject* root, const std::string& name) {
 }
 
 void StripBody(GameObject& weapon, Engine& engine) {
+    WeaponPickUp::SetArmed(weapon, false);
     if (auto* body = weapon.GetComponent<Rigidbody>()) {
         body->setEnabled(false);  // out of the world at once, gone at the end of the frame
         engine.Destroy(body);

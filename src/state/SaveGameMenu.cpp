@@ -159,7 +159,7 @@ void SaveGame::uiMenuButtonExitMenu() {
     if (!weapons) return;
     if (S::boolKirelHasRifleEquipped)
         weapons->showButtonRifle();
-    else if (S::boolKirelHasCrossbowEquipped)
+    else if (S::boolKirelHasCrossbowEquipped && !S::boolKirelHasKatanaEquipped)
         weapons->showButtonAimCrossbow();
     else
         weapons->showButtonKill();
