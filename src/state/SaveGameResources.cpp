@@ -2,10 +2,11 @@
 // badges, stat raises, Mercenaries records and the worn appearance.
 #include <cstdlib>
 
-#include "platform/content/TypeRegistry.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogOnce.h"
 #include "platform/scene/Engine.h"
+#include "presentation/AudioManagerArchive.h"
 #include "state/SaveGame.h"
 
 namespace vex {
@@ -56,13 +57,13 @@ bool SaveGame::doTestPurchaseTransaction(int usd, int diamonds) {
 
 bool SaveGame::doPurchaseTransaction(int usd, int diamonds) {
     if (!doTestPurchaseTransaction(usd, diamonds)) {
-        playSound("playAudioFail");
+        playSound(&AudioManagerArchive::playAudioFail);
         return false;
     }
     JSONPossession& p = current().jsonPossession;
     p.kirelsMoney -= usd;
     p.kirelsDiamonds -= diamonds;
-    playSound("playAudioSucess");
+    playSound(&AudioManagerArchive::playAudioSucess);
     SaveCurrent();
     return true;
 }
@@ -144,12 +145,12 @@ void SaveGame::setKirelsPantyCondition(const std::string& condition) {
 void SaveGame::increaseStats(const std::string& curCondtion) {
     JSONKirelOrvoStats& s = current().jsonKirelOrvoStats;
     if (s.kirelsExp - 1000 < 0) {
-        playSound("playAudioFail");
+        playSound(&AudioManagerArchive::playAudioFail);
         SaveCurrent();
         return;
     }
     s.kirelsExp -= 1000;
-    playSound("playAudioSucess");
+    playSound(&AudioManagerArchive::playAudioSucess);
     int *current = nullptr, *maximum = nullptr;
     int base = 0, value = 0;
     if (curCondtion == "KIRELSLIFE") {
@@ -175,9 +176,9 @@ void SaveGame::buyLineConnector() {
     JSONKirelOrvoStats& s = current().jsonKirelOrvoStats;
     if (s.kirelsExp - 500 >= 0) {
         s.kirelsExp -= 500;
-        playSound("playAudioSucess");
+        playSound(&AudioManagerArchive::playAudioSucess);
     } else {
-        playSound("playAudioFail");
+        playSound(&AudioManagerArchive::playAudioFail);
     }
 }
 
@@ -223,15 +224,11 @@ void SaveGame::updateKirelsUniform(const std::string& key) { current().jsonKirel
 void SaveGame::updateTibusFur(const std::string& key) { current().jsonKirelOrvoCustomization.tibusFur = key; }
 
 void SaveGame::doCustomizeKirel() {
-    GameObject* avatar = engine().Find("AvatarObjects2");
-    if (!avatar || !newJSON) return;
-    const JSONKirelOrvoCustomization& c = newJSON->jsonKirelOrvoCustomization;
-    for (const std::string* key :
-         {&c.kirelsEyeColor, &c.kirelsHairColor, &c.kirelsPantyColor, &c.kirelsUniform, &c.tibusFur}) {
-        bool found = false;
-        CallMethod(avatar, "Avatar", "updateCustomizationDetail", Data(*key), &found);
-        if (!found) return;
-    }
+    if (!engine().Find("AvatarObjects2") || !newJSON) return;
+    // The avatar that shows the worn items (Avatar) is not part of this build yet.
+    LogOnce(
+        "SaveGame.doCustomizeKirel: the avatar (Avatar on \"AvatarObjects2\") is not available; worn items are "
+        "stored only");
 }
 
 }  // namespace vex

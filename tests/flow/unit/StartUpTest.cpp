@@ -7,8 +7,8 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/content/Statics.h"
 #include "platform/content/TypeRegistry.h"
-#include "platform/input/InputFlags.h"
 #include "platform/render/Renderables.h"
+#include "player/InputFlags.h"
 
 namespace vex::test {
 namespace {
@@ -30,7 +30,7 @@ TEST_F(FlowTest, ApplicationStartOpensStartScreenDirectlyWithoutAd) {
 
     EXPECT_EQ(engine->scenes().loadCount(), 2);  // first scene, then the start screen: no loading scene
     EXPECT_EQ(LoadingScene::LoadingSceneName, "KirelOrvoIntro");
-    EXPECT_EQ(CountCalls("VideoAdsManager.showAddNewNew"), 0);
+    EXPECT_EQ(VideoAdsRequested(), 0);
     EXPECT_EQ(S::equippedKatana.get(), nullptr);
     EXPECT_FALSE(S::boolKirelHasKatanaEquipped);
     EXPECT_TRUE(S::boolKirelHasRifleEquipped);  // the rifle is not touched
@@ -51,13 +51,9 @@ TEST_F(FlowTest, AutoLoadSceneOpensItsSceneInstead) {
 TEST_F(FlowTest, StartScreenStartUpPlaysMusicSetsHudAndPosesPlayerAndCat) {
     Open("KirelOrvoIntro");
     EXPECT_EQ(MusicPlayed(), std::vector<std::string>{"music_intro"});
-    const std::vector<std::string> expected = {"SaveGame.hideButtonHideX",
-                                               "SaveGame.hidePreviousStuff",
-                                               "SaveGame.hideMobileStickController",
-                                               "SaveGame.uiButtonShowStats",
-                                               "ThirdPersonCharacter.resetPose:Player",
-                                               "SaveGame.hideTestCanvasCrosshair"};
-    EXPECT_EQ(Calls(), expected);
+    // No hide button, no play-screen groups, the statistics panel open.
+    EXPECT_EQ(HudShown(), "ShowSaveGame");
+    EXPECT_FALSE(Find("Player")->GetComponent<ThirdPersonCharacter>()->m_SitPose1) << "the pose is reset";
 
     const Transform& player = Find("Player")->transform();
     EXPECT_NEAR(player.position().x, -3.483096f, 1e-5f);
@@ -77,15 +73,9 @@ TEST_F(FlowTest, HomeStartUpHandsTheRigCameraToThePlayer) {
     EXPECT_EQ(Camera::Main(*engine), cam);
     EXPECT_EQ(Find("Player")->GetComponent<ThirdPersonUserControl>()->m_Cam.get(), &cam->gameObject());
     EXPECT_EQ(MusicPlayed(), std::vector<std::string>{"music_home"});
-    const std::vector<std::string> expected = {"SaveGame.showEverything",
-                                               "SaveGame.hideChallengeOnly",
-                                               "SaveGame.hideStoryModeOnly",
-                                               "SaveGame.showButtonHideX",
-                                               "SaveGame.showPreviousStuff",
-                                               "SaveGame.movestickEnabled:true",
-                                               "ThirdPersonCharacter.resetPose:Player",
-                                               "SaveGame.showTestCanvasCrosshair"};
-    EXPECT_EQ(Calls(), expected);
+    // The play screen without the Mercenaries and story groups, the stick enabled to walk.
+    EXPECT_EQ(HudShown(), "Stick PreviousStuff ButtonHide Crosshair Movestick");
+    EXPECT_FALSE(Find("Player")->GetComponent<ThirdPersonCharacter>()->m_SitPose1) << "the pose is reset";
     const Vector3 p = Find("Player")->transform().position();
     EXPECT_NEAR(p.x, -2.474825f, 1e-5f);
     EXPECT_NEAR(p.y, 0.3040006f, 1e-5f);
