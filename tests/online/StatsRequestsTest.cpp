@@ -142,7 +142,7 @@ TEST_F(StatsRequestsTest, CutOffOrEndlessOkReplyDoesNotPassTheCheck) {
     Settings::Set("WEB_POST_TIMEOUT_SECONDS", "0.5");
     for (Mode mode : {Mode::CutOff, Mode::EndlessBody}) {
         SCOPED_TRACE(mode == Mode::CutOff ? "cut off" : "endless");
-        AllStaticMemberVariable::Reset();
+        ResetOnlineStatics();
         Calls::Reset();
         vextest::HostileServer hostile(mode);
         Settings::Set("URL_VEXMOOR", hostile.url());
