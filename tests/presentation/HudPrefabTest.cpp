@@ -11,6 +11,8 @@
 #include "platform/input/UiInput.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
+#include "flow/CameraManagerStoryMode.h"
+#include "player/UIOptions.h"
 #include "state/SaveGame.h"
 
 namespace vex {
@@ -20,6 +22,9 @@ class HudPrefab : public ::testing::Test {
 protected:
     void SetUp() override {
         store = engine.CreateGameObject("SaveGame")->AddComponent<SaveGame>();
+        // The receivers of the action buttons and of the game-over screen.
+        engine.CreateGameObject("OptionsWithScript")->AddComponent<UIOptions>();
+        engine.CreateGameObject("CameraManagerStoryMode")->AddComponent<CameraManagerStoryMode>();
         std::string error;
         hud = Prefabs::Instantiate(engine, "HUD", Vector3(0, 0, 0), math::Identity(), nullptr, &error);
         ASSERT_NE(hud, nullptr) << error;
