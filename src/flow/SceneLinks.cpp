@@ -2,6 +2,8 @@
 #include "flow/SceneLinks.h"
 
 #include "platform/audio/AudioSource.h"
+#include "platform/content/TypeRegistry.h"
+#include "platform/conversation/ConversationEngine.h"
 #include "platform/core/Log.h"
 #include "platform/core/LogOnce.h"
 #include "platform/scene/Engine.h"
@@ -42,9 +44,8 @@ bool Place(GameObject* object, float x, float y, float z) {
     return true;
 }
 
-void SetQuestField(Engine& /*engine*/, const std::string& quest, const std::string& field, const std::string& value) {
-    LogOnce("Quest field " + quest + "." + field + " = \"" + value +
-            "\" not set: no conversation engine is built in yet");
+void SetQuestField(Engine& engine, const std::string& quest, const std::string& field, const std::string& value) {
+    engine.system<ConversationEngine>().SetQuestField(quest, field, value);
 }
 
 void OpenUrl(const std::string& url) {

@@ -9,6 +9,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/content/Statics.h"
 #include "platform/content/TypeRegistry.h"
+#include "platform/conversation/ConversationEngine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Renderables.h"
 #include "player/InputFlags.h"
@@ -188,11 +189,9 @@ TEST_F(FlowTest, MercenariesStartPointPlacesThePlayerByTheCurrentMap) {
 }
 
 // Until a conversation engine is built in, a quest field is not set and the log says so once.
-TEST_F(FlowTest, QuestFieldSaysThatNoConversationEngineIsThere) {
-    Log::ClearCapture();
-    for (int i = 0; i < 2; ++i) flow::SetQuestField(*engine, "EasterEggQuestReal", "State", "active");
-    EXPECT_EQ(Log::Captured(), std::vector<std::string>{"Quest field EasterEggQuestReal.State = \"active\" not set: "
-                                                        "no conversation engine is built in yet"});
+TEST_F(FlowTest, QuestFieldReachesTheConversationEngine) {
+    flow::SetQuestField(*engine, "EasterEggQuestReal", "State", "active");
+    EXPECT_EQ(engine->system<ConversationEngine>().GetQuestField("EasterEggQuestReal", "State"), "active");
 }
 
 }  // namespace
