@@ -83,6 +83,7 @@ void SaveGame::LoadValuesToTheUI(JSON& document) {
         {barSpeedMax, barSpeed, textSpeed, s.kirelsWalkingSpeedMax, s.kirelsWalkingSpeed, ""},
         {barWeaponDamageMax, barWeaponDamage, textEquippedWeaponDamage, s.kirelsDamageMaxWeapon, s.kirelsDamageWeapon,
          "+ "},
+        {barWeaponRangeMax, barWeaponRange, textEquippedWeaponRange, s.kirelsRangeMaxWeapon, s.kirelsRangeWeapon, "+ "},
         {barWeaponCoolDownMax, barWeaponCoolDown, textEquippedWeaponCooldown, s.kirelsCoolDownMaxWeapon,
          s.kirelsCoolDownWeapon, "+ "},
     };
@@ -91,8 +92,6 @@ void SaveGame::LoadValuesToTheUI(JSON& document) {
         SetFill(b.orange, static_cast<float>(b.cur) / div);
         SetText(b.text, b.prefix + N(b.cur));
     }
-    SetFill(barWeaponRangeMax, static_cast<float>(s.kirelsRangeMaxWeapon) / div);
-    SetFill(barWeaponRange, static_cast<float>(s.kirelsRangeWeapon) / div);
 
     const JSONEvent& e = document.jsonEvent;
     const float ediv = static_cast<float>(e.DIVIDER_MAX);

@@ -115,6 +115,7 @@ TEST_F(HudPrefab, BarTextsLieWhereTheStoreLooksForThem) {
                              "Cooldown",
                              "Speed",
                              "EquippedWeaponDamage",
+                             "EquippedWeaponRange",
                              "EquippedWeaponCooldown"}) {
         SCOPED_TRACE(name);
         GameObject* row = engine.FindAny(name);

@@ -41,7 +41,7 @@ constexpr long kWarmUpFrames = 30;  // shader compiles and first loads are not a
 
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
-bool captureFrame(int width, int height, const std::string& path) {
+bool captureFrame(int width, int height, const std::string& path, std::string* errorOut = nullptr) {
     RgbImage image;
     image.width = width;
     image.height = height;
@@ -56,6 +56,7 @@ bool captureFrame(int width, int height, const std::string& path) {
     std::string error;
     if (!WritePng(path, image, &error)) {
         std::fprintf(stderr, "vexmoor: screenshot failed: %s\n", error.c_str());
+        if (errorOut) *errorOut = error;
         return false;
     }
     std::fprintf(stderr, "vexmoor: screenshot %dx%d written to %s\n", width, height, path.c_str());
@@ -246,6 +247,15 @@ DesktopSession::Step DesktopSession::frame(const std::function<bool()>& afterFra
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 
+    if (options_.pendingScreenshot) {
+        const std::string path = options_.pendingScreenshot();
+        if (!path.empty()) {
+            glFinish();
+            std::string error;
+            captureFrame(drawW, drawH, path, &error);
+            if (options_.screenshotWritten) options_.screenshotWritten(path, error);
+        }
+    }
     const double gameTime = engine_.time().unscaledTime;
     if (screenshot && gameTime + 1e-9 >= options_.screenshotAfter) {
         glFinish();

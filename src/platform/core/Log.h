@@ -20,6 +20,7 @@ public:
 
     // Where lines go besides the capture.
     static void SetEcho(bool toStderr);
+    static bool Echoes();
     static void OpenFile(const std::string& path);
     static void CloseFile();
 };
