@@ -67,9 +67,7 @@ GameObject* buildPanel(Engine& engine, const std::string& message) {
 
 }  // namespace
 
-ContentErrorWatch::ContentErrorWatch(Engine& engine) : engine_(engine) {
-    seen_ = engine.scenes().lastFailure().serial;
-}
+ContentErrorWatch::ContentErrorWatch(Engine& engine) : engine_(engine) { seen_ = engine.scenes().lastFailure().serial; }
 
 void ContentErrorWatch::EndFrame() {
     const SceneLoadFailure& f = engine_.scenes().lastFailure();
