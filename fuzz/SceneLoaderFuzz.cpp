@@ -1,6 +1,7 @@
-// The scene and prefab loaders on outside bytes: the input is written as a
-// scene file and as a prefab file of the same name (the scene may instance
-// it), then the scene is loaded and the prefab instantiated in a fresh engine.
+// The scene and prefab loaders on outside bytes: the input is built as a
+// scene (parse, build every entry, resolve references, activate) and, written
+// as the prefab "Fuzz" (which the scene may instance), instantiated. One
+// engine serves every input; each input's objects are unloaded after it.
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,12 +13,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/scene/Engine.h"
-#include "platform/scene/SceneManager.h"
 
 namespace {
 std::filesystem::path setUp() {
     auto dir = std::filesystem::temp_directory_path() / ("vex-fuzz-scene-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "scenes");
     std::filesystem::create_directories(dir / "prefabs");
     vex::Settings::Set("ASSETS_DIR", dir.string());
     vex::Log::SetEcho(false);
@@ -27,15 +26,19 @@ std::filesystem::path setUp() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::filesystem::path dir = setUp();
+    static vex::Engine engine;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    std::ofstream(dir / "scenes" / "Fuzz.json", std::ios::binary | std::ios::trunc) << text;
     std::ofstream(dir / "prefabs" / "Fuzz.json", std::ios::binary | std::ios::trunc) << text;
-    {
-        vex::Engine engine;
-        engine.scenes().LoadScene("Fuzz");
-        vex::Prefabs::Instantiate(engine, "Fuzz", {0, 0, 0}, vex::Quaternion());
-        engine.Frame();
+    vex::SceneBuild build;
+    if (build.openText(engine, text, "Fuzz.json") && build.buildSome(engine, build.total) && build.resolve(engine)) {
+        engine.ActivateBuilt(build.roots);
+        build.roots.clear();
+    } else {
+        build.discard(engine);
     }
+    vex::Prefabs::Instantiate(engine, "Fuzz", {0, 0, 0}, vex::Quaternion());
+    engine.Frame();
+    engine.UnloadSceneObjects();
     vex::Prefabs::ReleaseCache();
     vex::Log::ClearCapture();
     return 0;
