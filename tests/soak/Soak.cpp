@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
     std::string dataDir;
     app.add_option("--game-seconds", gameSeconds, "game time to run, in seconds");
     app.add_option("--stay", stay, "game seconds in each scene");
-    app.add_option("--max-growth", maxGrowth, "fail when the last lap's median frame is slower than the first's by more");
+    app.add_option("--max-growth", maxGrowth,
+                   "fail when the last lap's median frame is slower than the first's by more");
     app.add_option("--data-dir", dataDir, "data folder (default: a new temporary one)");
     CLI11_PARSE(app, argc, argv);
 
@@ -81,8 +82,8 @@ int main(int argc, char** argv) {
         }
         using S = vex::AllStaticMemberVariable;
         const std::vector<std::string> lap = {
-            S::SCENE_NAME_START_SCREEN,       S::SCENE_NAME_KIRELSHOME,         S::SCENE_NAME_MERCENARIES_SELECTION,
-            S::SCENE_NAME_MERCENARIES,        S::SCENE_NAME_MERCENARIES_MAP_2, S::SCENE_NAME_MERCENARIES_MAP_3,
+            S::SCENE_NAME_START_SCREEN, S::SCENE_NAME_KIRELSHOME,        S::SCENE_NAME_MERCENARIES_SELECTION,
+            S::SCENE_NAME_MERCENARIES,  S::SCENE_NAME_MERCENARIES_MAP_2, S::SCENE_NAME_MERCENARIES_MAP_3,
             S::SCENE_NAME_SKILL_TREE,
         };
         auto runFor = [&](double seconds, std::vector<double>* frames) {
@@ -91,7 +92,8 @@ int main(int argc, char** argv) {
                 auto t0 = std::chrono::steady_clock::now();
                 engine.Frame(1.0f / 60.0f);
                 if (frames)
-                    frames->push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+                    frames->push_back(
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             }
         };
         // Arrive at the start screen first (the first scene forwards there).
@@ -122,8 +124,8 @@ int main(int argc, char** argv) {
                     runFor(1, nullptr);
                     const int objects = objectCount(engine);
                     if (startObjects >= 0 && objects != startObjects) {
-                        std::fprintf(stderr, "soak: lap %d: %d objects in %s, %d in the first lap\n", laps + 1,
-                                     objects, scene.c_str(), startObjects);
+                        std::fprintf(stderr, "soak: lap %d: %d objects in %s, %d in the first lap\n", laps + 1, objects,
+                                     scene.c_str(), startObjects);
                         ++failures;
                     }
                     if (startObjects < 0) startObjects = objects;
