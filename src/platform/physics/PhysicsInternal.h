@@ -173,6 +173,8 @@ struct PhysicsWorld::Impl {
     void detachFromHost(ColliderProxy& p);
     void destroyOwnObject(ColliderProxy& p);
     void wakeAround(const btCollisionObject& o);
+    void touchAabb(btCollisionObject& o);
+    bool aabbsNow = true;  // moved objects' bounds are updated in the sync (no step follows)
     void writeBack();
 
     /* joints (PhysicsJoints.cpp) */

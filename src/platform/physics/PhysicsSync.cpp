@@ -126,7 +126,7 @@ void PhysicsWorld::Impl::syncCollider(ColliderProxy& p) {
                                     btCollisionObject::CF_KINEMATIC_OBJECT);
         wakeAround(*p.object);
     }
-    world->updateSingleAabb(p.object.get());
+    touchAabb(*p.object);
     p.lastPos = pos;
     p.lastRot = rot;
 }
@@ -189,7 +189,7 @@ void PhysicsWorld::Impl::syncBody(BodyProxy& b, float dt) {
             b.compound->updateChildTransform(c->childIndex, Pose(lp, lr), true);
             c->lastLocalPos = lp;
             c->lastLocalRot = lr;
-            if (b.inWorld) world->updateSingleAabb(&body);
+            if (b.inWorld) touchAabb(body);
         }
     }
 
@@ -267,7 +267,7 @@ void PhysicsWorld::Impl::syncBody(BodyProxy& b, float dt) {
         }
         body.setWorldTransform(tr);
         body.setInterpolationWorldTransform(tr);
-        world->updateSingleAabb(&body);
+        touchAabb(body);
         b.currPos = pos;
         b.currRot = rot;
         return;
@@ -280,7 +280,7 @@ void PhysicsWorld::Impl::syncBody(BodyProxy& b, float dt) {
         body.setWorldTransform(tr);
         body.setInterpolationWorldTransform(tr);
         body.activate(true);
-        world->updateSingleAabb(&body);
+        touchAabb(body);
         b.prevPos = b.currPos = pos;
         b.prevRot = b.currRot = rot;
         b.writtenStamp = stamp;
@@ -293,7 +293,14 @@ void PhysicsWorld::Impl::syncBody(BodyProxy& b, float dt) {
     }
 }
 
+void PhysicsWorld::Impl::touchAabb(btCollisionObject& o) {
+    if (aabbsNow) world->updateSingleAabb(&o);
+}
+
 void PhysicsWorld::Impl::sync(float dt) {
+    // A step follows at once and brings every moved object's bounds up to
+    // date itself; a sync for a query must do it here.
+    aabbsNow = !(dt > 0.0f);
     for (auto& p : colliders) syncCollider(*p);
     for (auto& b : bodies) syncBody(*b, dt);
     syncCharacterJoints();
