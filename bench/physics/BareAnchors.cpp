@@ -45,8 +45,8 @@ BulletMap::BulletMap(const benchmap::Layout& layout) {
     dispatcher_ = std::make_unique<TriggerDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       config_.get());
+    world_ =
+        std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     world_->setGravity(btVector3(0, -9.81f, 0));
     filter_ = std::make_unique<SoldierFilter>();
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
@@ -88,8 +88,7 @@ BulletMap::BulletMap(const benchmap::Layout& layout) {
         shapes_.push_back(std::move(compound));
         auto trigger = std::make_unique<btCollisionObject>();
         trigger->setCollisionShape(sphere);
-        trigger->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
-                                   btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        trigger->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
         trigger->setActivationState(DISABLE_DEACTIVATION);
         trigger->setWorldTransform(body->getWorldTransform() * Pose(0, kTriggerY, kTriggerZ));
         trigger->setUserIndex(id);
@@ -189,8 +188,8 @@ void DetourAgents::plan(Agent& a) {
     if (dtStatusFailed(query_->findNearestPoly(target.data(), ext, &filter_, &endRef, end)) || !endRef) return;
     dtPolyRef polys[256];
     int n = 0;
-    const dtStatus st = query_->findPath(a.corridor.getFirstPoly(), endRef, a.corridor.getPos(), end, &filter_,
-                                         polys, &n, 256);
+    const dtStatus st =
+        query_->findPath(a.corridor.getFirstPoly(), endRef, a.corridor.getPos(), end, &filter_, polys, &n, 256);
     if (dtStatusFailed(st) || n == 0) return;
     if (polys[n - 1] != endRef) query_->closestPointOnPoly(polys[n - 1], end, end, nullptr);
     a.corridor.setCorridor(end, polys, n);

@@ -16,7 +16,7 @@ struct Box {
 
 struct Layout {
     std::vector<Box> boxes;
-    std::vector<std::pair<float, float>> soldiers;  // x, z on the floor
+    std::vector<std::pair<float, float>> soldiers;             // x, z on the floor
     std::vector<std::vector<std::pair<float, float>>> routes;  // four patrol points each, in turn
 };
 

@@ -322,10 +322,20 @@ void PathQueryBare(benchmark::State& state) {
     benchmark::DoNotOptimize(corners);
 }
 
-/* the navmesh itself */
+/* the navmesh itself, in a scene of its own (rebuilding frees the mesh others walk on) */
+
+NavMesh& MeshOnly() {
+    static Engine engine;
+    static bool made = false;
+    if (!made) {
+        AddGeometry(engine, benchmap::MakeLayout(0));
+        made = true;
+    }
+    return engine.system<NavMesh>();
+}
 
 void NavMeshBuild(benchmark::State& state) {
-    NavMesh& nm = Agents().engine.system<NavMesh>();
+    NavMesh& nm = MeshOnly();
     for (auto _ : state) {
         state.PauseTiming();
         std::remove(nm.cachePath().c_str());
@@ -335,7 +345,7 @@ void NavMeshBuild(benchmark::State& state) {
 }
 
 void NavMeshFromCache(benchmark::State& state) {
-    NavMesh& nm = Agents().engine.system<NavMesh>();
+    NavMesh& nm = MeshOnly();
     nm.Rebuild();
     for (auto _ : state) nm.Rebuild();
     state.counters["from_cache"] = nm.loadedFromCache();
@@ -366,7 +376,7 @@ void Register() {
     })->Unit(benchmark::kMicrosecond);
     RegisterBenchmark("map frame per soldier, 204 against 13 soldiers/bare", MapFrame, 13)
         ->Unit(benchmark::kMicrosecond);
-    RegisterBenchmark("navmesh build/figure", NavMeshBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+    RegisterBenchmark("navmesh build/figure", NavMeshBuild)->Unit(benchmark::kMillisecond);
     RegisterBenchmark("navmesh from cache/figure", NavMeshFromCache)->Unit(benchmark::kMillisecond);
 }
 
