@@ -58,36 +58,41 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
   wrap=(xvfb-run -a -s "-screen 0 1280x720x24")
 fi
 
-# Exact-name filters for the rows of a program: pinned ones and "[all cores]" ones.
-filters() {
+# The runs of a program, one filter per line as "<mode> <regex>": each pair
+# row alone (its two halves alternate closely, so load on a shared machine
+# hits both alike), then its figures together; mode "one" (pinned) or "all".
+runs() {
   "$1" --benchmark_list_tests=true 2>/dev/null | python3 -c '
 import re, sys
 names = [l.strip() for l in sys.stdin if re.search(r"/(ours|bare|figure)$", l.strip())]
-want_all = sys.argv[1] == "all"
-pick = [n for n in names if ("[all cores]" in n) == want_all]
 esc = lambda n: re.sub(r"([.^$*+?()\[\]{}|\\])", r"\\\1", n)
-print("^(" + "|".join(esc(n) for n in pick) + ")$" if pick else "")
-' "$2"
+groups = {}
+for n in names:
+    row, _, side = n.rpartition("/")
+    key = (("all" if "[all cores]" in row else "one"), row if side != "figure" else "")
+    groups.setdefault(key, []).append(n)
+for (mode, _), members in groups.items():
+    print(mode, "^(" + "|".join(esc(n) for n in members) + ")$")
+'
 }
 
 i=0
 for p in "${programs[@]}"; do
   name="$(basename "$p")"
-  for mode in one all; do
-    filter="$(filters "$p" "$mode")"
+  while read -r mode filter; do
     [ -n "$filter" ] || continue
     i=$((i + 1))
     pin=()
     [ "$mode" = one ] && pin=(taskset -c "$CORE")
-    echo "bench.sh: $name ($([ "$mode" = one ] && echo "core $CORE of $CORES" || echo "all $CORES cores"), $ROUNDS rounds)" >&2
+    echo "bench.sh: $name $filter ($([ "$mode" = one ] && echo "core $CORE of $CORES" || echo "all $CORES cores"))" >&2
     if ! "${pin[@]}" "${wrap[@]}" "$p" --benchmark_filter="$filter" --benchmark_format=json \
       --benchmark_repetitions="$ROUNDS" --benchmark_enable_random_interleaving=true \
-      --benchmark_min_time="$MIN_TIME" >"$OUT/$i.$mode.json" 2>"$OUT/$i.$mode.log"; then
+      --benchmark_min_time="$MIN_TIME" >"$OUT/$(printf %04d $i).$mode.json" 2>"$OUT/$i.log"; then
       echo "bench.sh: $name failed; its log:" >&2
-      tail -20 "$OUT/$i.$mode.log" >&2
-      rm -f "$OUT/$i.$mode.json"
+      tail -20 "$OUT/$i.log" >&2
+      rm -f "$OUT/$(printf %04d $i).$mode.json"
     fi
-  done
+  done < <(runs "$p")
 done
 
 python3 - "$OUT" "$CORE" "$CORES" "$ROUNDS" <<'EOF'
@@ -103,7 +108,9 @@ for path in sorted(glob.glob(os.path.join(out, "*.json"))):
         doc = json.load(open(path))
     except ValueError:
         continue
-    for b in doc.get("benchmarks", []):
+    # In the order the program lists them; rounds in order, so ours and bare pair up.
+    for b in sorted(doc.get("benchmarks", []),
+                    key=lambda b: (b.get("family_index", 0), b.get("repetition_index", 0))):
         if b.get("run_type") != "iteration" or b.get("error_occurred"):
             continue
         row, _, side = b["run_name"].rpartition("/")
@@ -123,7 +130,8 @@ for path in sorted(glob.glob(os.path.join(out, "*.json"))):
             e["label"] = b["label"]
 
 def fmt(v, unit):
-    return f"{v:.3g} {unit.replace('us', 'µs')}"
+    digits = 0 if v >= 100 else 1 if v >= 10 else 2 if v >= 1 else 3
+    return f"{v:.{digits}f} {unit.replace('us', 'µs')}"
 
 print(f"Medians of {rounds} alternating rounds; one-core rows on core {core} of {cores} (taskset), "
       f"[all cores] rows on all {cores}.\n")
@@ -141,7 +149,7 @@ for row in order:
         holds = "-" if goal is None else ("yes" if ratio <= goal + 1e-9 else "NO")
         failed |= holds == "NO"
         print(f"| {row} | {fmt(statistics.median(ours['rounds']), ours['unit'])} | "
-              f"{fmt(statistics.median(bare['rounds']), bare['unit'])} | {ratio:.2f}× | "
+              f"{fmt(statistics.median(bare['rounds']), bare['unit'])} | {ratio:.3f}× | "
               f"{'-' if goal is None else f'≤ {goal:g}×'} | {holds} | {note} |")
     elif fig:
         value = statistics.median(fig["rounds"])

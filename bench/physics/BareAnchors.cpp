@@ -188,6 +188,7 @@ void DetourAgents::plan(Agent& a) {
     if (dtStatusFailed(query_->findNearestPoly(target.data(), ext, &filter_, &endRef, end)) || !endRef) return;
     dtPolyRef polys[256];
     int n = 0;
+    ++pathSearches;
     const dtStatus st =
         query_->findPath(a.corridor.getFirstPoly(), endRef, a.corridor.getPos(), end, &filter_, polys, &n, 256);
     if (dtStatusFailed(st) || n == 0) return;
@@ -204,7 +205,9 @@ void DetourAgents::Step(float dt) {
     for (auto& ap : agents_) {
         Agent& a = *ap;
         auto corners = [&] {
-            return a.hasPath ? a.corridor.findCorners(verts, flags, refs, kMax, query_, &filter_) : 0;
+            if (!a.hasPath) return 0;
+            ++cornerSearches;
+            return a.corridor.findCorners(verts, flags, refs, kMax, query_, &filter_);
         };
         int n = corners();
         const float* pos = a.corridor.getPos();

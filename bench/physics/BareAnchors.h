@@ -58,6 +58,7 @@ public:
     void Step(float dt);
     // One path query as a game asks it: nearest polygons, polygon path, corners.
     int Path(const float* from, const float* to);
+    long cornerSearches = 0, pathSearches = 0;  // so far
 
 private:
     struct Agent {

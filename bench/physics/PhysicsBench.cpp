@@ -286,15 +286,24 @@ AgentScene& Agents() {
 
 void AgentStepOurs(benchmark::State& state) {
     AgentScene& s = Agents();
+    const NavMeshStats before = s.engine.system<NavMesh>().stats();
     for (auto _ : state) s.StepOurs();
+    const auto steps = static_cast<double>(state.iterations() * static_cast<long>(s.agents.size()));
     state.SetItemsProcessed(state.iterations() * static_cast<long>(s.agents.size()));
+    const NavMeshStats& after = s.engine.system<NavMesh>().stats();
+    state.counters["corners_per_step"] = static_cast<double>(after.cornerSearches - before.cornerSearches) / steps;
+    state.counters["plans_per_step"] = static_cast<double>(after.pathSearches - before.pathSearches) / steps;
     state.counters["goal"] = 1.1;
 }
 
 void AgentStepBare(benchmark::State& state) {
     AgentScene& s = Agents();
+    const long corners = s.bare->cornerSearches, plans = s.bare->pathSearches;
     for (auto _ : state) s.bare->Step(benchmap::kStep);
+    const auto steps = static_cast<double>(state.iterations() * static_cast<long>(s.agents.size()));
     state.SetItemsProcessed(state.iterations() * static_cast<long>(s.agents.size()));
+    state.counters["corners_per_step"] = static_cast<double>(s.bare->cornerSearches - corners) / steps;
+    state.counters["plans_per_step"] = static_cast<double>(s.bare->pathSearches - plans) / steps;
 }
 
 void PathQueryOurs(benchmark::State& state) {

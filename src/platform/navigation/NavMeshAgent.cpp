@@ -220,8 +220,8 @@ void NavMeshAgent::replanCorners() const {
 void NavMeshAgent::Update() {
     AgentState& s = *state_;
     NavMesh& nm = mesh();
-    if (!nm.Ensure()) return;
     NavMeshImpl& m = nm.impl();
+    if (!m.nav && !nm.Ensure()) return;
     if (s.placed && s.generation != m.generation) {
         // A new mesh: keep walking to the same destination on it.
         const bool had = s.hasPath;
@@ -231,10 +231,12 @@ void NavMeshAgent::Update() {
     }
     if (!s.placed && !placeOnMesh()) return;
     const float dt = time().deltaTime;
+    Transform& t = transform();
 
     // Follow the transform when something else moved it.
-    const Vector3 tpos = transform().position() - Vector3(0, baseOffset, 0);
-    if (!updatePosition || !s.lastSetValid || glm::length(tpos + Vector3(0, baseOffset, 0) - s.lastSet) > 1e-4f) {
+    const Vector3 at = t.position();
+    const Vector3 tpos = at - Vector3(0, baseOffset, 0);
+    if (!updatePosition || !s.lastSetValid || glm::length(at - s.lastSet) > 1e-4f) {
         if (glm::length(tpos - nextPosition()) > kTeleport) {
             const bool had = s.hasPath;
             const Vector3 dest = s.destination;
@@ -261,8 +263,8 @@ void NavMeshAgent::Update() {
             s.cornersFresh = false;
         }
         // The corridor keeps its position on the mesh's surface (heights included).
-        transform().setPosition(nextPosition() + Vector3(0, baseOffset, 0));
-        s.lastSet = transform().position();
+        t.setPosition(nextPosition() + Vector3(0, baseOffset, 0));
+        s.lastSet = t.parent() ? t.position() : t.localPosition();
         s.lastSetValid = true;
     }
     s.velocity = dt > 0.0f ? (nextPosition() - before) / dt : Vector3(0.0f);
@@ -272,11 +274,11 @@ void NavMeshAgent::Update() {
         look.y = 0.0f;
         if (glm::length(look) > 1e-3f) {
             const Quaternion want = math::LookRotation(glm::normalize(look));
-            const Quaternion have = transform().rotation();
+            const Quaternion have = t.rotation();
             const float angle = glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(want, have)))));
             const float maxTurn = angularSpeed * dt;
-            const float t = angle <= maxTurn || angle < 1e-3f ? 1.0f : maxTurn / angle;
-            transform().setRotation(glm::slerp(have, want, t));
+            const float share = angle <= maxTurn || angle < 1e-3f ? 1.0f : maxTurn / angle;
+            t.setRotation(glm::slerp(have, want, share));
         }
     }
 }
