@@ -309,7 +309,20 @@ void PhysicsWorld::Impl::sync(float dt) {
     // A step follows at once and brings every moved object's bounds up to
     // date itself; a sync for a query must do it here.
     aabbsNow = !(dt > 0.0f);
-    for (auto& p : colliders) syncCollider(*p);
+    // Most colliders have not changed: the cost is in fetching what to
+    // compare, so what is compared a few colliders ahead is fetched early.
+    const size_t n = colliders.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 8 < n) __builtin_prefetch(colliders[i + 8].get());
+        if (i + 4 < n) {
+            const ColliderProxy& q = *colliders[i + 4];
+            __builtin_prefetch(q.collider);
+            __builtin_prefetch(reinterpret_cast<const char*>(q.collider) + 64);
+            __builtin_prefetch(q.transform);
+            __builtin_prefetch(q.owner);
+        }
+        syncCollider(*colliders[i]);
+    }
     for (auto& b : bodies) syncBody(*b, dt);
     syncCharacterJoints();
     retired.clear();  // every compound now holds only live shapes
