@@ -71,6 +71,9 @@ struct ColliderProxy : PhysicsNode {
     // The body it moves with, as looked up at `attachedAt` (see bodyVersion).
     Rigidbody* attachedBody = nullptr;
     uint64_t attachedAt = ~0ull;
+    // The object's layer, as read at pose stamp `layerStamp` (a new layer stamps the transform).
+    int layer = 0;
+    uint64_t layerStamp = ~0ull;
     std::unique_ptr<btCollisionShape> shape;
     ShapeKey key;
     // The collider's own fields and the scale stamp the key was made from.

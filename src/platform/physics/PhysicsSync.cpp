@@ -66,8 +66,13 @@ void PhysicsWorld::Impl::syncCollider(ColliderProxy& p) {
     BodyProxy* attached = p.attachedBody ? p.attachedBody->proxy_ : nullptr;
     const bool trigger = c.isTrigger;
     BodyProxy* wantHost = trigger ? nullptr : attached;
-    const int layer = p.owner->layer();
     const ChainStamps stamps = StampsOf(t);
+    // A layer change stamps the transform: read it only after one.
+    if (stamps.pose != p.layerStamp) {
+        p.layer = p.owner->layer();
+        p.layerStamp = stamps.pose;
+    }
+    const int layer = p.layer;
 
     // The shape is made again only when its fields or the scale above it changed.
     ShapeKey key = p.key;
