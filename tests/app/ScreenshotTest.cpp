@@ -11,13 +11,10 @@
 
 #include "app/Desktop.h"
 #include "app/desktop/PngWriter.h"
+#include "platform/ads/AdServices.h"
 #include "platform/core/Files.h"
 #include "platform/core/Settings.h"
 #include "platform/dialogue/Alerts.h"
-#if __has_include("platform/ads/AdServices.h")
-#include "platform/ads/AdServices.h"
-#define VEX_APP_TEST_ADS 1
-#endif
 #include "platform/render/Display.h"
 #include "platform/render/Renderables.h"
 #include "platform/render/SpriteRenderer.h"
@@ -58,6 +55,22 @@ int distinctColours(const RgbImage& img) {
 
 bool near(const uint8_t* p, int r, int g, int b, int tolerance = 12) {
     return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
+}
+
+// Pixels of b clearly darker than in a.
+int darker(const RgbImage& a, const RgbImage& b) {
+    int n = 0;
+    for (size_t i = 0; i + 2 < a.pixels.size() && i + 2 < b.pixels.size(); i += 3)
+        n += (a.pixels[i] + a.pixels[i + 1] + a.pixels[i + 2]) - (b.pixels[i] + b.pixels[i + 1] + b.pixels[i + 2]) > 45;
+    return n;
+}
+
+// Channel values that differ by more than a little.
+int differing(const RgbImage& a, const RgbImage& b) {
+    if (a.pixels.size() != b.pixels.size()) return static_cast<int>(std::max(a.pixels.size(), b.pixels.size()));
+    int n = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) n += std::abs(a.pixels[i] - b.pixels[i]) > 6;
+    return n;
 }
 
 class FixtureScreenshot : public ::testing::Test {
@@ -113,6 +126,7 @@ TEST_F(FixtureScreenshot, DrawsSceneAndWidgetsAtTheWindowSize) {
 }
 
 TEST_F(FixtureScreenshot, ShadowModesLookDifferent) {
+    engine.system<Display>().SetShadowQuality(ShadowQuality::Soft);
     setShadows(LightShadows::None);
     const RgbImage none = shoot("fixture-shadows-none.png");
     setShadows(LightShadows::Hard);
@@ -121,21 +135,29 @@ TEST_F(FixtureScreenshot, ShadowModesLookDifferent) {
     const RgbImage soft = shoot("fixture-shadows-soft.png");
     ASSERT_EQ(none.pixels.size(), hard.pixels.size());
     ASSERT_EQ(none.pixels.size(), soft.pixels.size());
-    auto darker = [](const RgbImage& a, const RgbImage& b) {  // pixels of b clearly darker than in a
-        int n = 0;
-        for (size_t i = 0; i < a.pixels.size(); i += 3)
-            n += (a.pixels[i] + a.pixels[i + 1] + a.pixels[i + 2]) - (b.pixels[i] + b.pixels[i + 1] + b.pixels[i + 2]) >
-                 45;
-        return n;
-    };
-    auto differing = [](const RgbImage& a, const RgbImage& b) {
-        int n = 0;
-        for (size_t i = 0; i < a.pixels.size(); ++i) n += std::abs(a.pixels[i] - b.pixels[i]) > 6;
-        return n;
-    };
     EXPECT_GT(darker(none, hard), 2000);  // shadows darken the floor
     EXPECT_GT(darker(none, soft), 2000);
     EXPECT_GT(differing(hard, soft), 300);  // soft edges differ from hard ones
+}
+
+// The shadow quality caps what the light asks for: a soft light is drawn hard
+// under "hard" and without shadows under "off"; "soft" draws it as it is.
+TEST_F(FixtureScreenshot, ShadowQualityCapsTheLightsShadows) {
+    Display& display = engine.system<Display>();
+    display.SetShadowQuality(ShadowQuality::Soft);
+    setShadows(LightShadows::None);
+    const RgbImage none = shoot("fixture-quality-none.png");
+    setShadows(LightShadows::Hard);
+    const RgbImage hard = shoot("fixture-quality-hard.png");
+    setShadows(LightShadows::Soft);
+    const RgbImage soft = shoot("fixture-quality-soft.png");
+    display.SetShadowQuality(ShadowQuality::Hard);
+    const RgbImage softUnderHard = shoot("fixture-quality-soft-as-hard.png");
+    display.SetShadowQuality(ShadowQuality::Off);
+    const RgbImage softUnderOff = shoot("fixture-quality-soft-as-off.png");
+    EXPECT_EQ(differing(softUnderHard, hard), 0);
+    EXPECT_EQ(differing(softUnderOff, none), 0);
+    EXPECT_GT(differing(softUnderHard, soft), 300);
 }
 
 int brightness(const uint8_t* p) { return p[0] + p[1] + p[2]; }
@@ -183,7 +205,6 @@ TEST_F(FixtureScreenshot, AlertAndAdPlaceholderCoverTheScene) {
     EXPECT_GT(brightness(plain.at(640, 102)), 300);
     EXPECT_LT(brightness(alert.at(640, 102)), 150);
     EXPECT_EQ(brightness(plain.at(100, 70)), brightness(alert.at(100, 70)));
-#ifdef VEX_APP_TEST_ADS
     Alerts::Show(engine, "", 0.0f);
     engine.system<Alerts>().HideAlert();
     AdScreen& ad = engine.system<AdServices>().screenState();
@@ -194,7 +215,6 @@ TEST_F(FixtureScreenshot, AlertAndAdPlaceholderCoverTheScene) {
     const RgbImage covered = shoot("fixture-ad.png");
     EXPECT_LT(brightness(covered.at(100, 70)), 90);  // the red marker is covered
     EXPECT_LT(brightness(covered.at(640, 600)), 90);
-#endif
 }
 
 // The game's own scenes, drawn in process. A known widget is checked by
@@ -210,8 +230,6 @@ class GameScreenshot : public ::testing::TestWithParam<GameScene> {
 protected:
     void SetUp() override {
         if (!DesktopAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
-        if (!fs::exists(std::string(VEX_APP_ASSETS) + "/scenes/" + GetParam().scene + ".json"))
-            GTEST_SKIP() << "scene not written yet";
         Settings::Set("ASSETS_DIR", VEX_APP_ASSETS);
     }
 
@@ -281,13 +299,8 @@ INSTANTIATE_TEST_SUITE_P(Scenes, GameScreenshot,
 
 // The program's own --screenshot path.
 TEST(ProgramScreenshot, VexmoorWritesTheStartScreen) {
-#ifndef VEX_APP_GAME
-    GTEST_SKIP() << "the vexmoor program is not part of this build";
-#else
     if (!DesktopAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
-    if (!fs::exists(VEX_APP_GAME)) GTEST_SKIP() << "vexmoor not built";
-    if (!fs::exists(std::string(VEX_APP_ASSETS) + "/scenes/KirelOrvoIntro.json"))
-        GTEST_SKIP() << "scene not written yet";
+    ASSERT_TRUE(fs::exists(VEX_APP_GAME)) << VEX_APP_GAME;
     const std::string out = outPath("program-intro.png");
     fs::remove(out);
     const std::string data = outPath("program-data");
@@ -299,7 +312,6 @@ TEST(ProgramScreenshot, VexmoorWritesTheStartScreen) {
     EXPECT_EQ(img.width, 960);
     EXPECT_EQ(img.height, 540);
     EXPECT_GT(distinctColours(img), 20);
-#endif
 }
 
 }  // namespace
