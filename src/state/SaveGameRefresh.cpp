@@ -2,11 +2,11 @@
 // the player's stats to their maxima once per scene visit.
 #include <algorithm>
 
+#include "flow/AllStaticMemberVariable.h"
 #include "platform/core/Format.h"
 #include "platform/ui/Widgets.h"
 #include "state/SaveGame.h"
 #include "state/SceneNames.h"
-#include "state/StaticFlags.h"
 
 namespace vex {
 
@@ -87,6 +87,7 @@ void SaveGame::LoadValuesToTheUI(JSON& document) {
         {barSpeedMax, barSpeed, textSpeed, s.kirelsWalkingSpeedMax, s.kirelsWalkingSpeed, ""},
         {barWeaponDamageMax, barWeaponDamage, textEquippedWeaponDamage, s.kirelsDamageMaxWeapon, s.kirelsDamageWeapon,
          "+ "},
+        {barWeaponRangeMax, barWeaponRange, textEquippedWeaponRange, s.kirelsRangeMaxWeapon, s.kirelsRangeWeapon, "+ "},
         {barWeaponCoolDownMax, barWeaponCoolDown, textEquippedWeaponCooldown, s.kirelsCoolDownMaxWeapon,
          s.kirelsCoolDownWeapon, "+ "},
     };
@@ -95,8 +96,6 @@ void SaveGame::LoadValuesToTheUI(JSON& document) {
         SetFill(b.orange, static_cast<float>(b.cur) / div);
         SetText(b.text, b.prefix + N(b.cur));
     }
-    SetFill(barWeaponRangeMax, static_cast<float>(s.kirelsRangeMaxWeapon) / div);
-    SetFill(barWeaponRange, static_cast<float>(s.kirelsRangeWeapon) / div);
 
     const JSONEvent& e = document.jsonEvent;
     const float ediv = static_cast<float>(e.DIVIDER_MAX);
@@ -119,7 +118,7 @@ void SaveGame::LoadValuesToTheUI(JSON& document) {
 }
 
 void SaveGame::doStatsLogicImpact() {
-    if (GetStaticBool("AllStaticMemberVariable.blockThisForImpact", false)) return;
+    if (AllStaticMemberVariable::blockThisForImpact) return;
     if (!newJSON) return;
     JSONKirelOrvoStats& s = newJSON->jsonKirelOrvoStats;
     s.kirelsLife = s.kirelsMaxLife;
@@ -128,7 +127,7 @@ void SaveGame::doStatsLogicImpact() {
     s.kirelsCoolDown = s.kirelsCoolDownMax;
     s.kirelsWalkingSpeed = s.kirelsWalkingSpeedMax;
     SaveCurrent();
-    SetStaticBool("AllStaticMemberVariable.blockThisForImpact", true);
+    AllStaticMemberVariable::blockThisForImpact = true;
 }
 
 }  // namespace vex

@@ -19,11 +19,9 @@
 #include "app/desktop/WidgetPainter.h"
 #include "app/desktop/WorldText.h"
 #include "platform/core/Settings.h"
+#include "platform/input/UiInput.h"
 #include "platform/render/Display.h"
 #include "platform/scene/Engine.h"
-#ifdef VEX_DESKTOP_HAVE_INPUT
-#include "platform/input/UiInput.h"
-#endif
 
 VEX_SETTING(DESKTOP_VSYNC, "true",
             "wait for the display's refresh in the window (false: as fast as the frame cap allows)");
@@ -44,7 +42,7 @@ constexpr long kWarmUpFrames = 30;  // shader compiles and first loads are not a
 
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
-bool captureFrame(int width, int height, const std::string& path) {
+bool captureFrame(int width, int height, const std::string& path, std::string* errorOut = nullptr) {
     RgbImage image;
     image.width = width;
     image.height = height;
@@ -59,6 +57,7 @@ bool captureFrame(int width, int height, const std::string& path) {
     std::string error;
     if (!WritePng(path, image, &error)) {
         std::fprintf(stderr, "vexmoor: screenshot failed: %s\n", error.c_str());
+        if (errorOut) *errorOut = error;
         return false;
     }
     std::fprintf(stderr, "vexmoor: screenshot %dx%d written to %s\n", width, height, path.c_str());
@@ -241,9 +240,7 @@ DesktopSession::Step DesktopSession::frame(const std::function<bool()>& afterFra
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-#ifdef VEX_DESKTOP_HAVE_INPUT
     p.painter->focused = engine_.system<UiInput>().focused();
-#endif
     DrawWorldTexts(engine_, p.renderer->viewProjection(), ImGui::GetBackgroundDrawList(), p.font, io.DisplaySize.x,
                    io.DisplaySize.y);
     p.painter->draw(engine_, ImGui::GetBackgroundDrawList(), io.DisplaySize.x, io.DisplaySize.y, io.MousePos.x,
@@ -255,6 +252,15 @@ DesktopSession::Step DesktopSession::frame(const std::function<bool()>& afterFra
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 
+    if (options_.pendingScreenshot) {
+        const std::string path = options_.pendingScreenshot();
+        if (!path.empty()) {
+            glFinish();
+            std::string error;
+            captureFrame(drawW, drawH, path, &error);
+            if (options_.screenshotWritten) options_.screenshotWritten(path, error);
+        }
+    }
     const double gameTime = engine_.time().unscaledTime;
     if (screenshot && gameTime + 1e-9 >= options_.screenshotAfter) {
         glFinish();
