@@ -410,3 +410,60 @@ TEST_F(Bridge, TheShippedSchoolDatabaseLoadsAgainstTheRegisteredNames) {
     for (const char* title : {"Schoolgirl Talk", "Teacher Talk", "Cat Talk", "Locker Note", "Schoolgirl Barks"})
         EXPECT_TRUE(c.HasConversation(title)) << title;
 }
+
+TEST_F(TalkScene, ADoubleTapIsTwoTapsOnTheRightHalfWithin04Seconds) {
+    struct Case {
+        const char* what;
+        float gap;   // seconds between the two taps
+        float x;     // window x of both taps
+        bool swipe;  // a swipe on the right half between them
+        bool starts;
+    };
+    const Case cases[] = {
+        {"0.39 s apart", 0.39f, 1000, false, true},
+        {"0.41 s apart", 0.41f, 1000, false, false},
+        {"on the stick's half", 0.2f, 300, false, false},
+        // The swipe begins 0.5 s after the first tap and the tap follows 0.2 s after the swipe began.
+        {"a swipe in between", 0.7f, 1000, true, false},
+    };
+    for (const Case& k : cases) {
+        ASSERT_TRUE(engine.scenes().LoadScene("DialogueTalkTest"));
+        engine.RunSeconds(1.0);
+        Input& in = engine.system<Input>();
+        const float frame = 1.0f / 60.0f;
+        in.PointerDown(1, Vector2(k.x, 360));
+        engine.Frame(frame);
+        in.PointerUp(1, Vector2(k.x, 360));
+        if (k.swipe) {
+            engine.Frame(0.25f);
+            engine.Frame(0.25f - frame);
+            in.PointerDown(2, Vector2(900, 500));
+            engine.Frame(frame);
+            in.PointerMove(2, Vector2(1100, 500));
+            engine.Frame(frame);
+            in.PointerUp(2, Vector2(1100, 500));
+            engine.Frame(0.2f - 2 * frame);
+        } else {
+            const float rest = k.gap - frame;
+            engine.Frame(rest / 2);
+            engine.Frame(rest / 2);
+        }
+        in.PointerDown(1, Vector2(k.x, 360));
+        engine.Frame(frame);
+        in.PointerUp(1, Vector2(k.x, 360));
+        engine.Frame(frame);
+        EXPECT_EQ(engine.system<ConversationEngine>().isConversationActive(), k.starts) << k.what;
+        // Ending it blocks conversations for 2.5 s; the next scene load lifts the block with the handler.
+        engine.system<ConversationEngine>().StopConversation();
+        EXPECT_EQ(S::blockNewUIDialogueForFewSeconds, k.starts) << k.what;
+    }
+}
+
+TEST_F(TalkScene, StartDialogueIsOfferedWithin35Units) {
+    // The girl's collider starts 2.2 units in front of the camera's start.
+    for (auto [distance, offered] : {std::pair{3.4f, true}, std::pair{3.6f, false}}) {
+        engine.Find("MainCamera")->transform().setPosition(Vector3(0, 1, 2.2f - distance));
+        engine.RunFrames(1);
+        EXPECT_EQ(prompt()->text == "Start Dialogue", offered) << distance;
+    }
+}
