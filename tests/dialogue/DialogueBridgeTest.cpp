@@ -18,6 +18,8 @@
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/render/Renderables.h"
 #include "player/ThirdPersonCharacter.h"
+#include "state/SaveDocument.h"
+#include "state/SaveGame.h"
 
 using namespace vex;
 using S = AllStaticMemberVariable;
@@ -466,4 +468,34 @@ TEST_F(TalkScene, StartDialogueIsOfferedWithin35Units) {
         engine.RunFrames(1);
         EXPECT_EQ(prompt()->text == "Start Dialogue", offered) << distance;
     }
+}
+
+TEST_F(Bridge, CatFoodAndMercenariesLevelOnlyTestTheSaveDocument) {
+    auto* save = engine.CreateGameObject("SaveGame")->AddComponent<SaveGame>();
+    MyLuaFunctions* r = registry();
+    engine.RunFrames(1);
+    ASSERT_NE(save->newJSON, nullptr);
+    JSON& doc = *save->newJSON;
+    struct Food {
+        int money;
+        double cans;
+        bool affordable;
+    };
+    for (const Food k : {Food{20, 2.7, true}, Food{19, 2.7, false}, Food{0, 0, true}, Food{0, 0.9, true}, Food{9, 1, false}}) {
+        doc.jsonPossession.kirelsMoney = k.money;
+        EXPECT_EQ(r->BuyCatFoodAmount(k.cans), k.affordable) << k.money << " money, " << k.cans << " cans";
+        EXPECT_EQ(doc.jsonPossession.kirelsMoney, k.money);  // charges nothing
+    }
+    struct Level {
+        int reached;
+        double needed;
+        bool accomplished;
+    };
+    for (const Level k : {Level{3, 3, true}, Level{4, 3.9, true}, Level{2, 3, false}}) {
+        doc.jsonChallenge.highestLevelReached = k.reached;
+        EXPECT_EQ(r->MercenariesAccomplishedLevel(k.needed), k.accomplished) << k.reached << " vs " << k.needed;
+        EXPECT_EQ(doc.jsonChallenge.highestLevelReached, k.reached);
+    }
+    EXPECT_TRUE(logged("########################## BuyCatFoodAmount ##########################"));
+    EXPECT_TRUE(logged("########################## MercenariesAccomplishedLevel ##########################"));
 }
