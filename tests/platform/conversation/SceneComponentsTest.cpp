@@ -2,12 +2,12 @@
 // controller's bound notifications, idle barks, and the quest-log tabs.
 #include <gtest/gtest.h>
 
+#include "platform/content/TypeRegistry.h"
 #include "platform/conversation/ConversationController.h"
 #include "platform/conversation/ConversationEngine.h"
 #include "platform/conversation/ConversationTrigger.h"
 #include "platform/conversation/IdleBarks.h"
 #include "platform/conversation/QuestLogWindow.h"
-#include "platform/content/TypeRegistry.h"
 #include "platform/render/TextMesh.h"
 
 using namespace vex;
