@@ -481,7 +481,8 @@ TEST_F(Bridge, CatFoodAndMercenariesLevelOnlyTestTheSaveDocument) {
         double cans;
         bool affordable;
     };
-    for (const Food k : {Food{20, 2.7, true}, Food{19, 2.7, false}, Food{0, 0, true}, Food{0, 0.9, true}, Food{9, 1, false}}) {
+    for (const Food k :
+         {Food{20, 2.7, true}, Food{19, 2.7, false}, Food{0, 0, true}, Food{0, 0.9, true}, Food{9, 1, false}}) {
         doc.jsonPossession.kirelsMoney = k.money;
         EXPECT_EQ(r->BuyCatFoodAmount(k.cans), k.affordable) << k.money << " money, " << k.cans << " cans";
         EXPECT_EQ(doc.jsonPossession.kirelsMoney, k.money);  // charges nothing
@@ -498,4 +499,26 @@ TEST_F(Bridge, CatFoodAndMercenariesLevelOnlyTestTheSaveDocument) {
     }
     EXPECT_TRUE(logged("########################## BuyCatFoodAmount ##########################"));
     EXPECT_TRUE(logged("########################## MercenariesAccomplishedLevel ##########################"));
+}
+
+TEST_F(TalkScene, AnEndlessScriptEndsTheConversationAndThePlayScreenComesBack) {
+    ConversationEngine& c = engine.system<ConversationEngine>();
+    GameObject* girl = engine.Find("Schoolgirl_1_AI");
+    girl->GetComponent<ConversationTrigger>()->conversation = "Spin Talk";
+    doubleTap();
+    ASSERT_TRUE(c.isConversationActive());
+    ConversationPanel* p = panel();
+    ASSERT_EQ(p->shownResponses(), 1);
+    p->responseButton(0)->Press();  // its script never ends
+    engine.RunFrames(1);
+    EXPECT_FALSE(c.isConversationActive());
+    EXPECT_TRUE(
+        logged("Conversation 'Spin Talk' entry 2: script stopped: instruction budget of 100000 exceeded "
+               "(instruction budget exceeded); the conversation ends"));
+    EXPECT_TRUE(logged("myEndTest"));
+    EXPECT_FALSE(p->canvas()->activeSelf());
+    EXPECT_TRUE(engine.Find("MainCamera")->GetComponent<Camera>()->enabled());
+    EXPECT_FALSE(engine.Find("SequenceCamera")->GetComponent<Camera>()->enabled());
+    EXPECT_FALSE(girl->GetComponent<ConversationTrigger>()->enabled());
+    EXPECT_TRUE(girl->GetComponent<NavMeshAgent>()->enabled());
 }

@@ -41,12 +41,9 @@ TEST_F(ClockScene, PeriodsAndTwelveHourTextAtTheBorders) {
         const char* text;
     };
     const Case cases[] = {
-        {7, 59, 9, "CLOCK 8:00:00 a.m. (School starts)"},
-        {11, 59, 9, "CLOCK 12:00:00 p.m. (Lunch Break)"},
-        {12, 59, 9, "CLOCK 1:00:00 p.m. (School continues)"},
-        {17, 59, 9, "CLOCK 6:00:00 p.m. (School finished)"},
-        {23, 59, 9, "CLOCK 12:00:00 p.m. (School finished)"},
-        {24, 59, 9, "CLOCK 13:00:00 p.m. (School finished)"},
+        {7, 59, 9, "CLOCK 8:00:00 a.m. (School starts)"},     {11, 59, 9, "CLOCK 12:00:00 p.m. (Lunch Break)"},
+        {12, 59, 9, "CLOCK 1:00:00 p.m. (School continues)"}, {17, 59, 9, "CLOCK 6:00:00 p.m. (School finished)"},
+        {23, 59, 9, "CLOCK 12:00:00 p.m. (School finished)"}, {24, 59, 9, "CLOCK 13:00:00 p.m. (School finished)"},
         {9, 5, 0, "CLOCK 9:05:06 a.m. (School starts)"},
     };
     for (const Case& k : cases) {
