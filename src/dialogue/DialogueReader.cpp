@@ -93,6 +93,9 @@ void DialogueReader::Update() {
     GameObject* hit = look(demoTalkDistance);
     if (!hit) return;
     Engine& e = engine();
+    // Both rays are taken before anything acts: what this frame's steps see
+    // does not change when one of them removes a collider.
+    GameObject* near = look(kTalkDistance);
 
     // Chairs
     if (!S::currentlyDragging && hit->CompareTag("SchoolChair")) {
@@ -145,10 +148,10 @@ void DialogueReader::Update() {
         guiColorGlobal = demoGUIColorCyan;
         if (doubleTap || triggerDownKey) return;
     }
-    if (!doRoutineAllDoors(doubleTap)) return;
+    if (!doRoutineAllDoors(hit, doubleTap)) return;
 
     // Conversations and information items, nearer
-    if (GameObject* near = look(kTalkDistance)) {
+    if (near) {
         if (conditionToStartDialogue(near)) {
             doUIText(demoGUIColorCyan, true, "Start Dialogue", "");
             if (doubleTap) startConversation(*near, true);
@@ -160,8 +163,7 @@ void DialogueReader::Update() {
     if (Text* t = textCrosshair.get()) t->color = guiColorGlobal;
 }
 
-bool DialogueReader::doRoutineAllDoors(bool doubleTapD) {
-    GameObject* hit = look(demoTalkDistance);
+bool DialogueReader::doRoutineAllDoors(GameObject* hit, bool doubleTapD) {
     if (!hit || !hit->GetComponent<DoorSlidingOneParentUp>()) return true;
     doUIText(guiColorGlobal, true, "Open " + hit->tag(), "");
     Transform* parent = hit->transform().parent();

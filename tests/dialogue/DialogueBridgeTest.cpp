@@ -16,8 +16,12 @@
 #include "platform/core/Settings.h"
 #include "platform/input/Input.h"
 #include "platform/navigation/NavMeshAgent.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/render/Renderables.h"
 #include "player/ThirdPersonCharacter.h"
+#include "presentation/DoorMarkers.h"
+#include "presentation/DoorSliding.h"
+#include "presentation/DoorSlidingActualDoorNoParent.h"
 #include "state/SaveDocument.h"
 #include "state/SaveGame.h"
 
@@ -521,4 +525,45 @@ TEST_F(TalkScene, AnEndlessScriptEndsTheConversationAndThePlayScreenComesBack) {
     EXPECT_FALSE(engine.Find("SequenceCamera")->GetComponent<Camera>()->enabled());
     EXPECT_FALSE(girl->GetComponent<ConversationTrigger>()->enabled());
     EXPECT_TRUE(girl->GetComponent<NavMeshAgent>()->enabled());
+}
+
+TEST_F(TalkScene, TheTreasureBoxNeedsABobbyPinAndCountsOnlyWhileItIsToDo) {
+    auto* save = engine.CreateGameObject("SaveGame")->AddComponent<SaveGame>();
+    engine.RunFrames(1);
+    ASSERT_NE(save->newJSON, nullptr);
+    struct Case {
+        int pins;
+        const char* treasure;  // before
+        bool opens;
+        const char* after;
+    };
+    for (const Case k :
+         {Case{0, "to-do", false, "to-do"}, Case{1, "to-do", true, "done"}, Case{1, "failed", true, "failed"}}) {
+        save->newJSON->jsonPossession.kirelsBobbyPins = k.pins;
+        S::treasureState = k.treasure;
+        // A chest in front of the girl: the lid is the part the ray meets.
+        GameObject* chest = engine.CreateGameObject("Treassure1");
+        chest->transform().setPosition(Vector3(0, 0, 1.5f));
+        chest->AddComponent<DoorSliding>();
+        auto* lock = chest->AddComponent<DoorSlidingActualDoorNoParent>();
+        lock->easyLocked = true;
+        GameObject* lid = engine.CreateGameObject("Lid", &chest->transform());
+        lid->setTag("Treasure Box");
+        lid->transform().setLocalPosition(Vector3(0, 1, 0));
+        lid->AddComponent<DoorSlidingOneParentUp>();
+        lid->AddComponent<BoxCollider>()->size = Vector3(1, 0.5f, 0.5f);
+        engine.RunFrames(2);
+        EXPECT_EQ(prompt()->text, "Open Treasure Box") << k.pins;
+
+        doubleTap();
+        EXPECT_EQ(!lock->easyLocked, k.opens) << k.pins << " " << k.treasure;
+        EXPECT_EQ(chest->GetComponent<DoorSliding>()->m_DoorOpen, k.opens);
+        EXPECT_EQ(save->newJSON->jsonPossession.kirelsBobbyPins, k.opens ? k.pins - 1 : k.pins);
+        EXPECT_EQ(S::treasureState, k.after) << k.pins << " " << k.treasure;
+        EXPECT_EQ(lid->GetComponent<BoxCollider>() == nullptr, k.opens);  // an open box is no target any more
+        EXPECT_FALSE(engine.system<ConversationEngine>().isConversationActive());
+        engine.DestroyImmediate(chest);
+        engine.RunSeconds(0.5);  // the next case's first tap is a first tap
+    }
+    S::treasureState = "to-do";
 }
