@@ -9,6 +9,7 @@
 #include "dialogue/MyLuaFunctions.h"
 #include "dialogue/NpcAgentBridge.h"
 #include "flow/AllStaticMemberVariable.h"
+#include "flow/InitStuffForLoadingScene.h"
 #include "platform/conversation/ConversationEngine.h"
 #include "platform/conversation/ConversationPanel.h"
 #include "platform/conversation/ConversationTrigger.h"
@@ -566,4 +567,12 @@ TEST_F(TalkScene, TheTreasureBoxNeedsABobbyPinAndCountsOnlyWhileItIsToDo) {
         engine.RunSeconds(0.5);  // the next case's first tap is a first tap
     }
     S::treasureState = "to-do";
+}
+
+TEST_F(Bridge, TheLoadingSceneResetsTheEasterEggQuest) {
+    ConversationEngine& c = engine.system<ConversationEngine>();
+    c.SetQuestState("EasterEggQuestReal", "active");
+    engine.CreateGameObject("LoadingScene")->AddComponent<InitStuffForLoadingScene>();
+    engine.RunFrames(1);
+    EXPECT_EQ(c.GetQuestField("EasterEggQuestReal", "State"), "unassigned");
 }
