@@ -12,6 +12,7 @@ namespace vex {
 namespace {
 constexpr float kFirstTickSeconds = 2.0f;
 constexpr float kTickSeconds = 1.0f;
+constexpr float kCopyRemovalSeconds = 0.001f;
 }  // namespace
 
 void InitStuffRoutineStorymodeOnly::Start() {
@@ -78,10 +79,14 @@ void OnlyKeepOneInstance::Awake() {
     else if (gameObject().name() == "AI_InitStuffRoutine")
         flag = &S::STORY_MODE_INSTANTIATED_ALREADY_ONE_INSTANCE_ROUTINE;
     if (!flag) return;
-    if (*flag)
-        engine().Destroy(&gameObject());
-    else
+    if (!*flag) {
         *flag = true;
+        return;
+    }
+    // The copy goes quiet at once and is removed with the next frame's
+    // destruction (never from inside its own creation).
+    gameObject().SetActive(false);
+    engine().Destroy(&gameObject(), kCopyRemovalSeconds);
 }
 
 VEX_COMPONENT(InitStuffRoutineStorymodeOnly, Component) {

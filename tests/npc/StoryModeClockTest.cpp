@@ -66,13 +66,14 @@ TEST(OnlyKeepOneInstance, LaterCopiesOfTheContainerAndTheSchedulerGo) {
         for (const char* name : {"MyPrefab_All_AI_Characters", "AI_InitStuffRoutine", "Other"})
             engine.CreateGameObject(name)->AddComponent<OnlyKeepOneInstance>();
     engine.Frame();
+    engine.Frame();
     for (const char* name : {"MyPrefab_All_AI_Characters", "AI_InitStuffRoutine"}) {
         int found = 0;
-        for (auto* o : engine.FindObjectsOfType<OnlyKeepOneInstance>())
+        for (auto* o : engine.FindObjectsOfType<OnlyKeepOneInstance>(true))
             if (o->gameObject().name() == name) ++found;
         EXPECT_EQ(found, 1) << name;
     }
-    EXPECT_EQ(engine.FindObjectsOfType<OnlyKeepOneInstance>().size(), 4u);  // both "Other" stay
+    EXPECT_EQ(engine.FindObjectsOfType<OnlyKeepOneInstance>(true).size(), 4u);  // both "Other" stay
     EXPECT_TRUE(S::STORY_MODE_INSTANTIATED_ALREADY_ONE_INSTANCE);
     EXPECT_TRUE(S::STORY_MODE_INSTANTIATED_ALREADY_ONE_INSTANCE_ROUTINE);
     S::STORY_MODE_INSTANTIATED_ALREADY_ONE_INSTANCE = false;
