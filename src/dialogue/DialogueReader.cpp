@@ -4,6 +4,7 @@
 #include "dialogue/NpcAgentBridge.h"
 #include "flow/AllStaticMemberVariable.h"
 #include "platform/content/TypeRegistry.h"
+#include "platform/conversation/ConversationEngine.h"
 #include "platform/conversation/ConversationTrigger.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -24,6 +25,9 @@ namespace vex {
 using S = AllStaticMemberVariable;
 
 namespace {
+
+const char* const kCombinationLockDoor = "LockedByLockerCodeNelaVost";
+const char* const kCombinationLockText = "It's locked by a combination lock (001)";
 
 void playSound(Engine& engine, void (AudioManagerArchive::*play)()) {
     if (auto* audio = FindComponent<AudioManagerArchive>(engine, "AudioManager")) (audio->*play)();
@@ -102,11 +106,19 @@ void DialogueReader::Update() {
         doUIText(demoGUIColorYellow, true, "Use chair", "");
         if (doubleTap) NpcAgent().seatPlayerOnChair(*hit, dynamicVariableForSittingChair);
     }
-    // Doors with a legacy animation
+    // Doors with a legacy animation; the one named for the locker code opens
+    // only once the player learned the code in a conversation.
     if (hit->CompareTag("ToggleDoor")) {
-        doUIText(demoGUIColorYellow, true, "Handle Door", "");
-        if (doubleTap)
-            if (auto* anim = hit->GetComponent<AnimationsDynamic>()) anim->toggleDoor(&hit->transform());
+        const bool combination = hit->name() == kCombinationLockDoor;
+        doUIText(demoGUIColorYellow, true, "Handle Door", combination ? kCombinationLockText : "");
+        if (doubleTap) {
+            const std::string extra = textInformationCrosshairExtra ? textInformationCrosshairExtra->text : "";
+            const bool knowsCode = e.system<ConversationEngine>().GetVariable("KirelKnowsLockerCodeNelaVost").asBool();
+            if (!extra.empty() && !(extra == kCombinationLockText && knowsCode))
+                playSound(e, &AudioManagerArchive::playAudioDoorIsLocked1);
+            else if (auto* anim = hit->GetComponent<AnimationsDynamic>())
+                anim->toggleDoor(&hit->transform());
+        }
     }
     // Sliding doors: the door is the parent's
     if (hit->GetComponent<DoorSlidingActualDoor>()) {

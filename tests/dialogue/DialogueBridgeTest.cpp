@@ -20,6 +20,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Renderables.h"
 #include "player/ThirdPersonCharacter.h"
+#include "presentation/AnimationsDynamic.h"
 #include "presentation/DoorMarkers.h"
 #include "presentation/DoorSliding.h"
 #include "presentation/DoorSlidingActualDoorNoParent.h"
@@ -575,4 +576,28 @@ TEST_F(Bridge, TheLoadingSceneResetsTheEasterEggQuest) {
     engine.CreateGameObject("LoadingScene")->AddComponent<InitStuffForLoadingScene>();
     engine.RunFrames(1);
     EXPECT_EQ(c.GetQuestField("EasterEggQuestReal", "State"), "unassigned");
+}
+
+TEST_F(TalkScene, TheCombinationLockDoorOpensOnceTheCodeIsKnown) {
+    ConversationEngine& c = engine.system<ConversationEngine>();
+    for (auto [name, knows, opens] :
+         {std::tuple{"LockedByLockerCodeNelaVost", false, false}, std::tuple{"LockedByLockerCodeNelaVost", true, true},
+          std::tuple{"ClassroomDoor", false, true}}) {
+        c.SetVariable("KirelKnowsLockerCodeNelaVost", knows);
+        GameObject* door = engine.CreateGameObject(name);
+        door->setTag("ToggleDoor");
+        door->transform().setPosition(Vector3(0, 1, 1.2f));
+        door->AddComponent<BoxCollider>()->size = Vector3(1, 2, 0.1f);
+        auto* anim = door->AddComponent<AnimationsDynamic>();
+        engine.RunFrames(2);
+        EXPECT_EQ(prompt()->text, "Handle Door") << name;
+        const bool combination = std::string(name) == "LockedByLockerCodeNelaVost";
+        EXPECT_EQ(engine.Find("Canvas/PromptExtra")->GetComponent<Text>()->text,
+                  combination ? "It's locked by a combination lock (001)" : "")
+            << name;
+        doubleTap();
+        EXPECT_EQ(anim->Opened, opens) << name << " knows " << knows;
+        engine.DestroyImmediate(door);
+        engine.RunSeconds(0.5);
+    }
 }
