@@ -8,6 +8,7 @@
 #include "platform/conversation/ConversationTrigger.h"
 #include "platform/conversation/IdleBarks.h"
 #include "platform/conversation/QuestLogWindow.h"
+#include "platform/core/Log.h"
 #include "platform/render/TextMesh.h"
 
 using namespace vex;
@@ -59,6 +60,13 @@ TEST(ConversationScene, ATriggerEnabledAtLoadWaitsForTheDatabasesAndNotification
     GameObject* cat = engine.CreateGameObject("CuCat");
     cat->AddComponent<ConversationTrigger>()->conversation = "Cat Talk";  // enabled before the controller started
     EXPECT_FALSE(c.isConversationActive());
+    GameObject* note = engine.CreateGameObject("Note");
+    note->SetActive(false);
+    auto* missing = note->AddComponent<ConversationTrigger>();
+    missing->conversation = "Lost Note";
+    missing->setEnabled(false);
+    note->SetActive(true);
+    Log::ClearCapture();
 
     GameObject* manager = engine.CreateGameObject("Dialogue Manager");
     manager->SetActive(false);
@@ -68,6 +76,10 @@ TEST(ConversationScene, ATriggerEnabledAtLoadWaitsForTheDatabasesAndNotification
     controller->onConversationEnd.push_back(bind(*counterObject, "ended"));
     manager->SetActive(true);
     engine.Frame();  // the controller starts: ready
+    const auto& log = Log::Captured();
+    EXPECT_NE(std::find(log.begin(), log.end(),
+                        "Conversation trigger on 'Note' has nothing to play ('Lost Note' is not in a loaded database)"),
+              log.end());
     ASSERT_TRUE(c.isConversationActive());
     EXPECT_EQ(c.currentConversant(), cat);
     EXPECT_EQ(counter->starts, 1);
