@@ -206,6 +206,19 @@ TEST_F(SaveDocumentTest, NumbersAtTheEdgesOfTheirFieldsAreKept) {
     EXPECT_EQ(again.jsonKirelsPosition.sceneKirelsHomeKirelPositionX, FLT_MAX);
 }
 
+TEST_F(SaveDocumentTest, DeeplyNestedValuesAreSkippedOrRefusedWithoutRecursion) {
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    JSON back;
+    ASSERT_TRUE(JSON::FromJson(
+        R"({"jsonFuture":)" + deep + R"(,"jsonPossession":{"futureKey":)" + deep + R"(,"kirelsMoney":9}})", back));
+    EXPECT_EQ(back.jsonPossession.kirelsMoney, 9);
+    std::string error;
+    EXPECT_FALSE(JSON::FromJson(R"({"jsonPossession":{"kirelsPossession":)" + deep + "}}", back, &error));
+    EXPECT_EQ(error, "jsonPossession.kirelsPossession: expected a list of texts");
+    EXPECT_FALSE(JSON::FromJson(R"({"jsonPossession":)" + std::string(200000, '['), back, &error));
+    EXPECT_EQ(error.rfind("not valid JSON text (", 0), 0u) << error;
+}
+
 TEST_F(SaveDocumentTest, ListOperations) {
     JSONPossession p;
     p.kirelsPossession.clear();
