@@ -1,4 +1,5 @@
 // The save document: key order, reading rules, list operations, install id.
+#include <bit>
 #include <cfloat>
 #include <nlohmann/json.hpp>
 
@@ -68,6 +69,9 @@ TEST_F(SaveDocumentTest, RoundTripKeepsEveryValueAndFloatsExactly) {
     doc.jsonKirelsPosition.sceneKirelsHomeKirelPositionY = 0.1182332f;
     doc.jsonKirelsPosition.sceneKirelsHomeKirelPositionX = -12.345678f;
     doc.jsonKirelsPosition.placeHolder[3] = 1e-7f;
+    // Its shortest text, read as a double and then cut to a float, lands on
+    // the neighbouring float: read directly it is exact.
+    doc.jsonKirelsPosition.placeHolder[2] = std::bit_cast<float>(0x15ae43fdu);
     doc.jsonConfig.cameraRotationSpeed = 24.7f;
     doc.jsonPossession.kirelsMoney = -5;
     doc.jsonChallenge.kirelsBadges = {"BADGE_MAP_1_LEVEL_1_GOLD", "BADGE_MAP_1_LEVEL_2_BRONCE"};
@@ -81,6 +85,7 @@ TEST_F(SaveDocumentTest, RoundTripKeepsEveryValueAndFloatsExactly) {
     EXPECT_EQ(back.jsonKirelsPosition.sceneKirelsHomeKirelPositionY, 0.1182332f);
     EXPECT_EQ(back.jsonKirelsPosition.sceneKirelsHomeKirelPositionX, -12.345678f);
     EXPECT_EQ(back.jsonKirelsPosition.placeHolder[3], 1e-7f);
+    EXPECT_EQ(std::bit_cast<uint32_t>(back.jsonKirelsPosition.placeHolder[2]), 0x15ae43fdu);
     EXPECT_EQ(back.jsonConfig.cameraRotationSpeed, 24.7f);
     EXPECT_NE(text.find("\"sceneKirelsHomeKirelPositionX\":-12.345678"), std::string::npos);
 }
