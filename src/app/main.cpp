@@ -152,22 +152,14 @@ int main(int argc, char** argv) {
     }
 
     bool windowed = !opt.headless;
-#ifndef VEX_HAVE_DESKTOP
-    if (windowed) {
-        std::cerr << "vexmoor: this build has no window; running headless\n";
-        windowed = false;
-    }
-#else
     if (windowed && !vex::DesktopAvailable()) {
         std::cerr << "vexmoor: no display found; running headless (use --headless to silence this, or run under a "
                      "desktop session or xvfb-run for the window)\n";
         windowed = false;
     }
-#endif
 
     if (!opt.script.empty()) {
         vex::AutomationResult result;
-#ifdef VEX_HAVE_DESKTOP
         if (windowed) {
             // In the window the script hands control back at every wait, so the window draws as it plays.
             const vex::DesktopOptions d = windowOptions(opt);
@@ -175,7 +167,6 @@ int main(int argc, char** argv) {
             if (paced.Resume()) vex::RunDesktop(engine, d, [&] { return paced.Resume(); });
             result = paced.result();
         } else
-#endif
             result = vex::RunAutomationScript(engine, opt.script);
         if (!result.ok) {
             std::cerr << "script failed: " << result.message << "\n";
@@ -185,7 +176,6 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-#ifdef VEX_HAVE_DESKTOP
     if (windowed) {
         vex::DesktopOptions d = windowOptions(opt);
         d.screenshotPath = opt.screenshot;
@@ -193,7 +183,6 @@ int main(int argc, char** argv) {
         d.seconds = opt.seconds;
         return vex::RunDesktop(engine, d, [] { return true; });
     }
-#endif
     if (!opt.screenshot.empty()) {
         std::cerr << "vexmoor: --screenshot needs a window (a display or xvfb-run)\n";
         return 2;

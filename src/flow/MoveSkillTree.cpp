@@ -4,8 +4,8 @@
 #include "flow/AllStaticMemberVariable.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/input/Input.h"
-#include "platform/input/InputFlags.h"
 #include "platform/scene/Engine.h"
+#include "player/InputFlags.h"
 
 namespace vex {
 

@@ -27,6 +27,7 @@
 
 namespace vex {
 
+class AudioManagerArchive;
 class Text;
 class Image;
 class Slider;
@@ -243,8 +244,8 @@ public:
     std::string GetHtmlFromUri(const std::string& resource);
 
     /* HELPERS */
-    // Plays an AudioManagerArchive sound by operation name; nothing when missing.
-    void playSound(const std::string& operation);
+    // Plays one of the sounds of the AudioManagerArchive on "AudioManager"; nothing when missing.
+    void playSound(void (AudioManagerArchive::*operation)());
     // The current scene's name (LoadingScene.LoadingSceneName).
     static std::string currentSceneName();
     // Sets the info text of the statistics panel (where the imports report).

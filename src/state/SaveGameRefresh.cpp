@@ -1,10 +1,10 @@
 // SaveGame: the periodic refresh of the statistics panel and the restore of
 // the player's stats to their maxima once per scene visit.
+#include "flow/AllStaticMemberVariable.h"
 #include "platform/core/Format.h"
 #include "platform/ui/Widgets.h"
 #include "state/SaveGame.h"
 #include "state/SceneNames.h"
-#include "state/StaticFlags.h"
 
 namespace vex {
 
@@ -115,7 +115,7 @@ void SaveGame::LoadValuesToTheUI(JSON& document) {
 }
 
 void SaveGame::doStatsLogicImpact() {
-    if (GetStaticBool("AllStaticMemberVariable.blockThisForImpact", false)) return;
+    if (AllStaticMemberVariable::blockThisForImpact) return;
     if (!newJSON) return;
     JSONKirelOrvoStats& s = newJSON->jsonKirelOrvoStats;
     s.kirelsLife = s.kirelsMaxLife;
@@ -124,7 +124,7 @@ void SaveGame::doStatsLogicImpact() {
     s.kirelsCoolDown = s.kirelsCoolDownMax;
     s.kirelsWalkingSpeed = s.kirelsWalkingSpeedMax;
     SaveCurrent();
-    SetStaticBool("AllStaticMemberVariable.blockThisForImpact", true);
+    AllStaticMemberVariable::blockThisForImpact = true;
 }
 
 }  // namespace vex

@@ -3,14 +3,15 @@
 // reference screen, and its buttons reach the store by name.
 #include <gtest/gtest.h>
 
-#include "SaveGameStandIn.h"
 #include "platform/content/SceneFile.h"
+#include "platform/content/TypeRegistry.h"
 #include "platform/core/Data.h"
 #include "platform/core/Files.h"
 #include "platform/input/TouchStick.h"
 #include "platform/input/UiInput.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
+#include "state/SaveGame.h"
 
 namespace vex {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 class HudPrefab : public ::testing::Test {
 protected:
     void SetUp() override {
-        store = engine.CreateGameObject("SaveGame")->AddComponent<test::SaveGame>();
+        store = engine.CreateGameObject("SaveGame")->AddComponent<SaveGame>();
         std::string error;
         hud = Prefabs::Instantiate(engine, "HUD", Vector3(0, 0, 0), math::Identity(), nullptr, &error);
         ASSERT_NE(hud, nullptr) << error;
@@ -28,7 +29,7 @@ protected:
         return t ? &t->gameObject() : nullptr;
     }
     Engine engine;
-    test::SaveGame* store = nullptr;
+    SaveGame* store = nullptr;
     GameObject* hud = nullptr;
 };
 
@@ -154,23 +155,31 @@ TEST_F(HudPrefab, ButtonsReachTheStoreByName) {
         {"TimeSpeed/ButtonNormal", "uiButtonTimeNormal"},
         {"ChallengeOnlyStuff/ButtonTPStart", "OnClick_TP_START"},
         {"StoryModeOnlyStuff/ButtonQuestLog", "showLeftSideBarIf(true)"},
+        {"MenuSet2MenuParent/SliderMyCameraSensitiveSlider", "uiMenuOnChangeCamSliderRotationSpeed"},
+        {"ShowSaveGame/ToggleDebugLog", "uiCheckboxToggleDebugLog"},
         {"MenuSet2MenuParent/ButtonHideShowScoreNumber", "uiMenuButtonHideShowScoreNumbers"},
         {"MenuSet2MenuParent/AudioQualityButtons/ButtonMusicOnOff", "uiMenuAudoBackGroundMusicOnOff"},
     };
+    const TypeInfo* saveGame = TypeRegistry::Find("SaveGame");
+    ASSERT_NE(saveGame, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         GameObject* o = at(c.path);
         ASSERT_NE(o, nullptr);
-        store->calls.clear();
-        // Bindings are called directly: several of these start hidden.
-        InvokeEvent(o->GetComponent<Button>()->onClick);
-        EXPECT_EQ(store->calls, std::vector<std::string>{c.call});
+        const Event* event = nullptr;
+        if (auto* b = o->GetComponent<Button>()) event = &b->onClick;
+        if (auto* s = o->GetComponent<Slider>()) event = &s->onValueChanged;
+        if (auto* t = o->GetComponent<Toggle>()) event = &t->onValueChanged;
+        ASSERT_NE(event, nullptr);
+        ASSERT_EQ(event->size(), 1u);
+        const Binding& b = event->front();
+        EXPECT_EQ(b.target.get(), &store->gameObject());
+        EXPECT_EQ(b.component, "SaveGame");
+        std::string call = b.method;
+        if (b.arg.isBool()) call += b.arg.asBool() ? "(true)" : "(false)";
+        EXPECT_EQ(call, c.call);
+        EXPECT_NE(saveGame->findMethod(b.method), nullptr) << b.method;
     }
-    store->calls.clear();
-    at("MenuSet2MenuParent/SliderMyCameraSensitiveSlider")->GetComponent<Slider>()->setValue(40.0f);
-    at("ShowSaveGame/ToggleDebugLog")->GetComponent<Toggle>()->setIsOn(true);
-    EXPECT_EQ(store->calls,
-              (std::vector<std::string>{"uiMenuOnChangeCamSliderRotationSpeed", "uiCheckboxToggleDebugLog(true)"}));
 }
 
 // docs/hud.md gives the scene author the SaveGame fields to copy; every path

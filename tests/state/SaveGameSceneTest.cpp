@@ -33,6 +33,7 @@ protected:
         std::filesystem::create_directories(assets / "scenes");
         std::filesystem::create_directories(assets / "prefabs");
         std::filesystem::create_symlink(VEX_SOURCE_DIR "/assets/prefabs/HUD.json", assets / "prefabs" / "HUD.json");
+        std::filesystem::create_directory_symlink(VEX_SOURCE_DIR "/assets/sounds", assets / "sounds");
         ASSERT_TRUE(Files::WriteAtomic((assets / "scenes" / "StateHud.json").string(), scene.dump(1), nullptr, false));
         Settings::Set("ASSETS_DIR", assets.string());
     }
@@ -81,8 +82,8 @@ TEST_F(SaveGameSceneTest, StartsInAHudSceneAndAnswersItsButtons) {
     EXPECT_EQ(s.textEquippedWeaponDamage->text, "+ 15");
     EXPECT_EQ(s.textMoney->text, "Money: 1000 $");
     EXPECT_FLOAT_EQ(s.barLifeMax->fillAmount, 0.15f);
-    EXPECT_NE(std::find(AudioManagerArchive::Played().begin(), AudioManagerArchive::Played().end(), "playAudioClick"),
-              AudioManagerArchive::Played().end());
+    const std::vector<std::string> played = sounds();
+    EXPECT_NE(std::find(played.begin(), played.end(), "playAudioClick"), played.end());
 
     button("HUD/ShowSaveGame/ButtonHide")->Press();
     EXPECT_FALSE(s.showSaveGame->activeSelf());

@@ -4,21 +4,14 @@
 #include <new>
 #include <string>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/content/Statics.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/dialogue/Alerts.h"
+#include "platform/input/Input.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
-
-#if __has_include("platform/input/Input.h") && defined(VEX_HAVE_INPUT)
-#include "platform/input/Input.h"
-#define VEX_SCRIPT_INPUT 1
-#endif
-#if __has_include("platform/audio/AudioSystem.h") && defined(VEX_HAVE_AUDIO)
-#include "platform/audio/AudioSystem.h"
-#define VEX_SCRIPT_AUDIO 1
-#endif
 
 namespace vex {
 namespace {
@@ -428,13 +421,11 @@ int gameClearLog(lua_State*) {
 
 int gameSounds(lua_State* L) {
     lua_newtable(L);
-#ifdef VEX_SCRIPT_AUDIO
     int i = 1;
     for (const auto& p : engineOf(L).system<AudioSystem>().played()) {
         lua_pushstring(L, p.clip.c_str());
         lua_rawseti(L, -2, i++);
     }
-#endif
     return 1;
 }
 
@@ -455,7 +446,6 @@ int gameAlerts(lua_State* L) {
 }
 
 int gameTouch(lua_State* L) {
-#ifdef VEX_SCRIPT_INPUT
     const int id = static_cast<int>(luaL_checkinteger(L, 1));
     const std::string phase = luaL_checkstring(L, 2);
     const Vector2 pos(static_cast<float>(luaL_optnumber(L, 3, 0)), static_cast<float>(luaL_optnumber(L, 4, 0)));
@@ -471,13 +461,9 @@ int gameTouch(lua_State* L) {
     else
         return fail(L, "unknown touch phase '%s' (began, moved, stationary, ended, canceled)", phase.c_str());
     return 0;
-#else
-    return fail(L, "touch input is not built into this program");
-#endif
 }
 
 int gameStick(lua_State* L) {
-#ifdef VEX_SCRIPT_INPUT
     auto& in = engineOf(L).system<Input>();
     if (lua_isnoneornil(L, 1)) {
         in.ClearStickOverride("Movement");
@@ -486,9 +472,6 @@ int gameStick(lua_State* L) {
                                                 static_cast<float>(luaL_checknumber(L, 2))));
     }
     return 0;
-#else
-    return fail(L, "touch input is not built into this program");
-#endif
 }
 
 int gameQuit(lua_State* L) {

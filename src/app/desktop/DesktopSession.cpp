@@ -18,11 +18,9 @@
 #include "app/desktop/WidgetPainter.h"
 #include "app/desktop/WorldText.h"
 #include "platform/core/Settings.h"
+#include "platform/input/UiInput.h"
 #include "platform/render/Display.h"
 #include "platform/scene/Engine.h"
-#ifdef VEX_DESKTOP_HAVE_INPUT
-#include "platform/input/UiInput.h"
-#endif
 
 VEX_SETTING(DESKTOP_VSYNC, "true",
             "wait for the display's refresh in the window (false: as fast as the frame cap allows)");
@@ -237,9 +235,7 @@ DesktopSession::Step DesktopSession::frame(const std::function<bool()>& afterFra
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-#ifdef VEX_DESKTOP_HAVE_INPUT
     p.painter->focused = engine_.system<UiInput>().focused();
-#endif
     DrawWorldTexts(engine_, p.renderer->viewProjection(), ImGui::GetBackgroundDrawList(), p.font, io.DisplaySize.x,
                    io.DisplaySize.y);
     p.painter->draw(engine_, ImGui::GetBackgroundDrawList(), io.DisplaySize.x, io.DisplaySize.y, io.MousePos.x,

@@ -5,8 +5,8 @@
 #include "flow/AllStaticMemberVariable.h"
 #include "flow/PinchZoomSkillTree.h"
 #include "platform/input/Input.h"
-#include "platform/input/InputFlags.h"
 #include "platform/render/Renderables.h"
+#include "player/InputFlags.h"
 
 namespace vex::test {
 namespace {

@@ -100,7 +100,7 @@ TEST(TouchTurn, GuardsOfEachVariant) {
         GameObject* quest = w.engine.CreateGameObject("QuestPanel");
         quest->SetActive(c.guard == QuestShown);
         moveCamera.questUI = quest;
-        RunFlags::gameIsPaused = c.guard == Paused;
+        AllStaticMemberVariable::gameIsPaused = c.guard == Paused;
         w.engine.Frame();
         // Two fingers low on the right half: a pinch when in the lowest fifth.
         const float y = c.guard == Pinching ? 100.0f : 300.0f;

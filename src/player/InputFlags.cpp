@@ -1,4 +1,4 @@
-#include "platform/input/InputFlags.h"
+#include "player/InputFlags.h"
 
 #include "platform/content/Statics.h"
 
