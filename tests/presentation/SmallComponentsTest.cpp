@@ -22,6 +22,7 @@
 #include "presentation/OnStartDeactivate.h"
 #include "presentation/Rotate.h"
 #include "presentation/misc_toogleshadows.h"
+#include "state/SaveFileStore.h"
 #include "state/SaveGame.h"
 
 namespace vex {
@@ -52,6 +53,7 @@ protected:
         Settings::Set("SAVE_SYNC", "false");
     }
     void TearDown() override {
+        SaveFileStore::Flush();  // the save writer is done with the folder
         Settings::ClearOverrides();
         std::filesystem::remove_all(dir);
     }
