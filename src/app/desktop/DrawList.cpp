@@ -7,6 +7,7 @@
 
 #include "app/desktop/Primitives.h"
 #include "app/desktop/TextureColors.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
 
@@ -55,6 +56,13 @@ void gatherFrom(Transform& t, const Matrix4& parentWorld, DrawList& out) {
             if (look.role == TextureRole::Transparent || c.a <= 0.01f) continue;
             const Vector3 size(sr->size.x * (sr->flipX ? -1.0f : 1.0f), sr->size.y * (sr->flipY ? -1.0f : 1.0f), 1);
             out.sprites.push_back(SpriteItem{glm::scale(world, size), c, sr->sortingOrder});
+        } else if (auto* ps = dynamic_cast<ParticleSystem*>(component.get())) {
+            if (!ps->enabled()) continue;
+            for (const Particle& p : ps->particles()) {
+                const Color c = ps->colorOf(p);
+                const float s = ps->sizeOf(p);
+                if (c.a > 0.004f && s > 0) out.particles.push_back(ParticleItem{p.position, s, c});
+            }
         }
     }
     for (Transform* child : t.children()) gatherFrom(*child, world, out);
@@ -65,6 +73,7 @@ void gatherFrom(Transform& t, const Matrix4& parentWorld, DrawList& out) {
 void DrawList::clear() {
     items.clear();
     sprites.clear();
+    particles.clear();
     renderers = hidden = 0;
 }
 
@@ -250,6 +259,19 @@ void OrderTransparent(const DrawList& list, const Frustum& view, const Vector3& 
     }
     sortAndCut(list, out, detail,
                [&](int a, int b) { return distance[a] != distance[b] ? distance[a] > distance[b] : a < b; });
+}
+
+void OrderParticles(const DrawList& list, const Frustum& view, const Vector3& eye, std::vector<int>& out) {
+    out.clear();
+    std::vector<float> distance(list.particles.size());
+    for (int i = 0; i < static_cast<int>(list.particles.size()); ++i) {
+        const ParticleItem& p = list.particles[i];
+        if (!view.sees(p.position, p.size * 0.5f)) continue;
+        distance[i] = distanceSquared(p.position, eye);
+        out.push_back(i);
+    }
+    std::sort(out.begin(), out.end(),
+              [&](int a, int b) { return distance[a] != distance[b] ? distance[a] > distance[b] : a < b; });
 }
 
 void OrderShadowCasters(const DrawList& list, const Frustum& light, const DetailScale& scale, DrawOrder& out) {
