@@ -63,7 +63,11 @@ int AddSoldiers(vex::Engine& engine, int count) {
 void AddEffects(vex::Engine& engine, int count, int particles) {
     for (int i = 0; i < count; ++i) {
         vex::GameObject* o = engine.CreateGameObject("Effect_" + std::to_string(i));
-        o->transform().setPosition(vex::Vector3(-9 + (i % 5) * 4.5f, 1.0f, -2 + (i / 5) * 4.0f));
+        // Where fights happen: at the hips of every other soldier, else on a grid over the map.
+        vex::Vector3 at(-12 + (i % 5) * 6.0f, 1.0f, -12 + (i / 5) * 6.0f);
+        if (vex::GameObject* s = engine.Find("Schoolgirl_" + std::to_string(10 + 2 * i) + "_AI"))
+            at = s->transform().position() + vex::Vector3(0, 0.8f, 0);
+        o->transform().setPosition(at);
         auto* ps = o->AddComponent<vex::ParticleSystem>();
         ps->lifetime = vex::Vector2(0.8f, 1.2f);
         ps->rateOverTime = static_cast<float>(particles);  // a second of life on average
@@ -71,7 +75,7 @@ void AddEffects(vex::Engine& engine, int count, int particles) {
         ps->speed = vex::Vector2(1.0f, 2.5f);
         ps->spreadAngle = 35;
         ps->gravity = 1;
-        ps->size = vex::Vector2(0.09f, 0.03f);
+        ps->size = vex::Vector2(0.05f, 0.02f);  // droplets
         ps->startColor = vex::Color{0.7f, 0.03f, 0.03f, 1};
         ps->endColor = vex::Color{0.35f, 0.0f, 0.0f, 0};
         ps->seed = i + 1;

@@ -14,8 +14,8 @@ namespace vexbench {
 // (player, cat and soldiers), or -1 when there is no "Player" to copy.
 int AddSoldiers(vex::Engine& engine, int count);
 
-// Adds `count` looping particle effects (blood-like fountains) of about
-// `particles` living particles each, spread over the middle of the map.
+// Adds `count` looping particle effects (blood-like fountains of droplets)
+// of about `particles` living particles each, at every other soldier's hips.
 void AddEffects(vex::Engine& engine, int count, int particles);
 
 // Characters now in the scene: active objects tagged "Player" or "Respawn", and the cat.

@@ -46,8 +46,15 @@ public:
     std::vector<DrawItem> items;
     std::vector<SpriteItem> sprites;      // in drawing order (sorting order, then scene order)
     std::vector<ParticleItem> particles;  // of every enabled particle system, in scene order
-    int renderers = 0;                    // mesh renderers that gave items
-    int hidden = 0;                       // disabled or fully transparent renderers
+    // Each system's particles as a range of `particles`, with a sphere around them.
+    struct ParticleGroup {
+        int first = 0, count = 0;
+        Vector3 centre{0};
+        float radius = 0;
+    };
+    std::vector<ParticleGroup> particleGroups;
+    int renderers = 0;  // mesh renderers that gave items
+    int hidden = 0;     // disabled or fully transparent renderers
 
     void clear();
     // Adds one primitive; fills its bounds and winding from the matrix.
@@ -115,7 +122,9 @@ void OrderOpaque(const DrawList& list, const Frustum& view, const Vector3& eye, 
 // what lies behind it; only neighbours of one mesh share a run.
 void OrderTransparent(const DrawList& list, const Frustum& view, const Vector3& eye, const DetailScale& scale,
                       DrawOrder& out);
-// Particles the frustum sees (indices into DrawList::particles), farthest first.
+// Particles of the effects the frustum sees (indices into DrawList::particles),
+// the effects farthest first (each effect's dots are close together, so
+// ordering whole effects is enough and costs no per-particle sort).
 void OrderParticles(const DrawList& list, const Frustum& view, const Vector3& eye, std::vector<int>& out);
 // Shadow-casting opaque items inside the light's volume, grouped by mesh and
 // detail (the shadow map's texels decide the detail).
