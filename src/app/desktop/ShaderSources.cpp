@@ -7,7 +7,7 @@ namespace {
 
 // Lighting is worked out per vertex (primitives are small, their faces flat, so per pixel
 // it would look the same at several times the cost on the software renderer); per pixel
-// there are only the shadow lookups, the point lights and the fog mix.
+// there are only the shadow lookups and the fog mix.
 const char* const kLitVertexBody = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -31,8 +31,8 @@ flat out vec4 vColor;
 out vec3 vShadow;  // shadow-map position and the depth to compare with
 #endif
 #if POINT_COUNT > 0
-out vec3 vNormal;
-out vec3 vWorld;
+uniform vec3 uPointPos[POINT_COUNT];
+uniform vec3 uPointColor[POINT_COUNT];
 #endif
 void main() {
     vec4 w = aModel * vec4(aPos, 1.0);
@@ -54,8 +54,14 @@ void main() {
     vShadow = vec3(s.xy, min(s.z - (0.0008 + 0.002 * slope), 1.0));
 #endif
 #if POINT_COUNT > 0
-    vNormal = n;
-    vWorld = w.xyz;
+    // Point lights fall off within 8 m; large faces have inner vertices for them (Primitives.cpp).
+    vec3 points = vec3(0.0);
+    for (int i = 0; i < POINT_COUNT; ++i) {
+        vec3 d = uPointPos[i] - w.xyz;
+        float fall = clamp(1.0 - length(d) / 8.0, 0.0, 1.0);
+        points += uPointColor[i] * max(dot(n, normalize(d)), 0.0) * fall * fall * 0.6;
+    }
+    vBase += aColor.rgb * points;
 #endif
     gl_Position = uViewProj * w;
 }
@@ -76,12 +82,6 @@ uniform float uSoftRadius;
 // Four taps on a turned square, each a bilinear 2 x 2 comparison (linear filtering of the depth texture).
 const vec2 kTaps[4] = vec2[](vec2(-0.94, -0.34), vec2(0.34, -0.94), vec2(0.94, 0.34), vec2(-0.34, 0.94));
 #endif
-#if POINT_COUNT > 0
-in vec3 vNormal;
-in vec3 vWorld;
-uniform vec3 uPointPos[POINT_COUNT];
-uniform vec3 uPointColor[POINT_COUNT];
-#endif
 out vec4 fragColor;
 void main() {
 #if SHADOW_MODE == 0
@@ -92,17 +92,6 @@ void main() {
     float sum = 0.0;
     for (int i = 0; i < 4; ++i) sum += texture(uShadow, vShadow + vec3(kTaps[i] * uSoftRadius, 0.0));
     vec3 c = vBase + vDirect * (sum * 0.25);
-#endif
-#if POINT_COUNT > 0
-    // Point lights fall off within metres, so they are lit per pixel even on large faces.
-    vec3 n = normalize(vNormal);
-    vec3 points = vec3(0.0);
-    for (int i = 0; i < POINT_COUNT; ++i) {
-        vec3 d = uPointPos[i] - vWorld;
-        float fall = clamp(1.0 - length(d) / 8.0, 0.0, 1.0);
-        points += uPointColor[i] * max(dot(n, normalize(d)), 0.0) * fall * fall * 0.6;
-    }
-    c += vColor.rgb * points;
 #endif
     fragColor = vec4(mix(c, uFog, vFog), vColor.a);
 }
