@@ -10,6 +10,7 @@
 
 #include "app/Desktop.h"
 #include "app/automation/Automation.h"
+#include "flow/ContentErrorPanel.h"
 #include "platform/content/Statics.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Files.h"
@@ -166,6 +167,8 @@ int main(int argc, char** argv) {
     vex::Random::InitState(static_cast<int>(vex::Clock::NowMs() & 0x7fffffff));
 
     vex::Engine engine;
+    // Broken content reached at start or by a scene change is shown on screen.
+    auto& contentErrors = engine.system<vex::ContentErrorWatch>();
     if (opt.listScenes) {
         for (auto& s : engine.scenes().SceneNames()) std::cout << s << "\n";
         return 0;
@@ -209,5 +212,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     runHeadless(engine, opt);
+    // A run that ends on the broken-content panel did not play.
+    if (std::string shown = contentErrors.shownMessage(); !shown.empty()) {
+        std::cerr << "vexmoor: ended on broken content: " << engine.scenes().lastFailure().error << "\n";
+        return 3;
+    }
     return 0;
 }

@@ -228,6 +228,7 @@ VEX_COMPONENT(SaveGame, Component) {
     t.method("uiCheckboxToggleDebugLog", &SaveGame::uiCheckboxToggleDebugLog);
     t.method("OnClick_TP_START", &SaveGame::OnClick_TP_START);
     t.method("doClickSound", &SaveGame::doClickSound);
+    SaveGame::DescribeMenu(t);
 }
 
 }  // namespace vex

@@ -53,7 +53,7 @@ protected:
         Settings::Set("SAVE_SYNC", "false");
     }
     void TearDown() override {
-        SaveFileStore::Flush();  // saves are written behind; let them land first
+        SaveFileStore::Flush();  // the last saves are written on the writer's thread
         Settings::ClearOverrides();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);

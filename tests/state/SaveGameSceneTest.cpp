@@ -28,7 +28,10 @@ protected:
              {{{"prefab", "HUD"}, {"name", "HUD"}},
               {{"name", "AudioManager"},
                {"components", {{{"type", "AudioManagerArchive"}}, {{"type", "AudioSource"}}}}},
-              {{"name", "SaveGame"}, {"components", {saveGame}}}}}};
+              {{"name", "SaveGame"}, {"components", {saveGame}}},
+              // The action buttons' and the game-over screen's receivers.
+              {{"name", "OptionsWithScript"}, {"components", {{{"type", "UIOptions"}}}}},
+              {{"name", "CameraManagerStoryMode"}, {"components", {{{"type", "CameraManagerStoryMode"}}}}}}}};
         const auto assets = dataDir_ / "assets";
         std::filesystem::create_directories(assets / "scenes");
         std::filesystem::create_directories(assets / "prefabs");

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/desktop/ControlsOverlay.h"
 #include "app/desktop/GlHeaders.h"
 #include "app/desktop/InputBridge.h"
 #include "app/desktop/PngWriter.h"
@@ -73,6 +74,7 @@ struct DesktopSession::Parts {
     std::unique_ptr<SceneRenderer> renderer;
     std::unique_ptr<WidgetPainter> painter;
     std::unique_ptr<InputBridge> bridge;
+    std::unique_ptr<ControlsOverlay> controls;
 };
 
 DesktopSession::DesktopSession(Engine& engine, const DesktopOptions& options)
@@ -153,6 +155,7 @@ bool DesktopSession::open(std::string* error) {
     }
     p.painter = std::make_unique<WidgetPainter>(p.font);
     p.bridge = std::make_unique<InputBridge>(engine_);
+    p.controls = std::make_unique<ControlsOverlay>(FirstStartHintDue());
     seenRequests_ = engine_.system<Display>().resolutionRequests();
     overlay_ = Settings::GetBool("DESKTOP_OVERLAY");
     appliedWidth_ = options_.width;
@@ -193,6 +196,7 @@ DesktopSession::Step DesktopSession::frame(const std::function<bool()>& afterFra
             SDL_SetWindowFullscreen(p.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             continue;
         }
+        if (p.controls->handle(e)) continue;  // F1 and the "?" button
         if (!screenshot) p.bridge->handle(e, overlay_ && io.WantCaptureMouse);
     }
 
@@ -241,6 +245,7 @@ DesktopSession::Step DesktopSession::frame(const std::function<bool()>& afterFra
                    io.DisplaySize.y);
     p.painter->draw(engine_, ImGui::GetBackgroundDrawList(), io.DisplaySize.x, io.DisplaySize.y, io.MousePos.x,
                     io.MousePos.y);
+    p.controls->draw(engine_, ImGui::GetForegroundDrawList(), p.font, io.DisplaySize.x, io.DisplaySize.y);
     if (overlay_)
         DrawDebugOverlay(engine_, *p.renderer, ImGui::GetForegroundDrawList(), io.DisplaySize.x, io.DisplaySize.y,
                          last_, p.bridge->lastAction());
