@@ -20,7 +20,7 @@
 
 VEX_SETTING(SAVE_SYNC, "true", "flush the save file to the disk at every save");
 VEX_SETTING(SAVE_WRITE_BEHIND, "true",
-            "write the save file on the save writer thread (the frame only serialises and encrypts)");
+            "encrypt and write the save file on the save writer thread (the frame only serialises the document)");
 
 namespace vex {
 

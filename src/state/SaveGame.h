@@ -105,7 +105,7 @@ public:
     Ref<Text> textEventFood, textEventMoney, textEventSupplements, textEventHygiene, textEventSpecialDiamond,
         textEventSpecialGift;
     Ref<Text> textLife, textDamage, textRange, textCooldown, textSpeed, textEquippedWeaponDamage,
-        textEquippedWeaponCooldown;
+        textEquippedWeaponRange, textEquippedWeaponCooldown;
     Ref<Text> textSkillTreeSpheres;
 
     /* LIFECYCLE */

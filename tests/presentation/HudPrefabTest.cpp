@@ -115,6 +115,7 @@ TEST_F(HudPrefab, BarTextsLieWhereTheStoreLooksForThem) {
                              "Cooldown",
                              "Speed",
                              "EquippedWeaponDamage",
+                             "EquippedWeaponRange",
                              "EquippedWeaponCooldown"}) {
         SCOPED_TRACE(name);
         GameObject* row = engine.FindAny(name);
@@ -123,9 +124,18 @@ TEST_F(HudPrefab, BarTextsLieWhereTheStoreLooksForThem) {
         ASSERT_NE(t, nullptr);
         t = t->GetChild(0);
         ASSERT_NE(t, nullptr);
+        Transform* bar = t;
         t = t->GetChild(1);
         ASSERT_NE(t, nullptr);
-        EXPECT_NE(t->gameObject().GetComponent<Text>(), nullptr);
+        Text* number = t->gameObject().GetComponent<Text>();
+        ASSERT_NE(number, nullptr);
+        // The number stands beside its bar, not on it, and inside the panel.
+        const ScreenRect b = bar->gameObject().GetComponent<Widget>()->screenRect();
+        const ScreenRect n = number->screenRect();
+        EXPECT_GE(n.x, b.x + b.width) << "the number overlaps its bar";
+        EXPECT_NEAR(n.y + n.height / 2, b.y + b.height / 2, 1.0f);
+        const ScreenRect panel = engine.FindAny("ShowSaveGame")->GetComponent<Widget>()->screenRect();
+        EXPECT_LE(n.x + n.width, panel.x + panel.width);
     }
     ASSERT_NE(engine.FindAny("TextSkillTreeSpheres"), nullptr);
     EXPECT_NE(engine.FindAny("TextSkillTreeSpheres")->GetComponent<Text>(), nullptr);

@@ -31,6 +31,8 @@ TEST(LuaSandbox, RefusesEverythingOutsideTheConversationSubset) {
         "package.loadlib('x', 'y')",
         "string.dump(print)",
         "('x').dump(print)",
+        "return string.find(string.rep('a', 100000), '.-.-.-.-.-b')",
+        "return ('abc'):gsub('b', 'x')",
         "collectgarbage()",
         "getmetatable('').__index.rep = nil",
         "setmetatable({}, {})",
@@ -45,8 +47,9 @@ TEST(LuaSandbox, RefusesEverythingOutsideTheConversationSubset) {
     }
     // What conversation scripts do use still works.
     Data r;
-    ASSERT_TRUE(runs(lua, "local t = {} table.insert(t, math.floor(2.7)) return string.format('%d-%s', t[1], tostring(true))",
-                     nullptr, &r));
+    ASSERT_TRUE(
+        runs(lua, "local t = {} table.insert(t, math.floor(2.7)) return string.format('%d-%s', t[1], tostring(true))",
+             nullptr, &r));
     EXPECT_EQ(r.asString(), "2-true");
 }
 
