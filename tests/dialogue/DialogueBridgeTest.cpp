@@ -360,7 +360,7 @@ TEST_F(TalkScene, TalksASchoolgirlIntoFollowingThroughThePanel) {
     EXPECT_EQ(p->shownResponses(), 0);
     ASSERT_TRUE(p->continueButton()->gameObject().activeSelf());
 
-    p->continueButton()->Press();
+    p->subtitleBox()->Press();  // a tap on the box continues like the button
     engine.RunFrames(1);
     EXPECT_FALSE(c.isConversationActive());
     EXPECT_FALSE(p->canvas()->activeSelf());
