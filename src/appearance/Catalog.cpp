@@ -130,7 +130,12 @@ void Catalog::Start() {
     AllStaticMemberVariable::SHOW_HAS_BEEN_OPENED = false;
     buildItemRows();
     hideContent();
-    hideCatalog();
+    // Closed at start as hideCatalog closes it, but without opening the
+    // statistics panel: the scene's HUD keeps the start state it was made with.
+    SetActive(newCatalog, false);
+    SetActive(anythingElseUI, true);
+    SetActive(contentcatalogOwnItemAdReward, false);
+    reLocateCamera("EXIT");
 }
 
 std::vector<Ref<GameObject>*> Catalog::itemGroups() {
@@ -155,7 +160,7 @@ void Catalog::buildItemRows() {
         int row = 0;
         for (const ItemInfo& item : AllItems()) {
             if (item.tab != kTabs[g]) continue;
-            const float width = 560.0f, height = rowHeight - 8.0f;
+            const float width = 536.0f, height = rowHeight - 8.0f;
             Button* button =
                 MakeWidget<Button>(engine(), item.buttonName, &group->transform(), 10, row * rowHeight, width, height);
             button->normalColor = Color{0.96f, 0.95f, 0.98f, 0.97f};

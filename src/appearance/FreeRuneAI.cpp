@@ -20,6 +20,7 @@ VEX_COMPONENT(FreeRuneAI, Component) {
     t.field("unlock38", &FreeRuneAI::unlock38);
     t.field("unlock39", &FreeRuneAI::unlock39);
     t.field("unlock40", &FreeRuneAI::unlock40);
+    t.field("goldBadgesText", &FreeRuneAI::goldBadgesText);
     t.method("OnClick_UnlockRune", &FreeRuneAI::OnClick_UnlockRune);
     t.method("getGoldBadgesTotal", &FreeRuneAI::getGoldBadgesTotal);
     t.method("enableAll", &FreeRuneAI::enableAll);
@@ -48,6 +49,11 @@ void FreeRuneAI::Start() {
     // The request reports every reply back here, so the buttons come back.
     if (auto* request = GetComponent<RuneUnlockRequest>(); request && request->onReplied.empty())
         request->onReplied.push_back(Binding{&gameObject(), "FreeRuneAI", "enableAll", Data(), ""});
+}
+
+void FreeRuneAI::OnEnable() {
+    if (GameObject* o = goldBadgesText.get())
+        if (Text* t = o->GetComponent<Text>()) t->text = "Gold badges: " + std::to_string(getGoldBadgesTotal());
 }
 
 int FreeRuneAI::getGoldBadgesTotal() {

@@ -19,8 +19,10 @@ public:
     Ref<InputField> inputFieldUsername;
     Ref<InputField> inputFieldPassword;  // masked
     Ref<GameObject> unlockFree, unlock38, unlock39, unlock40;
+    Ref<GameObject> goldBadgesText;  // our addition: "Gold badges: N", refreshed when the screen opens
 
     void Start() override;
+    void OnEnable() override;
 
     void OnClick_UnlockRune(const std::string& runeType);
     int getGoldBadgesTotal();

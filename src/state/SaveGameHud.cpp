@@ -201,7 +201,9 @@ void SaveGame::uiButtonShowStats() {
     SetActive(buttonKill, false);
     SetActive(buttonKillCoolDown, false);
     playSound(&AudioManagerArchive::playAudioClick);
-    SetClickable(showCatalogButton, currentSceneName() == scenes::kStartScreen);
+    // The shop opens on the start screen and wherever the scene holds one (the home).
+    SetClickable(showCatalogButton, currentSceneName() == scenes::kStartScreen ||
+                                        FindComponent<Catalog>(engine(), "Catalog") != nullptr);
 }
 
 void SaveGame::uiButtonHideStats() {

@@ -39,6 +39,10 @@ TEST_F(RuneTest, GoldBadgesAreCountedOncePerUnlockedLevel) {
     c.kirelsBadges.push_back("BADGE_MAP_3_LEVEL_2_GOLD");
     c.kirelsBadges.push_back("BADGE_MAP_2_LEVEL_1_GOLD");  // map 2 not unlocked
     EXPECT_EQ(runes->getGoldBadgesTotal(), 6);
+    // The screen shows the count each time it opens.
+    catalog_->uiCloseRunes();
+    catalog_->uiOpenRunes();
+    EXPECT_EQ(textOf("CatalogUI/NewCatalog/RunePanel/GoldBadges"), "Gold badges: 6");
 }
 
 TEST_F(RuneTest, ThresholdsDecideBetweenTheRequestAndTheAlert) {

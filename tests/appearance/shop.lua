@@ -9,9 +9,12 @@ game.call("SaveGame", "SaveGame", "giveUSDandDiamondsToKirl", "5000,500")
 local money = game.call("SaveGame", "SaveGame", "getKirelsMoney")
 local diamonds = game.call("SaveGame", "SaveGame", "getKirelsDiamonds")
 
--- The HUD's shop button (tapped when it can be, else called as its binding does).
-local shop = game.find_any("HUD/ShowSaveGame/ButtonCatalog")
-if shop and shop:active() and shop:clickable() then shop:tap() else game.call("SaveGame", "SaveGame", "uiButtonShop") end
+-- The HUD's Stats button opens the statistics panel; its shop button opens the shop here.
+game.find("HUD/PreviousStuff/ButtonShowStats"):tap()
+game.step(1)
+local shop = game.find("HUD/ShowSaveGame/ButtonCatalog")
+check(shop and shop:clickable(), "the shop button can be pressed in the home")
+shop:tap()
 game.step(2)
 local panel = game.find("CatalogUI/NewCatalog")
 check(panel and panel:active(), "the shop panel opens")
