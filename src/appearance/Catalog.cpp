@@ -215,7 +215,17 @@ void Catalog::showSummary() {
     for (auto* tab : tabButtons()) SetActive(*tab, true);
     updateBudget();
     // Unknown owned keys are named on the summary, so nothing the player owns goes unseen.
-    const auto unknown = unknownOwnedKeys();
+    auto unknown = unknownOwnedKeys();
+    // A worn key the shop does not know is kept too (the avatar leaves that part as it is).
+    if (savegame && savegame->newJSON) {
+        const auto& worn = savegame->newJSON->jsonKirelOrvoCustomization;
+        for (const std::string* key : {&worn.kirelsEyeColor, &worn.kirelsHairColor, &worn.kirelsPantyColor,
+                                       &worn.kirelsUniform, &worn.tibusFur}) {
+            if (FindItem(*key) || std::find(unknown.begin(), unknown.end(), *key) != unknown.end()) continue;
+            unknown.push_back(*key);
+            LogOnce("Catalog: unknown worn item key \"" + *key + "\" in the save document; kept as it is");
+        }
+    }
     std::string line;
     for (const auto& k : unknown) line += (line.empty() ? "" : ", ") + k;
     SetText(unknownItemsText, line.empty() ? "" : "Unknown items (kept): " + line);

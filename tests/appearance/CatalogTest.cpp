@@ -209,12 +209,13 @@ TEST_F(ShopFixture, UnknownOwnedKeysAreKeptShownAndLoggedOnce) {
     writeDocument([](nlohmann::ordered_json& j) {
         j["jsonPossession"]["kirelsPossession"].push_back("HAT_SOMBRERO");
         j["jsonPossession"]["kirelsPossession"].push_back("HAT_SOMBRERO");
+        j["jsonKirelOrvoCustomization"]["tibusFur"] = "FUR_ZEBRA";
     });
     Catalog& c = loadShop();
     c.showCatalog();
     c.uiButtonsSummary("uiHair");
     c.uiReturnButton();
-    EXPECT_EQ(textOf("CatalogUI/NewCatalog/UnknownItems"), "Unknown items (kept): HAT_SOMBRERO");
+    EXPECT_EQ(textOf("CatalogUI/NewCatalog/UnknownItems"), "Unknown items (kept): HAT_SOMBRERO, FUR_ZEBRA");
     int logged = 0;
     for (const auto& l : Log::Captured()) logged += l.find("unknown item key \"HAT_SOMBRERO\"") != std::string::npos;
     EXPECT_EQ(logged, 1);
@@ -224,6 +225,7 @@ TEST_F(ShopFixture, UnknownOwnedKeysAreKeptShownAndLoggedOnce) {
     const auto owned = saved()["jsonPossession"]["kirelsPossession"];
     EXPECT_EQ(std::count(owned.begin(), owned.end(), "HAT_SOMBRERO"), 2);
     EXPECT_EQ(std::count(owned.begin(), owned.end(), "LENSE_BLUE"), 1);
+    EXPECT_EQ(saved()["jsonKirelOrvoCustomization"]["tibusFur"], "FUR_ZEBRA");
 }
 
 TEST_F(ShopFixture, TheListScrollsByButtonsAndByDragAndShowsOnlyWhatFits) {
