@@ -202,8 +202,8 @@ void SaveGame::uiButtonShowStats() {
     SetActive(buttonKillCoolDown, false);
     playSound(&AudioManagerArchive::playAudioClick);
     // The shop opens on the start screen and wherever the scene holds one (the home).
-    SetClickable(showCatalogButton, currentSceneName() == scenes::kStartScreen ||
-                                        FindComponent<Catalog>(engine(), "Catalog") != nullptr);
+    SetClickable(showCatalogButton,
+                 currentSceneName() == scenes::kStartScreen || FindComponent<Catalog>(engine(), "Catalog") != nullptr);
 }
 
 void SaveGame::uiButtonHideStats() {
