@@ -13,6 +13,7 @@
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Display.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/ui/Widgets.h"
 #include "player/DeadBody.h"
 #include "player/UIOptions.h"
@@ -238,7 +239,13 @@ TEST_F(Actions, AimingGuardsAndTheRifleCoolDown) {
     run(0.4f);
     EXPECT_TRUE(options->cameraSwitchIsNotBlocked);
     EXPECT_TRUE(first->enabled() && !third->enabled()) << "the scope view is up";
-    EXPECT_FALSE(player->transform().GetChild(0)->GetChild(0)->GetChild(0)->gameObject().GetComponent<MeshRenderer>()->enabled());
+    EXPECT_FALSE(player->transform()
+                     .GetChild(0)
+                     ->GetChild(0)
+                     ->GetChild(0)
+                     ->gameObject()
+                     .GetComponent<MeshRenderer>()
+                     ->enabled());
 
     // Shots: 1.25 s apart, each costs a round; none at 0 rounds.
     options->uiButtonDynamicOptions("RIFLE_SHOOT");
@@ -266,9 +273,7 @@ TEST_F(Actions, FirstPersonViewAndTheZoomButton) {
     EXPECT_TRUE(third->enabled() && !first->enabled());
 
     third->gameObject().setTag("MainCamera");
-    const struct {
-        float before, after;
-    } zooms[] = {{60, 27}, {59.5f, 27}, {59, 60}, {27, 60}};
+    const struct { float before, after; } zooms[] = {{60, 27}, {59.5f, 27}, {59, 60}, {27, 60}};
     for (const auto& z : zooms) {
         third->fieldOfView = z.before;
         options->uiButtonDynamic("ZOOM_IN_DIRECTLY");
@@ -332,6 +337,28 @@ TEST_F(Actions, JumpOnceIn0_8SecondsAndHealsCountDown) {
     EXPECT_EQ(S::getRemainingNumberOfHealth, 0);
 }
 
+TEST_F(Actions, BathWaterSprinklesAfterASecondAndIsGoneAfterAMinute) {
+    GameObject* water = make("WaterSplatterTemplate");
+    auto* template_ = water->AddComponent<ParticleSystem>();
+    template_->emitting = false;
+    options->myWaterSplatter = water;
+    options->init();
+    GameObject* tub = make("BathTub");
+    tub->transform().setPosition(Vector3(4, 0.3f, 2));
+    options->useBathTub(tub);
+    run(0.9f);
+    EXPECT_EQ(options->latestSplatter.get(), nullptr) << "not before a second";
+    run(0.2f);
+    GameObject* effect = options->latestSplatter.get();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_NE(effect, water) << "a copy of the template";
+    EXPECT_EQ(effect->transform().position(), Vector3(3.4f, 2.3f, 2));
+    EXPECT_TRUE(effect->GetComponent<ParticleSystem>()->emitting);
+    EXPECT_FALSE(template_->emitting) << "the template stays off";
+    run(60.0f);
+    EXPECT_EQ(options->latestSplatter.get(), nullptr) << "removed after 60 s";
+}
+
 TEST_F(Actions, CancelStandsUpFromAChairBeforeAnythingElse) {
     GameObject* chair = make("SchoolChair");
     chair->transform().setPosition(Vector3(3, 0, 0));
@@ -383,9 +410,7 @@ TEST_F(Actions, MenuClosesOnTheButtonOfTheWeaponInTheHands) {
         store->uiMenuButtonExitMenu();
         EXPECT_EQ(buttonShown(), c.shown);
     }
-    const struct {
-        int height, width;
-    } resolutions[] = {{720, 1280}, {1080, 1920}, {480, 853}};
+    const struct { int height, width; } resolutions[] = {{720, 1280}, {1080, 1920}, {480, 853}};
     for (const auto& r : resolutions) EXPECT_EQ(SaveGame::ResolutionWidthFor(r.height), r.width) << r.height;
 }
 
