@@ -51,7 +51,9 @@ void CameraManagerStoryMode::Update() {
     Camera* flight = stealthkill1Camera1.get();
     if (!flight || !from || !to) return;
     const float fraction =
-        journeyLength > 0.0f ? std::clamp((static_cast<float>(time().time) - startTime) * speed / journeyLength, 0.0f, 1.0f) : 1.0f;
+        journeyLength > 0.0f
+            ? std::clamp((static_cast<float>(time().time) - startTime) * speed / journeyLength, 0.0f, 1.0f)
+            : 1.0f;
     const Vector3 a = from->transform().position();
     flight->transform().setPosition(a + fraction * (to->transform().position() - a));
 }

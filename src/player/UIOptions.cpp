@@ -9,13 +9,13 @@
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
-#include "presentation/AudioManagerArchive.h"
-#include "presentation/camera/MoveCamera.h"
-#include "presentation/camera/MoveCameraCat.h"
 #include "player/CrossbowFire.h"
 #include "player/DeadBody.h"
 #include "player/ThirdPersonCharacter.h"
 #include "player/WeaponCarryManager.h"
+#include "presentation/AudioManagerArchive.h"
+#include "presentation/camera/MoveCamera.h"
+#include "presentation/camera/MoveCameraCat.h"
 #include "state/SaveGame.h"
 
 namespace vex {
@@ -125,7 +125,8 @@ void UIOptions::uiButtonDynamicOptions(const std::string& curAction) {
 
     if (curAction == "CANCEL_ACTION") {
         if (me && me->m_SitPose1) {
-            if (SittingColliderLogic* seats = sittingColliderLogic.get()) seats->deActivateSittingLogic(targetPlayer.get());
+            if (SittingColliderLogic* seats = sittingColliderLogic.get())
+                seats->deActivateSittingLogic(targetPlayer.get());
         } else if (S::playerIsCurrentlyHoldingSomething && me) {
             me->dropHead();
         }

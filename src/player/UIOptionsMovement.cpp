@@ -156,7 +156,8 @@ Routine UIOptions::bathWaterAfter(Ref<GameObject> target, float seconds) {
     if (!where || !effect) co_return;
     const Vector3 p = where->transform().position();
     const Quaternion q = where->transform().rotation();
-    GameObject* water = engine().Instantiate(*effect, Vector3(p.x - 0.6f, p.y + 2.0f, p.z), math::Euler(q.x, q.y + 90.0f, q.z));
+    GameObject* water =
+        engine().Instantiate(*effect, Vector3(p.x - 0.6f, p.y + 2.0f, p.z), math::Euler(q.x, q.y + 90.0f, q.z));
     water->SetActive(true);
     latestSplatter = water;
     engine().Destroy(water, 60.0f);

@@ -8,9 +8,9 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
-#include "presentation/AudioManagerArchive.h"
 #include "player/ThirdPersonCharacter.h"
 #include "player/WeaponPickUp.h"
+#include "presentation/AudioManagerArchive.h"
 
 namespace vex {
 
@@ -66,18 +66,26 @@ void PlayPickUpSound(Engine& engine) {
 }  // namespace
 
 bool WeaponCarryManager::BackPose(const std::string& tag, Pose& out) {
-    if (tag == "Weapon") out = {{-0.012f, -0.001f, -0.125f}, {72.7317f, 288.3027f, 269.2f}};
-    else if (tag == "WeaponCrossbow") out = {{-0.067f, 0.565f, -0.278f}, {72.7317f, 288.3027f, 269.2f}};
-    else if (tag == "WeaponRifle") out = {{-0.0517f, 0.19f, -0.1808f}, {80.9f, 280.0f, 201.0f}};
-    else return false;
+    if (tag == "Weapon")
+        out = {{-0.012f, -0.001f, -0.125f}, {72.7317f, 288.3027f, 269.2f}};
+    else if (tag == "WeaponCrossbow")
+        out = {{-0.067f, 0.565f, -0.278f}, {72.7317f, 288.3027f, 269.2f}};
+    else if (tag == "WeaponRifle")
+        out = {{-0.0517f, 0.19f, -0.1808f}, {80.9f, 280.0f, 201.0f}};
+    else
+        return false;
     return true;
 }
 
 bool WeaponCarryManager::HandPose(const std::string& tag, Pose& out) {
-    if (tag == "Weapon") out = {{0.24f, -0.005f, 0.331f}, {0.0f, 20.72f, 0.0f}};
-    else if (tag == "WeaponCrossbow") out = {{-0.1553f, -0.0235f, -0.0409f}, {0.0f, 90.0f, 90.0f}};
-    else if (tag == "WeaponRifle") out = {{0.1361f, -0.0215f, -0.101f}, {0.0f, 90.0f, 90.0f}};
-    else return false;
+    if (tag == "Weapon")
+        out = {{0.24f, -0.005f, 0.331f}, {0.0f, 20.72f, 0.0f}};
+    else if (tag == "WeaponCrossbow")
+        out = {{-0.1553f, -0.0235f, -0.0409f}, {0.0f, 90.0f, 90.0f}};
+    else if (tag == "WeaponRifle")
+        out = {{0.1361f, -0.0215f, -0.101f}, {0.0f, 90.0f, 90.0f}};
+    else
+        return false;
     return true;
 }
 

@@ -3,8 +3,8 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
-#include "state/SaveFileStore.h"
 #include "presentation/AudioManagerArchive.h"
+#include "state/SaveFileStore.h"
 #include "state/SaveGame.h"
 
 VEX_SETTING(SIBLING_PACKAGE_NAME, "com.nightlatch.wardmark",

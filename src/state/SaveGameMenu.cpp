@@ -184,9 +184,8 @@ void SaveGame::uiMenuButtonExitSceneYES() {
 }
 
 void SaveGame::uiMenuShowAllButConfirmation() {
-    for (Ref<GameObject>* o :
-         {&menuSet2ExitMenu, &menuSet2ExitScene, &menuSet2AudioSettings, &menuSet2VideoSettings,
-          &menuSet2HideShowScoreNumber})
+    for (Ref<GameObject>* o : {&menuSet2ExitMenu, &menuSet2ExitScene, &menuSet2AudioSettings, &menuSet2VideoSettings,
+                               &menuSet2HideShowScoreNumber})
         Show(*o, true);
     Show(menuSet2AudioQualityButtons, false);
     Show(menuSet2ResolutionButtons, false);
@@ -195,10 +194,9 @@ void SaveGame::uiMenuShowAllButConfirmation() {
 }
 
 void SaveGame::uiMenuHideAllFirstPanel() {
-    for (Ref<GameObject>* o :
-         {&menuSet2ExitMenu, &menuSet2ExitScene, &menuSet2AudioSettings, &menuSet2VideoSettings,
-          &menuSet2HideShowScoreNumber, &menuSet2AudioQualityButtons, &menuSet2ResolutionButtons,
-          &menuSet2ExitSceneYes, &menuSet2ExitSceneNo})
+    for (Ref<GameObject>* o : {&menuSet2ExitMenu, &menuSet2ExitScene, &menuSet2AudioSettings, &menuSet2VideoSettings,
+                               &menuSet2HideShowScoreNumber, &menuSet2AudioQualityButtons, &menuSet2ResolutionButtons,
+                               &menuSet2ExitSceneYes, &menuSet2ExitSceneNo})
         Show(*o, false);
 }
 
@@ -214,9 +212,7 @@ void SaveGame::uiMenuButtonVideoSettings() {
     Show(menuSet2ResolutionButtons, true);
 }
 
-int SaveGame::ResolutionWidthFor(int height) {
-    return static_cast<int>(static_cast<float>(height) * 1.777778f);
-}
+int SaveGame::ResolutionWidthFor(int height) { return static_cast<int>(static_cast<float>(height) * 1.777778f); }
 
 void SaveGame::uiMenuResolution(int y) { engine().system<Display>().SetResolution(ResolutionWidthFor(y), y, true); }
 

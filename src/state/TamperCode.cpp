@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cstdint>
 
-#include "platform/codec/Digest.h"
 #include "flow/AllStaticMemberVariable.h"
+#include "platform/codec/Digest.h"
 #include "platform/core/Settings.h"
 
 VEX_SETTING(PRIVILEGED_ID_1, "8250417", "install id that gets no ads and a full purse at every save");

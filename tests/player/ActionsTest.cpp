@@ -238,7 +238,13 @@ TEST_F(Actions, AimingGuardsAndTheRifleCoolDown) {
     run(0.4f);
     EXPECT_TRUE(options->cameraSwitchIsNotBlocked);
     EXPECT_TRUE(first->enabled() && !third->enabled()) << "the scope view is up";
-    EXPECT_FALSE(player->transform().GetChild(0)->GetChild(0)->GetChild(0)->gameObject().GetComponent<MeshRenderer>()->enabled());
+    EXPECT_FALSE(player->transform()
+                     .GetChild(0)
+                     ->GetChild(0)
+                     ->GetChild(0)
+                     ->gameObject()
+                     .GetComponent<MeshRenderer>()
+                     ->enabled());
 
     // Shots: 1.25 s apart, each costs a round; none at 0 rounds.
     options->uiButtonDynamicOptions("RIFLE_SHOOT");
@@ -266,9 +272,7 @@ TEST_F(Actions, FirstPersonViewAndTheZoomButton) {
     EXPECT_TRUE(third->enabled() && !first->enabled());
 
     third->gameObject().setTag("MainCamera");
-    const struct {
-        float before, after;
-    } zooms[] = {{60, 27}, {59.5f, 27}, {59, 60}, {27, 60}};
+    const struct { float before, after; } zooms[] = {{60, 27}, {59.5f, 27}, {59, 60}, {27, 60}};
     for (const auto& z : zooms) {
         third->fieldOfView = z.before;
         options->uiButtonDynamic("ZOOM_IN_DIRECTLY");
@@ -383,9 +387,7 @@ TEST_F(Actions, MenuClosesOnTheButtonOfTheWeaponInTheHands) {
         store->uiMenuButtonExitMenu();
         EXPECT_EQ(buttonShown(), c.shown);
     }
-    const struct {
-        int height, width;
-    } resolutions[] = {{720, 1280}, {1080, 1920}, {480, 853}};
+    const struct { int height, width; } resolutions[] = {{720, 1280}, {1080, 1920}, {480, 853}};
     for (const auto& r : resolutions) EXPECT_EQ(SaveGame::ResolutionWidthFor(r.height), r.width) << r.height;
 }
 

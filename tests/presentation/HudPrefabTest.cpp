@@ -3,6 +3,7 @@
 // reference screen, and its buttons reach the store by name.
 #include <gtest/gtest.h>
 
+#include "flow/CameraManagerStoryMode.h"
 #include "platform/content/SceneFile.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Data.h"
@@ -11,7 +12,6 @@
 #include "platform/input/UiInput.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
-#include "flow/CameraManagerStoryMode.h"
 #include "player/UIOptions.h"
 #include "state/SaveGame.h"
 
