@@ -162,7 +162,8 @@ void ControlsOverlay::draw(Engine& engine, ImDrawList* list, ImFont* font, float
     if (hintVisible() && !shown_) {
         const float size = 20 * s;
         const ImVec2 t = font->CalcTextSizeA(size, FLT_MAX, 0, kFirstStartHint);
-        const ImVec2 c(width / 2, 34 * scaleY_);
+        // At the top, right of the start screen's title and left of the play HUD's "?" and time buttons.
+        const ImVec2 c(440 * scaleX_ + 16 * s + t.x / 2, 34 * scaleY_);
         const ImVec2 p0(c.x - t.x / 2 - 16 * s, c.y - t.y / 2 - 8 * s),
             p1(c.x + t.x / 2 + 16 * s, c.y + t.y / 2 + 8 * s);
         list->AddRectFilled(p0, p1, IM_COL32(12, 16, 24, 215), 8 * s);

@@ -14,6 +14,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
+#include "player/UIOptions.h"
 #include "presentation/camera/CameraRigFollow.h"
 #include "presentation/camera/CameraWallGuard.h"
 #include "state/SaveGame.h"
@@ -156,12 +157,18 @@ TEST(PlaySceneRig, TouchTurningAndCrawlHeightStillWorkWhileItFollows) {
                           Vector3(1, 0, 1)),
               0.05f);
 
-    // Crawling puts the pivot at 0.6 (standing 1.3): the camera goes down with it and she stays on screen.
+    // The crawl height (pivot at 0.6, standing 1.3): the camera goes down with it and she stays on screen.
+    auto* options = FindComponent<UIOptions>(engine, "OptionsWithScript");
+    ASSERT_NE(options, nullptr);
     const float standing = cam.position().y;
-    pivot.setLocalPosition(Vector3(pivot.localPosition().x, 0.6f, pivot.localPosition().z));
+    options->makeCamLower();
     engine.RunFrames(3);
+    EXPECT_NEAR(pivot.localPosition().y, 0.6f, 1e-4f);
     EXPECT_NEAR(cam.position().y, standing - 0.7f, 0.05f);
     EXPECT_TRUE(OnScreen(*Camera::Main(engine), player->transform().position()));
+    options->makeCamHigher();
+    engine.RunFrames(3);
+    EXPECT_NEAR(cam.position().y, standing, 0.05f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, PlaySceneWalk, ::testing::ValuesIn(kScenes),
