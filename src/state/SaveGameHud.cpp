@@ -175,6 +175,7 @@ void SaveGame::initUIButtons() {
         {"Cooldown", &textCooldown},
         {"Speed", &textSpeed},
         {"EquippedWeaponDamage", &textEquippedWeaponDamage},
+        {"EquippedWeaponRange", &textEquippedWeaponRange},
         {"EquippedWeaponCooldown", &textEquippedWeaponCooldown},
     };
     for (const auto& [name, field] : barTexts)

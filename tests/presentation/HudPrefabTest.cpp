@@ -3,6 +3,7 @@
 // reference screen, and its buttons reach the store by name.
 #include <gtest/gtest.h>
 
+#include "flow/CameraManagerStoryMode.h"
 #include "platform/content/SceneFile.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Data.h"
@@ -11,6 +12,7 @@
 #include "platform/input/UiInput.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
+#include "player/UIOptions.h"
 #include "state/SaveGame.h"
 
 namespace vex {
@@ -20,6 +22,9 @@ class HudPrefab : public ::testing::Test {
 protected:
     void SetUp() override {
         store = engine.CreateGameObject("SaveGame")->AddComponent<SaveGame>();
+        // The receivers of the action buttons and of the game-over screen.
+        engine.CreateGameObject("OptionsWithScript")->AddComponent<UIOptions>();
+        engine.CreateGameObject("CameraManagerStoryMode")->AddComponent<CameraManagerStoryMode>();
         std::string error;
         hud = Prefabs::Instantiate(engine, "HUD", Vector3(0, 0, 0), math::Identity(), nullptr, &error);
         ASSERT_NE(hud, nullptr) << error;
@@ -110,6 +115,7 @@ TEST_F(HudPrefab, BarTextsLieWhereTheStoreLooksForThem) {
                              "Cooldown",
                              "Speed",
                              "EquippedWeaponDamage",
+                             "EquippedWeaponRange",
                              "EquippedWeaponCooldown"}) {
         SCOPED_TRACE(name);
         GameObject* row = engine.FindAny(name);
@@ -118,9 +124,18 @@ TEST_F(HudPrefab, BarTextsLieWhereTheStoreLooksForThem) {
         ASSERT_NE(t, nullptr);
         t = t->GetChild(0);
         ASSERT_NE(t, nullptr);
+        Transform* bar = t;
         t = t->GetChild(1);
         ASSERT_NE(t, nullptr);
-        EXPECT_NE(t->gameObject().GetComponent<Text>(), nullptr);
+        Text* number = t->gameObject().GetComponent<Text>();
+        ASSERT_NE(number, nullptr);
+        // The number stands beside its bar, not on it, and inside the panel.
+        const ScreenRect b = bar->gameObject().GetComponent<Widget>()->screenRect();
+        const ScreenRect n = number->screenRect();
+        EXPECT_GE(n.x, b.x + b.width) << "the number overlaps its bar";
+        EXPECT_NEAR(n.y + n.height / 2, b.y + b.height / 2, 1.0f);
+        const ScreenRect panel = engine.FindAny("ShowSaveGame")->GetComponent<Widget>()->screenRect();
+        EXPECT_LE(n.x + n.width, panel.x + panel.width);
     }
     ASSERT_NE(engine.FindAny("TextSkillTreeSpheres"), nullptr);
     EXPECT_NE(engine.FindAny("TextSkillTreeSpheres")->GetComponent<Text>(), nullptr);

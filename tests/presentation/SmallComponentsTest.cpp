@@ -22,6 +22,7 @@
 #include "presentation/OnStartDeactivate.h"
 #include "presentation/Rotate.h"
 #include "presentation/misc_toogleshadows.h"
+#include "state/SaveFileStore.h"
 #include "state/SaveGame.h"
 
 namespace vex {
@@ -52,8 +53,10 @@ protected:
         Settings::Set("SAVE_SYNC", "false");
     }
     void TearDown() override {
+        SaveFileStore::Flush();  // the last saves are written on the writer's thread
         Settings::ClearOverrides();
-        std::filesystem::remove_all(dir);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
     }
     SaveGame* makeStore(Engine& engine) { return engine.CreateGameObject("SaveGame")->AddComponent<SaveGame>(); }
     // The document's badge list holds `n` badges.

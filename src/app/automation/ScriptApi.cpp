@@ -289,6 +289,30 @@ int gameWait(lua_State* L) {
     return 0;
 }
 
+// Resumes game.screenshot once the window has written the frame.
+int screenshotWritten(lua_State* L, int /*status*/, lua_KContext /*ctx*/) {
+    ScriptPacing* p = pacingOf(L);
+    if (p && !p->screenshotError.empty()) {
+        const std::string error = p->screenshotError;
+        p->screenshotError.clear();
+        return luaL_error(L, "game.screenshot: %s", error.c_str());
+    }
+    lua_pushboolean(L, 1);
+    return 1;
+}
+
+// game.screenshot(path): the window draws the next frame and writes it to a PNG file.
+int gameScreenshot(lua_State* L) {
+    const char* path = luaL_checkstring(L, 1);
+    ScriptPacing* p = pacingOf(L);
+    if (!p || !p->yielding)
+        return luaL_error(L, "game.screenshot needs the window (a display or xvfb-run, without --headless)");
+    if (engineOf(L).quitRequested()) return luaL_error(L, "the game has quit");
+    p->screenshotPath = path;
+    p->screenshotError.clear();
+    return lua_yieldk(L, 0, 0, screenshotWritten);
+}
+
 int gameScene(lua_State* L) {
     lua_pushstring(L, engineOf(L).scenes().activeSceneName().c_str());
     return 1;
@@ -519,6 +543,7 @@ void OpenGameApi(lua_State* L, Engine& engine, ScriptPacing* pacing) {
     static const luaL_Reg gameFns[] = {{"load_scene", wrap<gameLoadScene>},
                                        {"step", wrap<gameStep>},
                                        {"wait", wrap<gameWait>},
+                                       {"screenshot", gameScreenshot},
                                        {"scene", wrap<gameScene>},
                                        {"time", wrap<gameTime>},
                                        {"find", wrap<gameFind>},

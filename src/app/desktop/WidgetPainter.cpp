@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/desktop/Spinner.h"
 #include "platform/ads/AdServices.h"
 #include "platform/dialogue/Alerts.h"
 #include "platform/input/TouchStick.h"
@@ -113,6 +114,10 @@ void WidgetPainter::drawWidget(Widget& w, ImDrawList* list, Button* tintedBy) {
     if (auto* t = dynamic_cast<Text*>(&w)) {
         drawText(list, t->text, r, static_cast<float>(t->fontSize) * s, t->color, t->alignment, true);
     } else if (auto* img = dynamic_cast<Image*>(&w)) {
+        if (img->sprite == kSpinnerSprite && !tintedBy) {
+            DrawSpinner(list, p0, p1, col(img->color), SpinnerAngle(w.transform().localRotation()));
+            return;
+        }
         Color tint = img->color;
         float rounding = img->sprite.empty() ? 0.0f : 4.0f * s;
         if (tintedBy) {

@@ -71,6 +71,7 @@ void Log::ClearCapture() {
 }
 
 void Log::SetEcho(bool toStderr) { state().echo = toStderr; }
+bool Log::Echoes() { return state().echo; }
 
 void Log::OpenFile(const std::string& path) {
     auto& s = state();

@@ -22,6 +22,7 @@ public:
 
     // Where lines go besides the capture.
     static void SetEcho(bool toStderr);
+    static bool Echoes();
     static constexpr long long kDefaultFileLimit = 4 * 1024 * 1024;
     // Appends to `path`; a file already over the limit is rotated first.
     static void OpenFile(const std::string& path);

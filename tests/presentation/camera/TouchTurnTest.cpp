@@ -8,8 +8,9 @@
 namespace vex::test {
 namespace {
 
-// Degrees turned in one 60 fps frame per viewport unit dragged.
-constexpr float kDegreesPerViewport = 24.0f * (1.0f / 60.0f) * 33.0f;
+// Degrees turned per frame for a drag across the whole screen width: 13.2 (turn speed 24,
+// 1/60 s frames, the rig's factor 33), written out rather than recomputed.
+constexpr float kDegreesPerViewport = 13.2f;
 
 TEST(TouchTurn, DragRegionsAndMargins) {
     const struct {

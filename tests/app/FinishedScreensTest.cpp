@@ -1,8 +1,8 @@
-// The start screen as drawn in a real window (under Xvfb in CI): each of the
-// four posed classmates shows her head where the camera projects it, not
-// covered by the statistics panel or the main menu. The proof is in the
-// pixels: around the projected head they change when that classmate alone is
-// hidden.
+// Screens drawn in a real window (under Xvfb in CI). The start screen: each of
+// the four posed classmates shows her head where the camera projects it, not
+// covered by the statistics panel or the main menu; the proof is in the
+// pixels, which change round the projected head when she alone is hidden.
+// The loading screen: its icon is a spinner that turns, not a plain square.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,6 +16,7 @@
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Transform.h"
+#include "platform/ui/Widgets.h"
 
 namespace vex {
 namespace {
@@ -32,6 +33,16 @@ Vector3 HeadOf(GameObject& body) {
         if (n == "Head" || (n.size() > 5 && n.compare(n.size() - 5, 5, ":Head") == 0)) head = o.transform().position();
     });
     return head;
+}
+
+RgbImage ReadImage(const std::string& path) {
+    RgbImage image;
+    auto bytes = Files::Read(path);
+    EXPECT_TRUE(bytes.has_value()) << path;
+    if (bytes) {
+        EXPECT_TRUE(DecodePng(std::vector<uint8_t>(bytes->begin(), bytes->end()), image, nullptr));
+    }
+    return image;
 }
 
 RgbImage Shoot(const std::string& name, const std::string& hide, Vector2* heads) {
@@ -60,13 +71,7 @@ RgbImage Shoot(const std::string& name, const std::string& hide, Vector2* heads)
                              return true;
                          }),
               0);
-    RgbImage image;
-    auto bytes = Files::Read(o.screenshotPath);
-    EXPECT_TRUE(bytes.has_value()) << o.screenshotPath;
-    if (bytes) {
-        EXPECT_TRUE(DecodePng(std::vector<uint8_t>(bytes->begin(), bytes->end()), image, nullptr));
-    }
-    return image;
+    return ReadImage(o.screenshotPath);
 }
 
 TEST(StartScreen, EveryClassmatesHeadIsOnScreenAndUncovered) {
@@ -92,6 +97,45 @@ TEST(StartScreen, EveryClassmatesHeadIsOnScreenAndUncovered) {
             }
         EXPECT_GT(changed, total * 3 / 4) << "her head at " << h.x << ", " << h.y << " is hidden";
     }
+}
+
+TEST(LoadingScreen, TheIconIsASpinnerThatTurns) {
+    if (!DesktopAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    Settings::Set("ASSETS_DIR", VEX_APP_ASSETS);
+    const std::string dir = std::string(VEX_APP_OUT) + "/loading-screen";
+    fs::create_directories(dir + "/data");
+    Settings::Set("DATA_DIR", dir + "/data");
+    RgbImage shots[2];
+    ScreenRect icon;
+    for (int i = 0; i < 2; ++i) {
+        Engine engine;
+        ASSERT_TRUE(engine.scenes().LoadScene("KirelOrvoLoadingScene")) << engine.scenes().lastError();
+        engine.Frame();
+        GameObject* g = engine.Find("ButtonLoadingProgress");
+        ASSERT_NE(g, nullptr);
+        icon = g->GetComponent<Widget>()->screenRect();
+        DesktopOptions o;
+        o.screenshotPath = dir + "/loading-" + std::to_string(i) + ".png";
+        o.screenshotAfter = i == 0 ? 0.45 : 0.55;  // the load starts after 0.4 s; the icon turns from then on
+        fs::remove(o.screenshotPath);
+        ASSERT_EQ(RunDesktop(engine, o, [] { return true; }), 0);
+        shots[i] = ReadImage(o.screenshotPath);
+        ASSERT_EQ(shots[i].width, 1280);
+    }
+    // Inside the icon's square: background between the dots, bright dots, and the dots move.
+    int bright = 0, background = 0, moved = 0, total = 0;
+    const uint8_t* bg = shots[0].at(static_cast<int>(icon.x) + 1, static_cast<int>(icon.y) + 1);
+    for (int y = static_cast<int>(icon.y); y < static_cast<int>(icon.y + icon.height); ++y)
+        for (int x = static_cast<int>(icon.x); x < static_cast<int>(icon.x + icon.width); ++x) {
+            const uint8_t *a = shots[0].at(x, y), *b = shots[1].at(x, y);
+            bright += a[0] + a[1] + a[2] > 600;
+            background += std::abs(a[0] - bg[0]) + std::abs(a[1] - bg[1]) + std::abs(a[2] - bg[2]) < 12;
+            moved += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60;
+            ++total;
+        }
+    EXPECT_GT(bright, 10);
+    EXPECT_GT(background, total / 2) << "a filled square, not a spinner";
+    EXPECT_GT(moved, 10) << "the spinner did not turn";
 }
 
 }  // namespace
