@@ -2,32 +2,38 @@
 // status label and the menu settings stored in the document.
 #include "state/SaveGame.h"
 
-#include "platform/content/TypeRegistry.h"
+#include "flow/AllStaticMemberVariable.h"
+#include "flow/LoadingScene.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/render/Display.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
+#include "presentation/AudioManagerArchive.h"
+#include "presentation/camera/MoveCamera.h"
 #include "state/SaveCipher.h"
 #include "state/SaveFileStore.h"
 #include "state/SceneNames.h"
-#include "state/StaticFlags.h"
 #include "state/TamperCode.h"
 
 VEX_SETTING(SAVE_SYNC, "true", "flush the save file to the disk at every save");
+VEX_SETTING(SAVE_WRITE_BEHIND, "true",
+            "encrypt and write the save file on the save writer thread (the frame only serialises the document)");
 
 namespace vex {
 
 SaveGame::SaveGame() = default;
-SaveGame::~SaveGame() = default;
+// A store that goes (scene change, shutdown) leaves its saves on disk.
+SaveGame::~SaveGame() { SaveFileStore::Flush(); }
 
 std::string SaveGame::saveFilePath() const { return Files::DataDir() + "/" + SAVE_GAME_FILE_NAME; }
 
-std::string SaveGame::currentSceneName() { return GetStaticText("LoadingScene.LoadingSceneName", "NothingLoaded"); }
+std::string SaveGame::currentSceneName() { return LoadingScene::LoadingSceneName; }
 
-void SaveGame::playSound(const std::string& operation) {
-    CallMethod(engine().Find("AudioManager"), "AudioManagerArchive", operation);
+void SaveGame::playSound(void (AudioManagerArchive::*operation)()) {
+    if (auto* sounds = FindComponent<AudioManagerArchive>(engine(), "AudioManager")) (sounds->*operation)();
 }
 
 void SaveGame::setInfoText(const std::string& text) {
@@ -83,8 +89,10 @@ void SaveGame::Save(const std::string& /*f*/, const std::string& message) {
         return;
     }
     std::string error;
-    if (!SaveFileStore::WriteJson(file, text, &error, Settings::GetBool("SAVE_SYNC")))
-        Log::Line("SAVE GAME FILE COULD NOT BE WRITTEN: " + file + ": " + error);
+    const bool sync = Settings::GetBool("SAVE_SYNC");
+    const bool ok = Settings::GetBool("SAVE_WRITE_BEHIND") ? SaveFileStore::QueueJson(file, text, &error, sync)
+                                                           : SaveFileStore::WriteJson(file, text, &error, sync);
+    if (!ok) Log::Line("SAVE GAME FILE COULD NOT BE WRITTEN: " + file + ": " + error);
 }
 
 void SaveGame::SaveCurrent() {
@@ -95,15 +103,12 @@ void SaveGame::SaveCurrent() {
 void SaveGame::Load() {
     if (file.empty()) file = saveFilePath();
     bool missing = false;
-    auto bytes = Files::Read(file);
     DecodedSave read;
+    auto bytes = SaveFileStore::ReadBytes(file, &read.error, &missing);
     if (bytes) {
         std::string error;
         read.doc = importFunctionATTENTION(*bytes, &error);
         read.error = error;
-    } else {
-        missing = !Files::Exists(file);
-        read.error = missing ? "the file does not exist" : "the file cannot be opened";
     }
 
     if (!read.doc) {
@@ -141,6 +146,11 @@ void SaveGame::Load() {
     }
     newJSON = std::move(read.doc);
     writeBlocked_ = false;
+    if (newJSON->installIdDrawnOnRead) {
+        // The file had no install id: keep the one just drawn for good.
+        newJSON->installIdDrawnOnRead = false;
+        SaveCurrent();
+    }
     doSpecialBecauseOfUpdate();
 }
 
@@ -168,6 +178,7 @@ void SaveGame::doAutoSave() { SaveCurrent(); }
 
 void SaveGame::uiButtonExitGame() {
     SaveCurrent();
+    SaveFileStore::Flush();  // the last save is on disk before the game ends
     engine().quitRequested(true);
 }
 
@@ -197,10 +208,10 @@ void SaveGame::doMyAntiCheatUpdate() {
 /* MENU SETTINGS */
 
 void SaveGame::LoadMenuConfig(JSON& document) {
-    SetStaticBool("AllStaticMemberVariable.showFlowingNumbers", document.jsonConfig.isScoreNumberVisible);
+    AllStaticMemberVariable::showFlowingNumbers = document.jsonConfig.isScoreNumberVisible;
     if (Slider* s = menuSet2SliderMyCameraSensitiveSlider.get())
         s->setValue(document.jsonConfig.cameraRotationSpeed, false);
-    SetStaticFloat("MoveCamera.turnSpeed", document.jsonConfig.cameraRotationSpeed);
+    MoveCamera::turnSpeed = document.jsonConfig.cameraRotationSpeed;
     uiMenuOnChangeCamSliderRotationSpeed();
 }
 
@@ -208,7 +219,7 @@ void SaveGame::uiMenuOnChangeCamSliderRotationSpeed() {
     Slider* s = menuSet2SliderMyCameraSensitiveSlider.get();
     if (!s) return;
     const float speed = s->value();
-    SetStaticFloat("MoveCamera.turnSpeed", speed);
+    MoveCamera::turnSpeed = speed;
     menuUpdateSlider(speed);
     if (Text* t = menuSet2TextMyCameraSensitiveSlider.get())
         t->text = "Camera Rotation Speed: " + std::to_string(static_cast<int>(speed));
@@ -239,22 +250,20 @@ void SaveGame::menuUpdateSlider(float speed) {
 }
 
 void SaveGame::uiMenuButtonHideShowScoreNumbers() {
-    playSound("playAudioClick");
-    const bool shown = !GetStaticBool("AllStaticMemberVariable.showFlowingNumbers", true);
-    SetStaticBool("AllStaticMemberVariable.showFlowingNumbers", shown);
+    playSound(&AudioManagerArchive::playAudioClick);
+    const bool shown = !AllStaticMemberVariable::showFlowingNumbers;
+    AllStaticMemberVariable::showFlowingNumbers = shown;
     menuActivateShowingDamageNumbers(shown);
 }
 
 void SaveGame::uiMenuAudoBackGroundMusicOnOff() {
-    GameObject* audio = engine().Find("AudioManager");
-    bool found = false;
-    const bool playing = CallMethod(audio, "AudioSource", "isPlaying", Data(), &found).asBool();
-    if (!found) return;
-    if (playing) {
-        CallMethod(audio, "AudioSource", "Stop");
+    AudioSource* music = FindComponent<AudioSource>(engine(), "AudioManager");
+    if (!music) return;
+    if (music->isPlaying()) {
+        music->Stop();
         menuActivateBGMusic(false);
     } else {
-        CallMethod(audio, "AudioSource", "Play");
+        music->Play();
         menuActivateBGMusic(true);
     }
 }

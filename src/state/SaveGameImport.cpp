@@ -3,6 +3,8 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "presentation/AudioManagerArchive.h"
+#include "state/SaveFileStore.h"
 #include "state/SaveGame.h"
 
 VEX_SETTING(SIBLING_PACKAGE_NAME, "com.nightlatch.wardmark",
@@ -34,7 +36,7 @@ std::string SiblingFilesFolder(const std::string& dataPath, const std::string& p
 }  // namespace
 
 void SaveGame::uiButtonLoadDefaultPathSaveGameFile() {
-    playSound("playAudioClick");
+    playSound(&AudioManagerArchive::playAudioClick);
     Log::Line("uiButtonLoadDefaultPathSaveGameFile");
     Log::Line(Files::DataDir());
     importSaveGameFrom(SiblingFilesFolder(Files::DataDir(), Settings::Get("SIBLING_PACKAGE_NAME")) +
@@ -42,7 +44,7 @@ void SaveGame::uiButtonLoadDefaultPathSaveGameFile() {
 }
 
 void SaveGame::uiButtonLoadSpecialPathSaveGameFile() {
-    playSound("playAudioClick");
+    playSound(&AudioManagerArchive::playAudioClick);
     Log::Line("uiButtonLoadSpecialPathSaveGameFile");
     Log::Line(Files::DataDir());
     importSaveGameFrom(SiblingFilesFolder(Files::DataDir(), Settings::Get("SIBLING_PACKAGE_NAME") + ".special") +
@@ -51,7 +53,7 @@ void SaveGame::uiButtonLoadSpecialPathSaveGameFile() {
 
 void SaveGame::uiButtonLoadSameFolderSaveGameFile() {
     setInfoText("uiButtonLoadSameFolderSaveGameFile");
-    playSound("playAudioClick");
+    playSound(&AudioManagerArchive::playAudioClick);
     Log::Line("uiButtonLoadSameFolderSaveGameFile");
     importSaveGameFrom(Files::DataDir() + "/" + SAVE_GAME_FILE_NAME_WARDMARK);
 }
@@ -59,23 +61,22 @@ void SaveGame::uiButtonLoadSameFolderSaveGameFile() {
 void SaveGame::importSaveGameFrom(const std::string& path) {
     if (!Files::Exists(path)) {
         setInfoText("SaveGame CANNOT BE FOUND =( \n" + path);
-        playSound("playAudioFail");
+        playSound(&AudioManagerArchive::playAudioFail);
         return;
     }
-    auto bytes = Files::Read(path);
-    std::string error = "the file cannot be opened";
+    std::string error;
+    auto bytes = SaveFileStore::ReadBytes(path, &error);
     std::unique_ptr<JSON> imported = bytes ? importFunctionATTENTION(*bytes, &error) : nullptr;
     if (!imported) {
         // An unreadable import changes nothing.
         Log::Line("IMPORT FAILED: " + path + ": " + error);
         setInfoText("SaveGame could not be read =( \n" + path + "\n" + error);
-        playSound("playAudioFail");
+        playSound(&AudioManagerArchive::playAudioFail);
         return;
     }
     setInfoText("SaveGame was found and Possession imported =)");
-    playSound("playAudioSucess");
-    if (!newJSON) newJSON = std::make_unique<JSON>();
-    JSON& doc = *newJSON;
+    playSound(&AudioManagerArchive::playAudioSucess);
+    JSON& doc = current();  // read from the file when no document is held yet
     const bool moreBadges = imported->jsonChallenge.kirelsBadges.size() > doc.jsonChallenge.kirelsBadges.size();
     doc.jsonPossession = imported->jsonPossession;
     doc.jsonKirelOrvoStats = imported->jsonKirelOrvoStats;

@@ -3,8 +3,9 @@
 #include <functional>
 
 #include "StateFixture.h"
-#include "platform/input/InputFlags.h"
+#include "platform/conversation/QuestLogWindow.h"
 #include "platform/input/TouchStick.h"
+#include "player/InputFlags.h"
 
 namespace vex::test {
 namespace {
@@ -47,7 +48,7 @@ protected:
         GameObject* shop = addObject("ButtonCatalog", s.showCatalogButton);
         shopButton_ = shop->AddComponent<Button>();
         engine().Frame();
-        AudioManagerArchive::Played().clear();
+        clearSounds();
         return s;
     }
     bool on(Ref<GameObject>& o) { return o->activeSelf(); }
@@ -147,7 +148,7 @@ TEST_F(SaveGameHudTest, StickFollowsTheSceneTheSideBarAndTheStealthKill) {
     EXPECT_TRUE(InputFlags::gameIsPausedExtern);
     EXPECT_FALSE(stick_->enabled());
     EXPECT_FALSE(on(s.gameobjectTestCanvasCrosshair));
-    EXPECT_EQ(AudioManagerArchive::Played(), std::vector<std::string>{"playAudioClick"});
+    EXPECT_EQ(sounds(), std::vector<std::string>{"playAudioClick"});
     s.showLeftSideBarIf(false);
     EXPECT_FALSE(InputFlags::gameIsPausedExtern);
     EXPECT_TRUE(stick_->enabled());
@@ -238,6 +239,22 @@ TEST_F(SaveGameHudTest, TimeButtonsDebugLogAndShop) {
     EXPECT_TRUE(AllStaticMemberVariable::TRIGGER_AD);
     EXPECT_TRUE(AllStaticMemberVariable::SHOW_HAS_BEEN_OPENED);
     EXPECT_FALSE(on(s.showSaveGame));
+}
+
+// The quest-log fix-up flips the window's tabs so it rebuilds, ending on the active quests.
+TEST_F(SaveGameHudTest, QuestLogTabsAreSwitchedToRebuildTheList) {
+    SaveGame& s = hud();
+    GameObject* window = engine().CreateGameObject("QuestLog");
+    auto* log = window->AddComponent<QuestLogWindow>();
+    s.questUI = window;
+    engine().Frame();
+    log->ClickShowCompletedQuests();
+    ASSERT_TRUE(log->showingCompleted());
+    s.activateQuestUIBUG();
+    engine().RunSeconds(0.05);
+    EXPECT_TRUE(log->showingCompleted()) << "not before 0.1 s";
+    engine().RunSeconds(0.1);
+    EXPECT_FALSE(log->showingCompleted());
 }
 
 }  // namespace

@@ -5,21 +5,17 @@
 #include <cmath>
 
 #include "platform/content/TypeRegistry.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/Time.h"
 #include "platform/scene/Transform.h"
-#ifdef VEX_HAVE_PHYSICS
-#include "platform/physics/Physics.h"
-#endif
 
 namespace vex {
 
 namespace {
-#ifdef VEX_HAVE_PHYSICS
 // Characters, ragdolls, trigger and vision volumes and widgets never count as walls.
 constexpr unsigned kWallLayers =
     Physics::DefaultRaycastLayers & ~(Physics::LayerBit(5) | Physics::LayerBit(8) | Physics::LayerBit(9) |
                                       Physics::LayerBit(10) | Physics::LayerBit(11));
-#endif
 }  // namespace
 
 void CameraWallGuard::Start() {
@@ -33,12 +29,12 @@ void CameraWallGuard::Start() {
         });
     if (cameraObject) {
         restLocal_ = cameraObject->transform().localPosition();
+        restLocalRotation_ = cameraObject->transform().localRotation();
         haveRest_ = true;
     }
 }
 
 float CameraWallGuard::obstacleDistance(const Vector3& origin, const Vector3& dir, float length) const {
-#ifdef VEX_HAVE_PHYSICS
     // Trigger volumes are not walls; step past the player's colliders and look again.
     float travelled = 0.0f;
     for (int i = 0; i < 16 && travelled < length; ++i) {
@@ -53,10 +49,6 @@ float CameraWallGuard::obstacleDistance(const Vector3& origin, const Vector3& di
         if (!ignore) return travelled + hit.distance;
         travelled += hit.distance + 0.01f;
     }
-#else
-    (void)origin;
-    (void)dir;
-#endif
     return length;
 }
 
@@ -81,6 +73,18 @@ void CameraWallGuard::LateUpdate() {
         current_ = std::min(target, current_ + rate * time().deltaTime);
     }
     cam.setPosition(origin + dir * current_);
+
+    if (!keepAim) return;
+    if (current_ >= full - 1e-4f) {
+        cam.setLocalRotation(restLocalRotation_);
+        return;
+    }
+    // The point on the full-distance line of sight nearest to the pivot.
+    const Quaternion parentRotation = cam.parent() ? cam.parent()->rotation() : math::Identity();
+    const Vector3 restForward = parentRotation * restLocalRotation_ * Vector3(0, 0, 1);
+    const Vector3 aim = rest + restForward * glm::dot(origin - rest, restForward);
+    const Vector3 look = aim - cam.position();
+    if (glm::length(look) > 1e-4f) cam.setRotation(math::LookRotation(look, parentRotation * Vector3(0, 1, 0)));
 }
 
 VEX_COMPONENT(CameraWallGuard, Component) {
@@ -90,6 +94,7 @@ VEX_COMPONENT(CameraWallGuard, Component) {
     t.field("closestDistance", &CameraWallGuard::closestDistance);
     t.field("returnTime", &CameraWallGuard::returnTime);
     t.field("dontClipTag", &CameraWallGuard::dontClipTag);
+    t.field("keepAim", &CameraWallGuard::keepAim);
 }
 
 }  // namespace vex
