@@ -65,7 +65,8 @@ runs() {
   "$1" --benchmark_list_tests=true 2>/dev/null | python3 -c '
 import re, sys
 names = [l.strip() for l in sys.stdin if re.search(r"/(ours|bare|figure)$", l.strip())]
-esc = lambda n: re.sub(r"([.^$*+?()\[\]{}|\\])", r"\\\1", n)
+# Brackets become "." (the benchmark library refuses an escaped bracket in its extended regex).
+esc = lambda n: re.sub(r"[\[\]]", ".", re.sub(r"([.^$*+?(){}|\\])", r"\\\1", n))
 groups = {}
 for n in names:
     row, _, side = n.rpartition("/")
