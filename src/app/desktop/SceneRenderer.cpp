@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "app/desktop/BodyDrawing.h"
 #include "app/desktop/Primitives.h"
 #include "app/desktop/TextureColors.h"
 #include "platform/render/SpriteRenderer.h"
@@ -338,7 +339,8 @@ void SceneRenderer::addCharacter(const MeshRenderer& r, const Matrix4& model) {
     const Color untextured = r.materials.empty() ? Color{} : mul(first.color, r.materials[0].color);
     const Color outfitFallback =
         has[static_cast<int>(TextureRole::Other)] ? colour[static_cast<int>(TextureRole::Other)] : untextured;
-    for (const CharacterPart& p : CharacterParts(cat)) {
+    CollectCharacterPieces(r, model, cat, pieces_);
+    for (const CharacterPiece& p : pieces_) {
         Color c;
         switch (p.role) {
             case TextureRole::Skin:
@@ -361,7 +363,7 @@ void SceneRenderer::addCharacter(const MeshRenderer& r, const Matrix4& model) {
                 c = Color{0.16f, 0.14f, 0.14f, 1};
                 break;
         }
-        items_.push_back(Item{p.shape, model * p.local, c, r.castShadows});
+        items_.push_back(Item{p.shape, p.world, c, r.castShadows});
     }
 }
 

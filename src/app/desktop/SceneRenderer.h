@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop/BodyDrawing.h"
 #include "app/desktop/GlHeaders.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Math.h"
@@ -68,6 +69,7 @@ private:
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     Mesh meshes_[7];
     std::vector<Item> items_;
+    std::vector<CharacterPiece> pieces_;
     std::vector<Sprite> sprites_;
     GLuint flatProgram_ = 0;
     Mesh quad_;
