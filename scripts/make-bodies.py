@@ -268,6 +268,8 @@ def main():
     }
     write("prefabs/NPC.json", npc)
     write_clips()
+    write_ragdoll_scene()
+    write_showcase_scene()
 
 
 # ----------------------------------------------------------------------------
@@ -475,6 +477,111 @@ def write_clips():
 
     write("clips/Humanoid.json", doc("Humanoid", humanoid_clips()))
     write("clips/Cat.json", doc("Cat", cat_clips()))
+
+
+# ----------------------------------------------------------------------------
+# The ragdoll: colliders, bodies and joints on the bones, by the game's table.
+RAGDOLL = [
+    # bone, collider, centre, radius, height or size, axis, connected to
+    ("RightArm", "capsule", (0.1, 0, 0), 0.05, 0.25, 0, "Spine1"),
+    ("LeftArm", "capsule", (-0.1, 0, 0), 0.05, 0.25, 0, "Spine1"),
+    ("LeftArmRoll", "capsule", (-0.2, 0, 0.03), 0.05, 0.2, 0, "LeftArm"),
+    ("RightArmRoll", "capsule", (0.2, 0, 0.03), 0.05, 0.2, 0, "RightArm"),
+    ("LeftHand", "capsule", (-0.07, 0, 0.03), 0.04, 0.15, 0, "LeftArm"),
+    ("RightHand", "capsule", (0.07, 0, 0.03), 0.04, 0.15, 0, "RightArmRoll"),
+    ("RightUpLeg", "capsule", (0, -0.2, 0), 0.05, 0.4, 1, "Spine1"),
+    ("LeftUpLeg", "capsule", (0, -0.2, 0), 0.05, 0.4, 1, "Spine1"),
+    ("RightLeg", "capsule", (0, -0.25, 0), 0.05, 0.5, 1, "RightUpLeg"),
+    ("LeftLeg", "capsule", (0, -0.25, 0), 0.05, 0.5, 1, "LeftUpLeg"),
+    ("Head", "box", (0, 0.09, 0), None, (0.2, 0.2, 0.2), None, "Spine1"),
+    ("Hips", "box", (0, 0.1, 0), None, (0.2, 0.1, 0.2), None, "Spine1"),
+]
+
+
+def ragdoll_overrides():
+    ov = [{"path": "Spine1", "components": [
+        {"type": "BoxCollider", "fields": {"center": [0, 0.15, 0], "size": [0.2, 0.2, 0.15]}},
+        {"type": "Rigidbody", "fields": {"mass": 1}}]}]
+    for bone, kind, centre, radius, size, axis, to in RAGDOLL:
+        if kind == "capsule":
+            col = {"type": "CapsuleCollider",
+                   "fields": {"center": r(centre), "radius": radius, "height": size, "direction": axis}}
+        else:
+            col = {"type": "BoxCollider", "fields": {"center": r(centre), "size": r(size)}}
+        ov.append({"path": bone, "components": [
+            col, {"type": "Rigidbody", "fields": {"mass": 1}},
+            {"type": "CharacterJoint", "fields": {"connectedBody": to, "enablePreprocessing": False}}]})
+    return ov
+
+
+def stage(caption):
+    return [
+        {"name": "Sun", "rotation": [50, -30, 0],
+         "components": [{"type": "Light", "fields": {"type": "Directional", "shadows": "Soft"}}]},
+        {"name": "Floor", "scale": [2, 1, 2], "components": [
+            {"type": "MeshRenderer", "fields": {"mesh": "Plane", "materials": [{"color": [0.45, 0.5, 0.42]}]}},
+            {"type": "BoxCollider", "fields": {"center": [0, -0.5, 0], "size": [10, 1, 10]}}]},
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [{"name": "Caption", "components": [
+            {"type": "Text", "fields": {"text": caption, "fontSize": 24, "color": [1, 1, 1, 1],
+                                        "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
+                                        "anchoredPosition": [0, -20], "sizeDelta": [900, 40]}}]}]},
+    ]
+
+
+def write_ragdoll_scene():
+    objs = stage("Ragdoll: a body built from the ragdoll table falls and comes to rest")
+    objs.insert(1, {"name": "MainCamera", "tag": "MainCamera", "position": [0, 1.6, -3.2], "rotation": [18, 0, 0],
+                    "components": [{"type": "Camera", "fields": {"fieldOfView": 60}}]})
+    objs.append({"prefab": "NPC", "name": "RagdollGirl", "tag": "Untagged", "position": [0, 0.6, 0],
+                 "rotation": [25, 30, 10],
+                 "overrides": [{"fields": {"Animator": {"ragdoll": True}}}] + ragdoll_overrides()})
+    write("scenes/BodyRagdollTest.json",
+          {"scene": "BodyRagdollTest", "comment": "written by scripts/make-bodies.py", "objects": objs})
+
+
+SHOWCASE = [
+    # name, motor flags, pose-hold state (for states no flag holds)
+    ("Idle", {}, None), ("Walk", {}, ("Grounded", 0.5)), ("Run", {}, ("Grounded", 1.0)), ("Jump", {}, ("Jump", 0)),
+    ("Crawling", {"m_Crawling": True}, None), ("Dragging", {"m_Dragging": True}, None),
+    ("SitPose1", {"m_SitPose1": True}, None),
+    ("SitPoseTiedUp", {"aiVariables": {"sitPoseTiedUpOnChair": True}}, None),
+    ("SitPoseTiedUpLegSpread", {"aiVariables": {"sitPoseTiedUpOnChairLegSpread": True}}, None),
+    ("TiedUpStanding", {"m_TiedUpStanding": True}, None), ("CrossbowAim", {"m_CrossbowAim": True}, None),
+    ("Katana", {"m_EquippedWithKatana": True}, None), ("Crossbow", {"m_Crossbow": True}, None),
+    ("Salute", {}, ("m_Salute", 0)), ("Action", {}, ("Action", 0)), ("ActionKatana", {}, ("ActionKatana", 0)),
+    ("BathTubSitting", {}, ("BathTubSitting", 0)), ("StealthKill1_a", {}, ("StealthKill1_a", 0)),
+    ("StealthKill1_b", {}, ("StealthKill1_b", 0)), ("StealthKill2_a", {}, ("StealthKill2_a", 0)),
+    ("StealthKill2_b", {}, ("StealthKill2_b", 0)), ("Die", {"m_Die": True}, None),
+]
+
+
+def write_showcase_scene():
+    objs = stage("Poses: every animator state of the characters")
+    n = len(SHOWCASE)
+    cols = 7
+    objs.insert(1, {"name": "MainCamera", "tag": "MainCamera", "position": [0, 3.2, -6.5], "rotation": [16, 0, 0],
+                    "components": [{"type": "Camera", "fields": {"fieldOfView": 60}}]})
+    for i, (name, flags, hold) in enumerate(SHOWCASE):
+        row, col = divmod(i, cols)
+        pos = [round((col - (cols - 1) / 2) * 1.3, 3), 0, round(row * 1.6, 3)]
+        ov = [{"fields": {"ThirdPersonCharacter": flags}} if flags else {},
+              {"components": [{"type": "MotorPoseDriver"}] if not hold else
+               [{"type": "PoseHold", "fields": {"state": hold[0], "forward": hold[1]}}]}]
+        ov = [o for o in ov if o]
+        objs.append({"prefab": "NPC", "name": "Pose " + name, "tag": "Untagged", "position": pos,
+                     "rotation": [0, 180, 0], "overrides": ov})
+    for j, state in enumerate(["CatIdle", "CatRun", "CatHungry", "CatSecurityCamera", "CatDead"]):
+        objs.append({"name": "Cat " + state, "tag": "Cat", "layer": "Characters",
+                     "position": [round((j - 2) * 0.8, 3), 0, -1.2], "rotation": [0, 180, 0],
+                     "components": [{"type": "Animator", "fields": {"controller": "Cat", "avatar": "Cat"}},
+                                    {"type": "PoseHold", "fields": {"state": state}}],
+                     "children": [{"prefab": "CatSkeleton"},
+                                  {"name": "cu_cat_body", "components": [
+                                      {"type": "MeshRenderer", "fields": {"mesh": "Character", "materials": [
+                                          {"name": "fur", "texture": "cu_cat_d_col_low_tiger_bright"}]}},
+                                      {"type": "SkinnedBody", "fields": {"skeleton": "Cat"}}]}]})
+    write("scenes/BodyPoseShowcase.json",
+          {"scene": "BodyPoseShowcase", "comment": "written by scripts/make-bodies.py", "objects": objs})
 
 
 if __name__ == "__main__":

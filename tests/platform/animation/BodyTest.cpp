@@ -97,7 +97,8 @@ TEST(Bodies, BrokenClipsAreRefusedNamingFileClipAndBone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string json = std::string(R"({"skeleton": "Humanoid", "clips": [{"name": "Ok", "tracks": {}},
-            {"name": "Wave", "tracks": {)") + c.track + "}}]}";
+            {"name": "Wave", "tracks": {)") +
+                                 c.track + "}}]}";
         Data d;
         std::string err;
         ASSERT_TRUE(ParseJson(json, "clips/Broken.json", d, err)) << err;
@@ -116,8 +117,9 @@ TEST(Bodies, BrokenClipsAreRefusedNamingFileClipAndBone) {
     // A skeleton whose part names a bone it does not have is refused the same way.
     Data d;
     std::string err;
-    ASSERT_TRUE(ParseJson(R"({"bones": [{"name": "Hips"}], "parts": [{"bone": "Tail", "shape": "Box", "role": "Fur"}]})",
-                          "s.json", d, err));
+    ASSERT_TRUE(
+        ParseJson(R"({"bones": [{"name": "Hips"}], "parts": [{"bone": "Tail", "shape": "Box", "role": "Fur"}]})",
+                  "s.json", d, err));
     Skeleton sk;
     EXPECT_FALSE(Skeleton::FromData(d, "S", "s.json", sk, err));
     EXPECT_NE(err.find("s.json: part 0: unknown bone 'Tail'"), std::string::npos) << err;
@@ -151,9 +153,9 @@ TEST(Bodies, ABrokenClipFileLeavesTheBindPoseAndTheSceneRunning) {
         EXPECT_EQ(h.animator->currentStateName(), "Idle");  // the state machine runs on
         bool named = false;
         for (const std::string& l : Log::Captured())
-            named = named || (l.find("clips/Humanoid.json: clip 'Idle' bone 'LeftElbow': unknown bone") !=
-                                  std::string::npos &&
-                              l.find("bind pose") != std::string::npos);
+            named = named ||
+                    (l.find("clips/Humanoid.json: clip 'Idle' bone 'LeftElbow': unknown bone") != std::string::npos &&
+                     l.find("bind pose") != std::string::npos);
         EXPECT_TRUE(named);
     }
     Settings::Set("ASSETS_DIR", saved);
@@ -269,7 +271,8 @@ TEST(Bodies, PartsFollowTheBonesAndTheHairRoot) {
     auto partsOn = [&](const char* bone, bool hair) {
         std::vector<Vector3> out;
         for (const PosedPart& p : body.Evaluate())
-            if (sk.bones[static_cast<size_t>(p.bone)].name == bone && p.hair == hair) out.push_back(Vector3(p.world[3]));
+            if (sk.bones[static_cast<size_t>(p.bone)].name == bone && p.hair == hair)
+                out.push_back(Vector3(p.world[3]));
         return out;
     };
 

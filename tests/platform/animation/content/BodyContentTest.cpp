@@ -3,6 +3,8 @@
 // the cat's tag and skeleton, and posed characters that play their pose flags.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/animation/SkinnedBody.h"
 #include "platform/content/SceneFile.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "player/ThirdPersonCharacter.h"
@@ -17,13 +20,16 @@
 namespace vex {
 namespace {
 
-const char* const kPlayerScenes[] = {"KirelOrvoIntro",         "SceneKirelsHome",
-                                     "SceneFinalOutputSelectionReal", "SceneKirelsMercenaries",
-                                     "SceneKirelsMercenaries_Map_2",  "SceneKirelsMercenaries_Map_3"};
-const char* const kBones[] = {"Hips",        "Spine1",        "Neck",         "Head",         "LeftArm",
-                              "LeftArmRoll", "LeftForeArm",   "LeftHand",     "RightArm",     "RightArmRoll",
+const char* const kPlayerScenes[] = {"KirelOrvoIntro",
+                                     "SceneKirelsHome",
+                                     "SceneFinalOutputSelectionReal",
+                                     "SceneKirelsMercenaries",
+                                     "SceneKirelsMercenaries_Map_2",
+                                     "SceneKirelsMercenaries_Map_3"};
+const char* const kBones[] = {"Hips",         "Spine1",           "Neck",      "Head",      "LeftArm",
+                              "LeftArmRoll",  "LeftForeArm",      "LeftHand",  "RightArm",  "RightArmRoll",
                               "RightForeArm", "RightForeArmRoll", "RightHand", "LeftUpLeg", "LeftLeg",
-                              "RightUpLeg",  "RightLeg"};
+                              "RightUpLeg",   "RightLeg"};
 
 int CountNamed(GameObject& root, const std::string& name) {
     int n = 0;
@@ -158,7 +164,7 @@ TEST(BodyContent, StartScreenCharactersPlayTheirPoseFlags) {
         motor->m_Salute = true;
         engine.RunSeconds(0.6);
         EXPECT_EQ(animator->currentStateName(), "m_Salute");
-        EXPECT_FALSE(motor->m_Salute);  // the one-shot flag was taken up
+        EXPECT_FALSE(motor->m_Salute);                             // the one-shot flag was taken up
         EXPECT_GT(hand->position().y, head->position().y - 0.1f);  // the hand at the brow
         motor->m_SitPose1 = true;
         engine.RunSeconds(3.5);
@@ -167,6 +173,64 @@ TEST(BodyContent, StartScreenCharactersPlayTheirPoseFlags) {
         motor->m_SitPose1 = false;
         engine.RunSeconds(0.5);
         EXPECT_EQ(animator->currentStateName(), "Idle");
+    }
+}
+
+TEST(BodyContent, ARagdollFromTheTableFallsAndComesToRest) {
+    Engine engine;
+    ASSERT_TRUE(engine.scenes().LoadScene("BodyRagdollTest")) << engine.scenes().lastError();
+    engine.Frame();
+    GameObject* girl = engine.Find("RagdollGirl");
+    ASSERT_NE(girl, nullptr);
+    std::vector<Rigidbody*> bodies;
+    girl->ForEachDescendant([&](GameObject& o) {
+        if (auto* rb = o.GetComponent<Rigidbody>()) bodies.push_back(rb);
+    });
+    ASSERT_EQ(bodies.size(), 13u);  // Spine1 and the twelve parts of the table
+    Transform* hips = girl->transform().Find("Hips");
+    const float startHips = hips->position().y;
+    for (int i = 0; i < 4 * 50; ++i) engine.Frame(0.02f);
+    float speed = 0.0f, lowest = 1e9f;
+    for (Rigidbody* rb : bodies) {
+        const Vector3 p = rb->transform().position();
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << rb->gameObject().name();
+        lowest = std::min(lowest, p.y);
+        speed = std::max(speed, glm::length(rb->velocity()));
+        // Not torn apart: every part stays within a body's length of the chest.
+        EXPECT_LT(glm::distance(p, girl->transform().Find("Spine1")->position()), 1.2f) << rb->gameObject().name();
+    }
+    EXPECT_LT(hips->position().y, startHips - 0.3f);  // it fell
+    EXPECT_GT(lowest, -0.03f);                        // and did not sink into the floor
+    EXPECT_LT(speed, 0.15f);                          // and lies still
+    // The drawn body follows the physics bodies: the head's parts sit on the head bone.
+    auto* body = girl->transform().Find("mesh_body")->gameObject().GetComponent<SkinnedBody>();
+    ASSERT_TRUE(body && body->bind());
+    const Skeleton& sk = *body->skeletonAsset();
+    const Vector3 head = girl->transform().Find("Head")->position();
+    bool found = false;
+    for (const PosedPart& part : body->Evaluate())
+        if (sk.bones[static_cast<size_t>(part.bone)].name == "Head" && part.role == BodyRole::Skin) {
+            EXPECT_LT(glm::distance(Vector3(part.world[3]), head), 0.15f);
+            found = true;
+        }
+    EXPECT_TRUE(found);
+}
+
+TEST(BodyContent, TheShowcaseHoldsEveryStateOfTheControllers) {
+    Engine engine;
+    ASSERT_TRUE(engine.scenes().LoadScene("BodyPoseShowcase")) << engine.scenes().lastError();
+    std::set<std::string> shown;
+    for (int i = 0; i < 150; ++i) {
+        engine.Frame(0.02f);
+        for (Animator* a : engine.FindObjectsOfType<Animator>()) shown.insert(a->currentStateName());
+    }
+    for (const char* controller : {"NPC", "Cat"}) {
+        auto c = AnimatorControllers::Load(controller);
+        ASSERT_TRUE(c);
+        for (const AnimatorStateDef& s : c->states)
+            if (s.name != "MakeRagDoll") {
+                EXPECT_TRUE(shown.count(s.name)) << controller << " " << s.name;
+            }
     }
 }
 
