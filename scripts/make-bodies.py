@@ -293,8 +293,11 @@ def seq(*pairs):
     return [[t] + r(v) for t, v in pairs]
 
 
+# Arm bones run along -X (left) and +X (right): a Z rotation lowers or raises an
+# arm, a Y rotation swings it forward or back, an X rotation only twists it.
+# A positive Y swings the left arm (or forearm) forward, a negative Y the right.
 ARMS_DOWN = {"LeftArm": hold(0, 0, 75), "RightArm": hold(0, 0, -75),
-             "LeftForeArm": hold(0, -10, 0), "RightForeArm": hold(0, 10, 0)}
+             "LeftForeArm": hold(0, 10, 0), "RightForeArm": hold(0, -10, 0)}
 
 
 def with_arms(d, **over):
@@ -341,9 +344,10 @@ def humanoid_clips():
     c["Crawling"] = {
         "Hips": {"rotation": hold(80, 0, 0), "position": hold(0, -0.62, 0)},
         "Neck": hold(-45, 0, 0), "Head": hold(-30, 0, 0),
-        "LeftArm": keys(lambda t: (-70 + 20 * math.sin(tau * t), 0, 10)),
-        "RightArm": keys(lambda t: (-70 - 20 * math.sin(tau * t), 0, -10)),
-        "LeftForeArm": hold(0, -20, 0), "RightForeArm": hold(0, 20, 0),
+        # Prone: the arms reach ahead along the floor in turn.
+        "LeftArm": keys(lambda t: (0, 25, -60 + 20 * math.sin(tau * t))),
+        "RightArm": keys(lambda t: (0, -25, 60 + 20 * math.sin(tau * t))),
+        "LeftForeArm": hold(0, 35, 0), "RightForeArm": hold(0, -35, 0),
         "LeftUpLeg": keys(lambda t: (-15 - 15 * math.sin(tau * t), 0, 0)),
         "RightUpLeg": keys(lambda t: (-15 + 15 * math.sin(tau * t), 0, 0)),
         "LeftLeg": hold(20, 0, 0), "RightLeg": hold(20, 0, 0),
@@ -368,10 +372,11 @@ def humanoid_clips():
         "LeftUpLeg": hold(-90, 0, 0), "RightUpLeg": hold(-90, 0, 0),
         "LeftLeg": hold(90, 0, 0), "RightLeg": hold(90, 0, 0),
     }
-    c["SitPose1"] = with_arms(dict(sit), LeftArm=hold(-20, 0, 70), RightArm=hold(-20, 0, -70),
-                              LeftForeArm=hold(0, -45, 0), RightForeArm=hold(0, 45, 0))
-    tied = {"LeftArm": hold(30, 0, 70), "RightArm": hold(30, 0, -70),
-            "LeftForeArm": hold(0, 60, 0), "RightForeArm": hold(0, -60, 0)}
+    c["SitPose1"] = with_arms(dict(sit), LeftArm=hold(0, 10, 70), RightArm=hold(0, -10, -70),
+                              LeftForeArm=hold(0, 50, 0), RightForeArm=hold(0, -50, 0))
+    # Hands behind the back.
+    tied = {"LeftArm": hold(0, -35, 70), "RightArm": hold(0, 35, -70),
+            "LeftForeArm": hold(0, -70, 0), "RightForeArm": hold(0, 70, 0)}
     c["SitPoseTiedUp"] = dict(sit, **tied, Head=keys(lambda t: (10, 10 * math.sin(tau * t), 0), 4))
     c["SitPoseTiedUpLegSpread"] = dict(sit, **tied, LeftUpLeg=hold(-90, -25, 0), RightUpLeg=hold(-90, 25, 0),
                                        Head=hold(15, 0, 0))
