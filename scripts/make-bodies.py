@@ -316,8 +316,9 @@ def gait(swing, knee, arm, bob, lean):
         "RightUpLeg": keys(lambda t: (swing * S(tau * t), 0, 0)),
         "LeftLeg": keys(lambda t: (knee * max(0.0, S(tau * t + 1.2)), 0, 0)),
         "RightLeg": keys(lambda t: (knee * max(0.0, -S(tau * t + 1.2)), 0, 0)),
-        "LeftArm": keys(lambda t: (arm * S(tau * t), 0, 75)),
-        "RightArm": keys(lambda t: (-arm * S(tau * t), 0, -75)),
+        # Each arm swings against its leg.
+        "LeftArm": keys(lambda t: (0, -arm * S(tau * t), 75)),
+        "RightArm": keys(lambda t: (0, -arm * S(tau * t), -75)),
         "Spine1": hold(lean, 0, 0),
         "Hips": {"position": keys(lambda t: (0, -bob * abs(C(tau * t)), 0))},
     })

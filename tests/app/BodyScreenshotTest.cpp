@@ -11,10 +11,9 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <glm/gtc/matrix_transform.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "app/Desktop.h"
 #include "app/desktop/PngWriter.h"
@@ -137,8 +136,10 @@ protected:
 void Flag(GameObject& p, bool ThirdPersonCharacter::*flag) { p.GetComponent<ThirdPersonCharacter>()->*flag = true; }
 
 TEST_F(BodyScreenshot, LimbsAreWhereThePoseOnTheStartScreenPutsThem) {
-    const Shot empty = shoot("bodies-without-player.png", [](GameObject&) {}, 1.0f, true);
-    const Shot idle = shoot("bodies-idle.png", [](GameObject&) {}, 1.0f);
+    const Shot empty = shoot(
+        "bodies-without-player.png", [](GameObject&) {}, 1.0f, true);
+    const Shot idle = shoot(
+        "bodies-idle.png", [](GameObject&) {}, 1.0f);
     ASSERT_EQ(empty.image.width, kW);
     ASSERT_EQ(idle.image.width, kW);
     // Standing idle she is drawn at her part centres.
@@ -160,6 +161,9 @@ TEST_F(BodyScreenshot, LimbsAreWhereThePoseOnTheStartScreenPutsThem) {
         {"walking",
          [](GameObject& p) {
              if (auto* d = p.GetComponent<MotorPoseDriver>()) d->setEnabled(false);
+             // Side-on to the camera, so the stride shows.
+             if (const Camera* cam = Camera::Main(p.engine()))
+                 p.transform().setEulerAngles(Vector3(0, cam->transform().eulerAngles().y + 90, 0));
              p.GetComponent<ThirdPersonCharacter>()->Move(p.transform().forward() * 0.75f, false, false);
          },
          1.3f,
