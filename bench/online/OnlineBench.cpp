@@ -3,9 +3,12 @@
 // pending form posts costs (goal: under 20 microseconds).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
+#include "HostileServer.h"
 #include "LocalServer.h"
 #include "platform/web/Web.h"
 
@@ -41,6 +44,33 @@ void BM_PollThreePendingPosts(benchmark::State& state) {
     if (client.pending() != 3) state.SkipWithError("a post finished during the measurement");
 }
 BENCHMARK(BM_PollThreePendingPosts)->Unit(benchmark::kMicrosecond);
+
+// Frames while a post is in flight against a server that sends an endless
+// reply: each iteration is one frame's poll (a new post starts when the last
+// one failed at the body cap). Goal: the longest poll stays under twice the
+// median frame of 16.7 ms, i.e. the game never stalls; the counters report
+// the median and longest poll.
+void BM_PollWhileHostileReplyStreams(benchmark::State& state) {
+    vextest::HostileServer server(vextest::HostileServer::Mode::EndlessBody);
+    vex::WebClient client;
+    auto post = client.PostForm(server.url(), {{"func", "getLEVEL"}});
+    std::vector<double> polls;
+    int failed = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        client.Poll();
+        polls.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        if (post->isDone()) {
+            if (!post->error().empty() && post->text().empty()) ++failed;
+            post = client.PostForm(server.url(), {{"func", "getLEVEL"}});
+        }
+    }
+    std::sort(polls.begin(), polls.end());
+    state.counters["median_us"] = polls.empty() ? 0 : polls[polls.size() / 2];
+    state.counters["max_us"] = polls.empty() ? 0 : polls.back();
+    state.counters["failed_replies"] = failed;
+}
+BENCHMARK(BM_PollWhileHostileReplyStreams)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 }  // namespace
 

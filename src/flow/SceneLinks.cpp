@@ -3,6 +3,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/content/TypeRegistry.h"
+#include "platform/conversation/ConversationEngine.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
 #ifdef VEX_FLOW_HAVE_WEB
@@ -48,11 +49,7 @@ bool Place(GameObject* object, float x, float y, float z) {
 }
 
 void SetQuestField(Engine& engine, const std::string& quest, const std::string& field, const std::string& value) {
-    // The quest table lives in the conversation engine; nothing to set while it is not built in.
-    (void)engine;
-    (void)quest;
-    (void)field;
-    (void)value;
+    engine.system<ConversationEngine>().SetQuestField(quest, field, value);
 }
 
 void OpenUrl(const std::string& url) {

@@ -180,9 +180,16 @@ struct JSON {
     // Compact JSON text, sections and keys in declaration order, no quest section.
     std::string ToJson() const;
     // Reads a JSON text by key name; missing keys and sections keep their
-    // defaults, unknown keys are ignored. False (and *error) when the text is
-    // not a JSON object.
+    // defaults, unknown keys are ignored. A text without an install id (no
+    // tamper section, no "uniqueDeviceId", or an empty one) gets one drawn
+    // here, as a new document would, and its tamper code. False (and
+    // *error) when the text is not a JSON object or a value does not fit its
+    // field.
     static bool FromJson(const std::string& text, JSON& out, std::string* error = nullptr);
+
+    // Not written: set by FromJson when it drew the install id, so that the
+    // store saves the document at once and the id is drawn only once.
+    bool installIdDrawnOnRead = false;
 };
 
 }  // namespace vex

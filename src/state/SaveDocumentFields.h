@@ -1,16 +1,23 @@
 // The key list of every section of the save document, in the order the keys
-// are written. One visitor serves writing, reading and the tools, so the keys
-// are spelled in one place only.
+// are written. One visitor serves writing and reading, so the keys are
+// spelled in one place only. The visitor is called as v(key, field) with the
+// key as a std::string_view.
 #pragma once
 
-#include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "state/SaveDocument.h"
 
 namespace vex::savefields {
 
-inline std::string Numbered(const char* stem, int n) { return std::string(stem) + std::to_string(n); }
+// The numbered keys, spelled out so that visiting builds no texts.
+inline constexpr std::string_view kPlaceHolder1To10[10] = {
+    "placeHolder1", "placeHolder2", "placeHolder3", "placeHolder4", "placeHolder5",
+    "placeHolder6", "placeHolder7", "placeHolder8", "placeHolder9", "placeHolder10"};
+inline constexpr std::string_view kPlaceholder1To10[10] = {
+    "placeholder1", "placeholder2", "placeholder3", "placeholder4", "placeholder5",
+    "placeholder6", "placeholder7", "placeholder8", "placeholder9", "placeholder10"};
 
 template <class S, class V>
 void Visit(S& s, V& v) {
@@ -60,7 +67,7 @@ void Visit(S& s, V& v) {
         v("kirelsCoolDownMaxWeapon", s.kirelsCoolDownMaxWeapon);
         v("kirelsHandcuffs", s.kirelsHandcuffs);
         v("kirelsTotalKillsInChallenge", s.kirelsTotalKillsInChallenge);
-        for (int i = 0; i < 10; ++i) v(Numbered("placeHolder", i + 1), s.placeHolder[i]);
+        for (int i = 0; i < 10; ++i) v(kPlaceHolder1To10[i], s.placeHolder[i]);
         v("kirelAlive", s.kirelAlive);
     } else if constexpr (std::is_same_v<std::remove_const_t<S>, JSONKirelOrvoCustomization>) {
         v("tibusFur", s.tibusFur);
@@ -75,7 +82,7 @@ void Visit(S& s, V& v) {
         v("clothCondition", s.clothCondition);
         v("weaponEquipped", s.weaponEquipped);
         v("faceConditon", s.faceConditon);
-        for (int i = 0; i < 10; ++i) v(Numbered("placeholder", i + 1), s.placeholder[i]);
+        for (int i = 0; i < 10; ++i) v(kPlaceholder1To10[i], s.placeholder[i]);
     } else if constexpr (std::is_same_v<std::remove_const_t<S>, JSONEvent>) {
         v("DIVIDER_MAX", s.DIVIDER_MAX);
         v("eventFoodCurrent", s.eventFoodCurrent);
@@ -106,8 +113,8 @@ void Visit(S& s, V& v) {
         v("dateOflastTimeSupplements", s.dateOflastTimeSupplements);
         v("dateOflastTimeSpecialDiamond", s.dateOflastTimeSpecialDiamond);
         v("dateOflastTimeSpecialGift", s.dateOflastTimeSpecialGift);
-        for (int i = 0; i < 5; ++i) v(Numbered("placeholder", i + 1), s.placeholderInt[i]);
-        for (int i = 0; i < 5; ++i) v(Numbered("placeholder", i + 6), s.placeholderText[i]);
+        for (int i = 0; i < 5; ++i) v(kPlaceholder1To10[i], s.placeholderInt[i]);
+        for (int i = 0; i < 5; ++i) v(kPlaceholder1To10[i + 5], s.placeholderText[i]);
     } else if constexpr (std::is_same_v<std::remove_const_t<S>, JSONPossession>) {
         v("kirelsMoney", s.kirelsMoney);
         v("kirelsDiamonds", s.kirelsDiamonds);
@@ -129,7 +136,7 @@ void Visit(S& s, V& v) {
         v("sceneKirelsHomeKirelRotationX", s.sceneKirelsHomeKirelRotationX);
         v("sceneKirelsHomeKirelRotationY", s.sceneKirelsHomeKirelRotationY);
         v("sceneKirelsHomeKirelRotationZ", s.sceneKirelsHomeKirelRotationZ);
-        for (int i = 0; i < 4; ++i) v(Numbered("placeHolder", i + 7), s.placeHolder[i]);
+        for (int i = 0; i < 4; ++i) v(kPlaceHolder1To10[i + 6], s.placeHolder[i]);
     }
 }
 

@@ -16,6 +16,8 @@
 #include "state/TamperCode.h"
 
 VEX_SETTING(SAVE_SYNC, "true", "flush the save file to the disk at every save");
+VEX_SETTING(SAVE_WRITE_BEHIND, "true",
+            "write the save file on the save writer thread (the frame only serialises and encrypts)");
 
 namespace vex {
 
@@ -83,8 +85,10 @@ void SaveGame::Save(const std::string& /*f*/, const std::string& message) {
         return;
     }
     std::string error;
-    if (!SaveFileStore::WriteJson(file, text, &error, Settings::GetBool("SAVE_SYNC")))
-        Log::Line("SAVE GAME FILE COULD NOT BE WRITTEN: " + file + ": " + error);
+    const bool sync = Settings::GetBool("SAVE_SYNC");
+    const bool ok = Settings::GetBool("SAVE_WRITE_BEHIND") ? SaveFileStore::QueueJson(file, text, &error, sync)
+                                                           : SaveFileStore::WriteJson(file, text, &error, sync);
+    if (!ok) Log::Line("SAVE GAME FILE COULD NOT BE WRITTEN: " + file + ": " + error);
 }
 
 void SaveGame::SaveCurrent() {
@@ -95,15 +99,12 @@ void SaveGame::SaveCurrent() {
 void SaveGame::Load() {
     if (file.empty()) file = saveFilePath();
     bool missing = false;
-    auto bytes = Files::Read(file);
     DecodedSave read;
+    auto bytes = SaveFileStore::ReadBytes(file, &read.error, &missing);
     if (bytes) {
         std::string error;
         read.doc = importFunctionATTENTION(*bytes, &error);
         read.error = error;
-    } else {
-        missing = !Files::Exists(file);
-        read.error = missing ? "the file does not exist" : "the file cannot be opened";
     }
 
     if (!read.doc) {
@@ -141,6 +142,11 @@ void SaveGame::Load() {
     }
     newJSON = std::move(read.doc);
     writeBlocked_ = false;
+    if (newJSON->installIdDrawnOnRead) {
+        // The file had no install id: keep the one just drawn for good.
+        newJSON->installIdDrawnOnRead = false;
+        SaveCurrent();
+    }
     doSpecialBecauseOfUpdate();
 }
 
@@ -168,6 +174,7 @@ void SaveGame::doAutoSave() { SaveCurrent(); }
 
 void SaveGame::uiButtonExitGame() {
     SaveCurrent();
+    SaveFileStore::Flush();  // the last save is on disk before the game ends
     engine().quitRequested(true);
 }
 

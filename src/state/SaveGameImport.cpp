@@ -3,6 +3,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "state/SaveFileStore.h"
 #include "state/SaveGame.h"
 
 VEX_SETTING(SIBLING_PACKAGE_NAME, "com.nightlatch.wardmark",
@@ -62,8 +63,8 @@ void SaveGame::importSaveGameFrom(const std::string& path) {
         playSound("playAudioFail");
         return;
     }
-    auto bytes = Files::Read(path);
-    std::string error = "the file cannot be opened";
+    std::string error;
+    auto bytes = SaveFileStore::ReadBytes(path, &error);
     std::unique_ptr<JSON> imported = bytes ? importFunctionATTENTION(*bytes, &error) : nullptr;
     if (!imported) {
         // An unreadable import changes nothing.
@@ -74,8 +75,7 @@ void SaveGame::importSaveGameFrom(const std::string& path) {
     }
     setInfoText("SaveGame was found and Possession imported =)");
     playSound("playAudioSucess");
-    if (!newJSON) newJSON = std::make_unique<JSON>();
-    JSON& doc = *newJSON;
+    JSON& doc = current();  // read from the file when no document is held yet
     const bool moreBadges = imported->jsonChallenge.kirelsBadges.size() > doc.jsonChallenge.kirelsBadges.size();
     doc.jsonPossession = imported->jsonPossession;
     doc.jsonKirelOrvoStats = imported->jsonKirelOrvoStats;

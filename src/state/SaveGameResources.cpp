@@ -1,5 +1,8 @@
 // SaveGame: money, diamonds, experience, arrows, bobby pins, owned items,
 // badges, stat raises, Mercenaries records and the worn appearance.
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 #include "platform/content/TypeRegistry.h"
@@ -11,16 +14,24 @@
 namespace vex {
 
 namespace {
-// "usd,diamonds" -> two numbers; false on anything else.
+// Resource arithmetic saturates at the ends of the int range: a huge reward
+// leaves the maximum, never a negative amount.
+int SaturatingAdd(int value, long long change) {
+    return static_cast<int>(std::clamp(static_cast<long long>(value) + change, static_cast<long long>(INT_MIN),
+                                       static_cast<long long>(INT_MAX)));
+}
+
+// "usd,diamonds" -> two numbers; false on anything else, amounts beyond int included.
 bool ParseAmounts(const std::string& text, int& a, int& b) {
     const auto comma = text.find(',');
     if (comma == std::string::npos) return false;
     char* end = nullptr;
     const std::string first = text.substr(0, comma), second = text.substr(comma + 1);
-    long x = std::strtol(first.c_str(), &end, 10);
-    if (first.empty() || *end) return false;
-    long y = std::strtol(second.c_str(), &end, 10);
-    if (second.empty() || *end) return false;
+    errno = 0;
+    long long x = std::strtoll(first.c_str(), &end, 10);
+    if (first.empty() || *end || errno == ERANGE || x < INT_MIN || x > INT_MAX) return false;
+    long long y = std::strtoll(second.c_str(), &end, 10);
+    if (second.empty() || *end || errno == ERANGE || y < INT_MIN || y > INT_MAX) return false;
     a = static_cast<int>(x);
     b = static_cast<int>(y);
     return true;
@@ -60,8 +71,8 @@ bool SaveGame::doPurchaseTransaction(int usd, int diamonds) {
         return false;
     }
     JSONPossession& p = current().jsonPossession;
-    p.kirelsMoney -= usd;
-    p.kirelsDiamonds -= diamonds;
+    p.kirelsMoney = SaturatingAdd(p.kirelsMoney, -static_cast<long long>(usd));
+    p.kirelsDiamonds = SaturatingAdd(p.kirelsDiamonds, -static_cast<long long>(diamonds));
     playSound("playAudioSucess");
     SaveCurrent();
     return true;
@@ -69,8 +80,8 @@ bool SaveGame::doPurchaseTransaction(int usd, int diamonds) {
 
 void SaveGame::giveUSDandDiamondsToKirl(int usd, int diamonds) {
     JSONPossession& p = current().jsonPossession;
-    p.kirelsMoney += usd;
-    p.kirelsDiamonds += diamonds;
+    p.kirelsMoney = SaturatingAdd(p.kirelsMoney, usd);
+    p.kirelsDiamonds = SaturatingAdd(p.kirelsDiamonds, diamonds);
     SaveCurrent();
 }
 
@@ -97,12 +108,14 @@ void SaveGame::giveUSDandDiamondsToKirlText(const std::string& amounts) {
 }
 
 void SaveGame::giveExpToKirel(int expAmount) {
-    current().jsonKirelOrvoStats.kirelsExp += expAmount;
+    int& exp = current().jsonKirelOrvoStats.kirelsExp;
+    exp = SaturatingAdd(exp, expAmount);
     SaveCurrent();
 }
 
 void SaveGame::addXArrow(int arrowsToAdd) {
-    current().jsonPossession.kirelsArrows += arrowsToAdd;
+    int& arrows = current().jsonPossession.kirelsArrows;
+    arrows = SaturatingAdd(arrows, arrowsToAdd);
     SaveCurrent();
 }
 
@@ -112,12 +125,14 @@ void SaveGame::setKirelsArrowsTo30() {
 }
 
 void SaveGame::substractOneArrow() {
-    current().jsonPossession.kirelsArrows -= 1;
+    int& arrows = current().jsonPossession.kirelsArrows;
+    arrows = SaturatingAdd(arrows, -1);
     SaveCurrent();
 }
 
 void SaveGame::substractBobbyPin() {
-    current().jsonPossession.kirelsBobbyPins -= 1;
+    int& pins = current().jsonPossession.kirelsBobbyPins;
+    pins = SaturatingAdd(pins, -1);
     SaveCurrent();
 }
 
@@ -143,7 +158,7 @@ void SaveGame::setKirelsPantyCondition(const std::string& condition) {
 
 void SaveGame::increaseStats(const std::string& curCondtion) {
     JSONKirelOrvoStats& s = current().jsonKirelOrvoStats;
-    if (s.kirelsExp - 1000 < 0) {
+    if (static_cast<long long>(s.kirelsExp) - 1000 < 0) {
         playSound("playAudioFail");
         SaveCurrent();
         return;
@@ -163,7 +178,7 @@ void SaveGame::increaseStats(const std::string& curCondtion) {
     if (current) {
         // Single precision, truncated toward zero, as the raise has always been computed.
         const float increase = (100.0f - static_cast<float>(base)) / 100.0f * 20.0f;
-        const int newValue = value + static_cast<int>(increase);
+        const int newValue = SaturatingAdd(value, static_cast<long long>(increase));
         Log::Line("NewValue " + std::to_string(newValue));
         *current = newValue;
         *maximum = newValue;
@@ -173,7 +188,7 @@ void SaveGame::increaseStats(const std::string& curCondtion) {
 
 void SaveGame::buyLineConnector() {
     JSONKirelOrvoStats& s = current().jsonKirelOrvoStats;
-    if (s.kirelsExp - 500 >= 0) {
+    if (static_cast<long long>(s.kirelsExp) - 500 >= 0) {
         s.kirelsExp -= 500;
         playSound("playAudioSucess");
     } else {

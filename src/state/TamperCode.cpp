@@ -1,11 +1,10 @@
 // The tamper code and the privileged install ids.
 #include "state/TamperCode.h"
 
-#include <openssl/evp.h>
-
+#include <charconv>
 #include <cstdint>
-#include <cstdio>
 
+#include "platform/codec/Digest.h"
 #include "platform/core/Settings.h"
 #include "state/StaticFlags.h"
 
@@ -26,22 +25,35 @@ struct Sum {
         v += static_cast<uint32_t>(x);
         return *this;
     }
-    std::string text() const { return std::to_string(static_cast<int32_t>(v)); }
+    void appendTo(std::string& out) const {
+        char buf[12];
+        const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<int32_t>(v));
+        out.append(buf, r.ptr);
+    }
 };
 
 const char* Flag(bool b) { return b ? "True" : "False"; }
 
-}  // namespace
+void AppendJoined(std::string& out, const std::vector<std::string>& list) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i) out += ',';
+        out += list[i];
+    }
+}
 
-std::string ChallengeAntiCheatText(const JSONChallenge& s) {
+// Each section's share, appended to one text.
+
+void AppendChallenge(std::string& out, const JSONChallenge& s) {
     Sum sum;
     sum += s.highestLevelReached;
     sum += s.highestHighScore;
     sum += s.bestTime;
-    return sum.text() + s.dateTimeOfHighscore + s.getAllKirelsPossession();
+    sum.appendTo(out);
+    out += s.dateTimeOfHighscore;
+    AppendJoined(out, s.kirelsBadges);  // getAllKirelsPossession of the challenge section
 }
 
-std::string StatsAntiCheatText(const JSONKirelOrvoStats& s) {
+void AppendStats(std::string& out, const JSONKirelOrvoStats& s) {
     Sum sum;
     for (int x :
          {s.DIVIDER_MAX, s.kirelsLife, s.kirelsMaxLife, s.kirelsLevel, s.kirelsExp, s.kirelsForce, s.kirelsForceMax,
@@ -49,17 +61,18 @@ std::string StatsAntiCheatText(const JSONKirelOrvoStats& s) {
           s.kirelsWalkingSpeed, s.kirelsWalkingSpeedMax, s.kirelsHandcuffs, s.kirelsTotalKillsInChallenge})
         sum += x;
     for (int x : s.placeHolder) sum += x;
-    return sum.text() + Flag(s.kirelAlive);
+    sum.appendTo(out);
+    out += Flag(s.kirelAlive);
 }
 
-std::string CustomizationAntiCheatText(const JSONKirelOrvoCustomization& s) {
-    std::string out =
-        s.kirelsUniform + s.kirelsPantyColor + s.kirelsEyeColor + s.clothCondition + s.weaponEquipped + s.faceConditon;
+void AppendCustomization(std::string& out, const JSONKirelOrvoCustomization& s) {
+    for (const std::string* t : {&s.kirelsUniform, &s.kirelsPantyColor, &s.kirelsEyeColor, &s.clothCondition,
+                                 &s.weaponEquipped, &s.faceConditon})
+        out += *t;
     for (const auto& p : s.placeholder) out += p;
-    return out;
 }
 
-std::string EventAntiCheatText(const JSONEvent& s) {
+void AppendEvent(std::string& out, const JSONEvent& s) {
     Sum sum;
     for (int x : {s.eventFoodCurrent, s.eventFoodMax, s.eventFoodDivider, s.eventDrinkCurrent, s.eventDrinkMax,
                   s.eventDrinkDivider, s.eventMoneyCurrent, s.eventMoneyMax, s.eventMoneyDivider, s.eventHygieneCurrent,
@@ -68,20 +81,40 @@ std::string EventAntiCheatText(const JSONEvent& s) {
                   s.eventSpecialDiamondDivider})
         sum += x;
     for (int x : s.placeholderInt) sum += x;
-    std::string out = sum.text() + s.dateOflastTimeFood + s.dateOflastTimeMoney + s.dateOflastTimeHygiene +
-                      s.dateOflastTimeSupplements + s.dateOflastTimeSpecialDiamond + s.dateOflastTimeSpecialGift;
+    sum.appendTo(out);
+    for (const std::string* t :
+         {&s.dateOflastTimeFood, &s.dateOflastTimeMoney, &s.dateOflastTimeHygiene, &s.dateOflastTimeSupplements,
+          &s.dateOflastTimeSpecialDiamond, &s.dateOflastTimeSpecialGift})
+        out += *t;
     for (const auto& p : s.placeholderText) out += p;
-    return out;
 }
 
-std::string PossessionAntiCheatText(const JSONPossession& s) {
+void AppendPossession(std::string& out, const JSONPossession& s) {
     Sum sum;
     for (int x : {s.kirelsMoney, s.kirelsDiamonds, s.kirelsBobbyPins, s.kirelsFood, s.kirelsDrinks, s.kirelsSupplements,
                   s.kirelsHygieneProducts, s.catFood, s.kirelsTotalCollectedMoney, s.kirelsTotalCollectedDiamonds,
                   s.kirelsTotalCollectedBobbyPins})
         sum += x;
-    return sum.text() + s.getAllKirelsPossession();
+    sum.appendTo(out);
+    AppendJoined(out, s.kirelsPossession);
 }
+
+template <class S>
+std::string SectionText(void (*append)(std::string&, const S&), const S& s) {
+    std::string out;
+    append(out, s);
+    return out;
+}
+
+}  // namespace
+
+std::string ChallengeAntiCheatText(const JSONChallenge& s) { return SectionText(AppendChallenge, s); }
+std::string StatsAntiCheatText(const JSONKirelOrvoStats& s) { return SectionText(AppendStats, s); }
+std::string CustomizationAntiCheatText(const JSONKirelOrvoCustomization& s) {
+    return SectionText(AppendCustomization, s);
+}
+std::string EventAntiCheatText(const JSONEvent& s) { return SectionText(AppendEvent, s); }
+std::string PossessionAntiCheatText(const JSONPossession& s) { return SectionText(AppendPossession, s); }
 
 void DoSpecialTreatmentForUniquDeviceIds(JSON& doc) {
     const std::string& id = doc.jsonAntiCheat.uniqueDeviceId;
@@ -95,11 +128,18 @@ void DoSpecialTreatmentForUniquDeviceIds(JSON& doc) {
 }
 
 std::string AntiCheatText(const JSON& doc) {
+    std::string out;
+    out.reserve(1024);  // a default document's text is about 500 bytes
+    AppendChallenge(out, doc.jsonChallenge);
+    AppendStats(out, doc.jsonKirelOrvoStats);
+    AppendCustomization(out, doc.jsonKirelOrvoCustomization);
+    AppendEvent(out, doc.jsonEvent);
+    AppendPossession(out, doc.jsonPossession);
+    out += doc.jsonAntiCheat.uniqueDeviceId;
     const bool ads = doc.jsonAntiCheat.showAds;
-    std::string suffix = Settings::Get(ads ? "ADS_MARKER_TRUE" : "ADS_MARKER_FALSE") + Flag(ads);
-    return ChallengeAntiCheatText(doc.jsonChallenge) + StatsAntiCheatText(doc.jsonKirelOrvoStats) +
-           CustomizationAntiCheatText(doc.jsonKirelOrvoCustomization) + EventAntiCheatText(doc.jsonEvent) +
-           PossessionAntiCheatText(doc.jsonPossession) + doc.jsonAntiCheat.uniqueDeviceId + suffix;
+    out += Settings::Get(ads ? "ADS_MARKER_TRUE" : "ADS_MARKER_FALSE");
+    out += Flag(ads);
+    return out;
 }
 
 std::string GetAntiCheatCode(JSON& doc) {
@@ -109,15 +149,14 @@ std::string GetAntiCheatCode(JSON& doc) {
 
 std::string GetMD5Hash(const std::string& text) {
     if (text.empty()) return "";
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    if (EVP_Digest(text.data(), text.size(), digest, &len, EVP_md5(), nullptr) != 1) return "";
-    std::string out;
-    char hex[4];
-    for (unsigned int i = 0; i < len; ++i) {
-        std::snprintf(hex, sizeof hex, "%02X", digest[i]);
-        if (i) out += '-';
-        out += hex;
+    const auto digest = Md5(text);
+    if (!digest) return "";
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    // "AB-CD-...": two digits per byte, a dash between bytes.
+    std::string out(digest->size() * 3 - 1, '-');
+    for (size_t i = 0; i < digest->size(); ++i) {
+        out[i * 3] = kHex[(*digest)[i] >> 4];
+        out[i * 3 + 1] = kHex[(*digest)[i] & 0xF];
     }
     return out;
 }

@@ -60,6 +60,22 @@ bool near(const uint8_t* p, int r, int g, int b, int tolerance = 12) {
     return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
 }
 
+// Pixels of b clearly darker than in a.
+int darker(const RgbImage& a, const RgbImage& b) {
+    int n = 0;
+    for (size_t i = 0; i + 2 < a.pixels.size() && i + 2 < b.pixels.size(); i += 3)
+        n += (a.pixels[i] + a.pixels[i + 1] + a.pixels[i + 2]) - (b.pixels[i] + b.pixels[i + 1] + b.pixels[i + 2]) > 45;
+    return n;
+}
+
+// Channel values that differ by more than a little.
+int differing(const RgbImage& a, const RgbImage& b) {
+    if (a.pixels.size() != b.pixels.size()) return static_cast<int>(std::max(a.pixels.size(), b.pixels.size()));
+    int n = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) n += std::abs(a.pixels[i] - b.pixels[i]) > 6;
+    return n;
+}
+
 class FixtureScreenshot : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -113,6 +129,7 @@ TEST_F(FixtureScreenshot, DrawsSceneAndWidgetsAtTheWindowSize) {
 }
 
 TEST_F(FixtureScreenshot, ShadowModesLookDifferent) {
+    engine.system<Display>().SetShadowQuality(ShadowQuality::Soft);
     setShadows(LightShadows::None);
     const RgbImage none = shoot("fixture-shadows-none.png");
     setShadows(LightShadows::Hard);
@@ -121,21 +138,29 @@ TEST_F(FixtureScreenshot, ShadowModesLookDifferent) {
     const RgbImage soft = shoot("fixture-shadows-soft.png");
     ASSERT_EQ(none.pixels.size(), hard.pixels.size());
     ASSERT_EQ(none.pixels.size(), soft.pixels.size());
-    auto darker = [](const RgbImage& a, const RgbImage& b) {  // pixels of b clearly darker than in a
-        int n = 0;
-        for (size_t i = 0; i < a.pixels.size(); i += 3)
-            n += (a.pixels[i] + a.pixels[i + 1] + a.pixels[i + 2]) - (b.pixels[i] + b.pixels[i + 1] + b.pixels[i + 2]) >
-                 45;
-        return n;
-    };
-    auto differing = [](const RgbImage& a, const RgbImage& b) {
-        int n = 0;
-        for (size_t i = 0; i < a.pixels.size(); ++i) n += std::abs(a.pixels[i] - b.pixels[i]) > 6;
-        return n;
-    };
     EXPECT_GT(darker(none, hard), 2000);  // shadows darken the floor
     EXPECT_GT(darker(none, soft), 2000);
     EXPECT_GT(differing(hard, soft), 300);  // soft edges differ from hard ones
+}
+
+// The shadow quality caps what the light asks for: a soft light is drawn hard
+// under "hard" and without shadows under "off"; "soft" draws it as it is.
+TEST_F(FixtureScreenshot, ShadowQualityCapsTheLightsShadows) {
+    Display& display = engine.system<Display>();
+    display.SetShadowQuality(ShadowQuality::Soft);
+    setShadows(LightShadows::None);
+    const RgbImage none = shoot("fixture-quality-none.png");
+    setShadows(LightShadows::Hard);
+    const RgbImage hard = shoot("fixture-quality-hard.png");
+    setShadows(LightShadows::Soft);
+    const RgbImage soft = shoot("fixture-quality-soft.png");
+    display.SetShadowQuality(ShadowQuality::Hard);
+    const RgbImage softUnderHard = shoot("fixture-quality-soft-as-hard.png");
+    display.SetShadowQuality(ShadowQuality::Off);
+    const RgbImage softUnderOff = shoot("fixture-quality-soft-as-off.png");
+    EXPECT_EQ(differing(softUnderHard, hard), 0);
+    EXPECT_EQ(differing(softUnderOff, none), 0);
+    EXPECT_GT(differing(softUnderHard, soft), 300);
 }
 
 int brightness(const uint8_t* p) { return p[0] + p[1] + p[2]; }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "HostileServer.h"
 #include "LocalServer.h"
 #include "OnlineFixture.h"
 #include "online/MoreGamesPanel.h"
@@ -131,6 +132,29 @@ TEST_F(StatsRequestsTest, TransportErrorIsLoggedAndReadsAsNotConnected) {
     EXPECT_EQ(alerts().current(), kNotConnected);
     EXPECT_EQ(Calls::proceed, 0);
     EXPECT_TRUE(logMentions("127.0.0.1")) << "the transport error text is logged";
+}
+
+TEST_F(StatsRequestsTest, CutOffOrEndlessOkReplyDoesNotPassTheCheck) {
+    using Mode = vextest::HostileServer::Mode;
+    Settings::Set("WEB_POST_TIMEOUT_SECONDS", "0.5");
+    for (Mode mode : {Mode::CutOff, Mode::EndlessBody}) {
+        SCOPED_TRACE(mode == Mode::CutOff ? "cut off" : "endless");
+        AllStaticMemberVariable::Reset();
+        Calls::Reset();
+        vextest::HostileServer hostile(mode);
+        Settings::Set("URL_VEXMOOR", hostile.url());
+        size_t alertsBefore = alerts().history().size();
+        GameObject* menu = engine->CreateGameObject("MenuCanvas");
+        menu->AddComponent<StatsWebService>()->getLEVEL();
+        ASSERT_TRUE(runUntil([&] { return alerts().history().size() > alertsBefore; }));
+        EXPECT_EQ(alerts().current(), kNotConnected);
+        EXPECT_EQ(Calls::proceed, 0);
+        EXPECT_FALSE(AllStaticMemberVariable::CEN) << "a partial \"OK\u2020"
+                                                      "1\u2020"
+                                                      "0\" switches nothing";
+        EXPECT_TRUE(AllStaticMemberVariable::ARE_ADS_AVAILABLE);
+    }
+    Settings::Set("WEB_POST_TIMEOUT_SECONDS", "60");
 }
 
 TEST_F(StatsRequestsTest, EndpointStaticWinsOverTheSetting) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "HostileServer.h"
 #include "LocalServer.h"
 #include "platform/core/Files.h"
 #include "platform/core/Settings.h"
@@ -88,6 +89,42 @@ TEST(WebFormPost, TransportFailuresCompleteWithAnErrorText) {
         EXPECT_EQ(r->text(), "");
     }
     EXPECT_EQ(client.pending(), 0u);
+}
+
+TEST(WebFormPost, HostileRepliesAreFailedReplies) {
+    using Mode = vextest::HostileServer::Mode;
+    Settings::Set("WEB_POST_TIMEOUT_SECONDS", "0.5");
+    struct Case {
+        const char* what;
+        Mode mode;
+        std::size_t size;
+        bool fails;
+    } cases[] = {
+        {"endless body", Mode::EndlessBody, 0, true},
+        {"one byte over the cap", Mode::Sized, 8193, true},
+        {"exactly the cap", Mode::Sized, 8192, false},
+        {"an \"OK\" reply cut off by the time-out", Mode::CutOff, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vextest::HostileServer server(c.mode, c.size);
+        WebClient client;
+        auto r = client.PostForm(server.url(), {{"func", "getLEVEL"}});
+        pumpUntilDone(client, r);
+        ASSERT_TRUE(r->isDone());
+        if (c.fails) {
+            EXPECT_NE(r->error(), "");
+            EXPECT_EQ(r->text(), "") << "no part of a failed reply is handed on";
+        } else {
+            EXPECT_EQ(r->error(), "");
+            EXPECT_EQ(r->text().size(), c.size);
+        }
+        if (c.mode == Mode::EndlessBody) {
+            EXPECT_NE(r->error().find("larger than 8192 bytes"), std::string::npos) << r->error();
+            EXPECT_LT(server.sent(), 16u * 1024 * 1024) << "the transfer stopped at the cap";
+        }
+    }
+    Settings::Set("WEB_POST_TIMEOUT_SECONDS", "60");
 }
 
 TEST(WebFormPost, RedirectsAreNotFollowedSoTheFormStaysWithItsHost) {

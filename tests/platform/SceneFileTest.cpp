@@ -113,6 +113,48 @@ TEST_F(SceneFiles, BrokenFilesAreReportedWithFileObjectAndFieldAndDoNotLoad) {
     fs::remove_all(dir);
 }
 
+// Deep files are refused with a message, never by overflowing the stack.
+TEST_F(SceneFiles, DeepNestingIsRefusedWithoutACrash) {
+    const fs::path dir = fs::temp_directory_path() / ("vex-deep-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "scenes");
+    fs::create_directories(dir / "prefabs");
+    Settings::Set("ASSETS_DIR", dir.string());
+    auto nested = [](int levels) {
+        std::string open, close;
+        for (int i = 0; i < levels; ++i) {
+            open += R"({"name":"A","children":[)";
+            close += "]}";
+        }
+        return R"({"objects":[)" + open + close + "]}";
+    };
+    // Objects 70 deep through a chain of prefabs, each file shallow on its own.
+    for (int i = 0; i < 70; ++i)
+        std::ofstream(dir / "prefabs" / ("Link" + std::to_string(i) + ".json"))
+            << R"({"name":"L","children":[)"
+            << (i + 1 < 70 ? R"({"prefab":"Link)" + std::to_string(i + 1) + R"("})" : "") << "]}";
+    struct Case {
+        const char* what;
+        std::string json;
+        std::string expected;
+    } cases[] = {
+        {"20,000 levels of objects", nested(20000), "Broken.json:1:"},
+        {"20,000 levels of lists in a field", R"({"objects":[{"name":"A","x":)" + std::string(20000, '[') + "}]}",
+         "nested deeper than 64 levels"},
+        {"brackets inside texts do not count", R"({"objects":[{"name":")" + std::string(20000, '{') + R"(","x":1}]})",
+         "unknown key 'x'"},
+        {"a chain of prefabs", R"({"objects":[{"prefab":"Link0"}]})", "objects nested deeper than 64 levels"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(dir / "scenes" / "Broken.json") << c.json;
+        EXPECT_FALSE(engine.scenes().LoadScene("Broken")) << c.what;
+        EXPECT_NE(engine.scenes().lastError().find(c.expected), std::string::npos)
+            << c.what << ": " << engine.scenes().lastError().substr(0, 200);
+    }
+    std::ofstream(dir / "scenes" / "Broken.json") << nested(20);
+    EXPECT_TRUE(engine.scenes().LoadScene("Broken")) << "ordinary depth loads: " << engine.scenes().lastError();
+    fs::remove_all(dir);
+}
+
 TEST_F(SceneFiles, AsyncLoadReportsRisingProgressThenActivates) {
     GameObject* keeper = engine.CreateGameObject("Keeper");
     engine.DontDestroyOnLoad(keeper);

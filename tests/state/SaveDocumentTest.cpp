@@ -1,9 +1,11 @@
 // The save document: key order, reading rules, list operations, install id.
+#include <cfloat>
 #include <nlohmann/json.hpp>
 
 #include "StateFixture.h"
 #include "platform/core/Format.h"
 #include "state/SaveDocument.h"
+#include "state/SaveFileStore.h"
 
 namespace vex::test {
 namespace {
@@ -97,28 +99,111 @@ TEST_F(SaveDocumentTest, MissingKeysAndSectionsKeepDefaultsUnknownKeysAreIgnored
     EXPECT_EQ(back.jsonQuestManager.questEasterEggState, "unassigned");
 }
 
+TEST_F(SaveDocumentTest, AFileWithoutInstallIdGetsOneDrawnOnceAndKept) {
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"no tamper section", R"({"jsonPossession":{"kirelsMoney":7}})"},
+        {"no install id", R"({"jsonAntiCheat":{"showAds":false},"jsonPossession":{"kirelsMoney":7}})"},
+        {"empty install id",
+         R"({"jsonAntiCheat":{"antiCheatCode":"","uniqueDeviceId":"","showAds":true},"jsonPossession":{"kirelsMoney":7}})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine_.reset();
+        std::filesystem::remove(savePath());
+        ASSERT_TRUE(Files::WriteAtomic(savePath(), c.text, nullptr, false));
+        Clock::SetSource([] { return kFixedNowMs; });
+        SaveGame& s = startStore();
+        const std::string id = s.newJSON->jsonAntiCheat.uniqueDeviceId;
+        ASSERT_EQ(id.size(), 7u);
+        EXPECT_EQ(s.newJSON->jsonAntiCheat.antiCheatCode.size(), 47u);
+        EXPECT_EQ(s.newJSON->jsonPossession.kirelsMoney, 7);
+        EXPECT_NE(s.statusLabelText().find("ID: " + id + " "), std::string::npos) << s.statusLabelText();
+        // Written at once, and not drawn again by later loads in other milliseconds.
+        DecodedSave file = SaveFileStore::ReadFile(savePath());
+        ASSERT_TRUE(file.doc) << file.error;
+        EXPECT_EQ(file.doc->jsonAntiCheat.uniqueDeviceId, id);
+        Clock::SetSource([] { return kFixedNowMs + 1234; });
+        s.Load();
+        EXPECT_EQ(s.newJSON->jsonAntiCheat.uniqueDeviceId, id);
+    }
+}
+
 TEST_F(SaveDocumentTest, UnreadableTextsNameWhatIsWrong) {
     const struct {
         const char* text;
         const char* error;
+        bool prefixOnly = false;  // the rest is the parser's own wording
     } cases[] = {
-        {"{\"jsonPossession\":", "not valid JSON text"},
+        {"{\"jsonPossession\":", "not valid JSON text (at line 1, column 19: ", true},
+        {"{\"jsonPossession\":{}} x", "not valid JSON text (at line 1, column 23: ", true},
         {"[1,2]", "the document is not a JSON object"},
+        {"\"text\"", "the document is not a JSON object"},
         {R"({"jsonPossession":{"kirelsMoney":"lots"}})",
          "jsonPossession.kirelsMoney: expected a whole number of 32 bits"},
+        {R"({"jsonChallenge":{"kirelsBadges":["A",3]}})", "jsonChallenge.kirelsBadges: expected a list of texts"},
+        {R"({"jsonChallenge":{"kirelsBadges":["A",["B"]]}})", "jsonChallenge.kirelsBadges: expected a list of texts"},
+        {R"({"jsonChallenge":{"kirelsBadges":"A"}})", "jsonChallenge.kirelsBadges: expected a list of texts"},
+        {R"({"jsonConfig":7})", "jsonConfig: expected an object"},
+        {R"({"jsonConfig":[]})", "jsonConfig: expected an object"},
+        {R"({"jsonConfig":{"goreLevel":{}}})", "jsonConfig.goreLevel: expected a whole number of 32 bits"},
+        {R"({"jsonConfig":{"isBackgroundMusicOn":1}})", "jsonConfig.isBackgroundMusicOn: expected true or false"},
+        {R"({"jsonAntiCheat":{"uniqueDeviceId":4821397}})", "jsonAntiCheat.uniqueDeviceId: expected a text"},
+        // Numbers outside a field's range are refused, never wrapped.
         {R"({"jsonPossession":{"kirelsMoney":4294967296}})",
          "jsonPossession.kirelsMoney: expected a whole number of 32 bits"},
-        {R"({"jsonChallenge":{"kirelsBadges":["A",3]}})", "jsonChallenge.kirelsBadges: expected a list of texts"},
-        {R"({"jsonConfig":7})", "jsonConfig: expected an object"},
+        {R"({"jsonPossession":{"kirelsMoney":2147483648}})",
+         "jsonPossession.kirelsMoney: expected a whole number of 32 bits"},
+        {R"({"jsonPossession":{"kirelsMoney":-2147483649}})",
+         "jsonPossession.kirelsMoney: expected a whole number of 32 bits"},
+        {R"({"jsonPossession":{"kirelsMoney":18446744073709551615}})",
+         "jsonPossession.kirelsMoney: expected a whole number of 32 bits"},
+        {R"({"jsonPossession":{"kirelsMoney":1e10}})",
+         "jsonPossession.kirelsMoney: expected a whole number of 32 bits"},
+        {R"({"jsonPossession":{"kirelsMoney":2.5}})", "jsonPossession.kirelsMoney: expected a whole number of 32 bits"},
+        {R"({"jsonKirelsPosition":{"sceneKirelsHomeKirelPositionX":1e39}})",
+         "jsonKirelsPosition.sceneKirelsHomeKirelPositionX: expected a number within the range of a float"},
+        {R"({"jsonKirelsPosition":{"placeHolder7":-3.5e38}})",
+         "jsonKirelsPosition.placeHolder7: expected a number within the range of a float"},
     };
     for (const auto& c : cases) {
         JSON out;
         out.jsonPossession.kirelsMoney = 123;
         std::string error;
         EXPECT_FALSE(JSON::FromJson(c.text, out, &error)) << c.text;
-        EXPECT_EQ(error, c.error) << c.text;
+        if (c.prefixOnly)
+            EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error) << c.text;
+        else
+            EXPECT_EQ(error, c.error) << c.text;
         EXPECT_EQ(out.jsonPossession.kirelsMoney, 123) << "a failed read leaves the target alone";
     }
+}
+
+TEST_F(SaveDocumentTest, NumbersAtTheEdgesOfTheirFieldsAreKept) {
+    JSON back;
+    ASSERT_TRUE(JSON::FromJson(R"({"jsonPossession":{"kirelsMoney":2147483647,"kirelsDiamonds":-2147483648,)"
+                               R"("kirelsArrows":5.0,"kirelsFood":-0},)"
+                               R"("jsonKirelsPosition":{"sceneKirelsHomeKirelPositionX":3.4028235e+38,)"
+                               R"("sceneKirelsHomeKirelPositionY":-3.4028235e38,"sceneKirelsHomeKirelPositionZ":7,)"
+                               R"("placeHolder7":18446744073709551615,"placeHolder8":1e-50},)"
+                               R"("jsonConfig":{"cameraRotationSpeed":null}})",
+                               back));
+    EXPECT_EQ(back.jsonPossession.kirelsMoney, 2147483647);
+    EXPECT_EQ(back.jsonPossession.kirelsDiamonds, -2147483648);
+    EXPECT_EQ(back.jsonPossession.kirelsArrows, 5);
+    EXPECT_EQ(back.jsonPossession.kirelsFood, 0);
+    EXPECT_EQ(back.jsonKirelsPosition.sceneKirelsHomeKirelPositionX, FLT_MAX);
+    EXPECT_EQ(back.jsonKirelsPosition.sceneKirelsHomeKirelPositionY, -FLT_MAX);
+    EXPECT_EQ(back.jsonKirelsPosition.sceneKirelsHomeKirelPositionZ, 7.0f);
+    EXPECT_EQ(back.jsonKirelsPosition.placeHolder[0], 18446744073709551615.0f);
+    EXPECT_EQ(back.jsonKirelsPosition.placeHolder[1], 0.0f);
+    EXPECT_EQ(back.jsonConfig.cameraRotationSpeed, 24.0f) << "null counts as missing";
+    // The largest float is written so that it reads back.
+    JSON again;
+    ASSERT_TRUE(JSON::FromJson(back.ToJson(), again));
+    EXPECT_EQ(again.jsonKirelsPosition.sceneKirelsHomeKirelPositionX, FLT_MAX);
 }
 
 TEST_F(SaveDocumentTest, ListOperations) {

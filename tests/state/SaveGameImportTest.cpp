@@ -72,6 +72,26 @@ TEST_F(SaveGameImportTest, OneBadgeMoreTakesTheWholeChallengeSection) {
     EXPECT_EQ(SaveFileStore::ReadFile(savePath()).doc->jsonChallenge.highestLevelReached, 12);
 }
 
+TEST_F(SaveGameImportTest, WithNoDocumentHeldTheStoredOneIsMergedInto) {
+    SaveGame& s = *store_;
+    JSON stored = JSON::CreateNew();
+    stored.jsonAntiCheat.uniqueDeviceId = "1234567";
+    stored.jsonKirelOrvoCustomization.kirelsHairColor = "HAIR_PINK";
+    stored.jsonConfig.cameraRotationSpeed = 40;
+    ASSERT_TRUE(SaveFileStore::WriteJson(savePath(), stored.ToJson(), nullptr, false));
+    s.newJSON.reset();  // as before the store's start-up has read the file
+    ASSERT_TRUE(SaveFileStore::WriteJson(siblingPath(), sibling(0).ToJson(), nullptr, false));
+
+    s.uiButtonLoadSameFolderSaveGameFile();
+    JSON file = *SaveFileStore::ReadFile(savePath()).doc;
+    for (const JSON* d : {s.newJSON.get(), &file}) {
+        EXPECT_EQ(d->jsonPossession.kirelsMoney, 5555);
+        EXPECT_EQ(d->jsonAntiCheat.uniqueDeviceId, "1234567");
+        EXPECT_EQ(d->jsonKirelOrvoCustomization.kirelsHairColor, "HAIR_PINK");
+        EXPECT_EQ(d->jsonConfig.cameraRotationSpeed, 40.0f);
+    }
+}
+
 TEST_F(SaveGameImportTest, MissingFileShowsWhereItWasLookedFor) {
     SaveGame& s = *store_;
     const std::string before = s.newJSON->ToJson();

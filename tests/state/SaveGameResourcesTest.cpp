@@ -1,4 +1,7 @@
 // Resources and progression: purchases, stat raises, arrows, items, badges.
+#include <functional>
+#include <limits>
+
 #include "StateFixture.h"
 #include "state/SaveFileStore.h"
 
@@ -48,6 +51,67 @@ TEST_F(SaveGameResourcesTest, PurchaseBoundaries) {
         EXPECT_EQ(Files::Exists(savePath() + ".bak"), c.ok);
         EXPECT_EQ(fileDocument().jsonPossession.kirelsMoney, c.moneyAfter);
     }
+}
+
+// Every resource operation saturates at the ends of the int range; the
+// document stays readable (INT_MAX + 1 once became -2147483648).
+TEST_F(SaveGameResourcesTest, ResourceOperationsSaturateInsteadOfWrapping) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    struct Case {
+        const char* what;
+        std::function<int&(JSON&)> field;
+        int start;
+        std::function<void(SaveGame&)> op;
+        int after;
+    } cases[] = {
+        {"money reward", [](JSON& d) -> int& { return d.jsonPossession.kirelsMoney; }, kMax,
+         [](SaveGame& s) { s.giveUSDandDiamondsToKirl(1, 0); }, kMax},
+        {"diamond reward", [](JSON& d) -> int& { return d.jsonPossession.kirelsDiamonds; }, kMax - 5,
+         [](SaveGame& s) { s.giveUSDandDiamondsToKirl(0, kMax); }, kMax},
+        {"negative reward", [](JSON& d) -> int& { return d.jsonPossession.kirelsMoney; }, kMin + 1,
+         [](SaveGame& s) { s.giveUSDandDiamondsToKirl(-2, 0); }, kMin},
+        {"purchase at a negative price", [](JSON& d) -> int& { return d.jsonPossession.kirelsMoney; }, kMax - 1,
+         [](SaveGame& s) { s.doPurchaseTransaction(-10, 0); }, kMax},
+        {"experience", [](JSON& d) -> int& { return d.jsonKirelOrvoStats.kirelsExp; }, kMax,
+         [](SaveGame& s) { s.giveExpToKirel(1); }, kMax},
+        {"arrows added", [](JSON& d) -> int& { return d.jsonPossession.kirelsArrows; }, kMax,
+         [](SaveGame& s) { s.addXArrow(kMax); }, kMax},
+        {"arrow shot", [](JSON& d) -> int& { return d.jsonPossession.kirelsArrows; }, kMin,
+         [](SaveGame& s) { s.substractOneArrow(); }, kMin},
+        {"bobby pin", [](JSON& d) -> int& { return d.jsonPossession.kirelsBobbyPins; }, kMin,
+         [](SaveGame& s) { s.substractBobbyPin(); }, kMin},
+        {"stat raise above the top",
+         [](JSON& d) -> int& {
+             d.jsonKirelOrvoStats.kirelsExp = 5000;
+             d.jsonKirelOrvoStats.kirelsCoolDownMax = kMin;  // the raise grows as the maximum falls
+             return d.jsonKirelOrvoStats.kirelsCoolDown;
+         },
+         kMax - 1, [](SaveGame& s) { s.increaseStats("KIRELSCOOLDOWN"); }, kMax},
+        {"stat raise with the lowest experience", [](JSON& d) -> int& { return d.jsonKirelOrvoStats.kirelsExp; }, kMin,
+         [](SaveGame& s) { s.increaseStats("KIRELSLIFE"); }, kMin},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveGame& s = store();
+        c.field(*s.newJSON) = c.start;
+        c.op(s);
+        EXPECT_EQ(c.field(*s.newJSON), c.after);
+        JSON onDisk = fileDocument();
+        EXPECT_EQ(c.field(onDisk), c.after) << "written and read back as it is";
+    }
+}
+
+TEST_F(SaveGameResourcesTest, AmountTextsBeyondIntAreRefused) {
+    SaveGame& s = store();
+    s.newJSON->jsonPossession.kirelsMoney = 50;
+    for (const char* text : {"2147483648,0", "18446744073709551615,0", "0,-2147483649", "99999999999999999999999,1"}) {
+        EXPECT_FALSE(s.doTestPurchaseTransactionText(text)) << text;
+        EXPECT_FALSE(s.doPurchaseTransactionText(text)) << text;
+        s.giveUSDandDiamondsToKirlText(text);
+        EXPECT_EQ(s.getKirelsMoney(), 50) << text;
+    }
+    EXPECT_TRUE(s.doPurchaseTransactionText("-2147483648,0"));
+    EXPECT_EQ(s.getKirelsMoney(), std::numeric_limits<int>::max());
 }
 
 TEST_F(SaveGameResourcesTest, PurchaseByNameTakesBothAmountsInOneText) {

@@ -1,6 +1,10 @@
 // The store: first start, plain files, the backup, unreadable files, the
 // status label and the menu settings.
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "StateFixture.h"
 #include "platform/render/Display.h"
@@ -132,6 +136,52 @@ TEST_F(SaveGameStoreTest, UnreadableFileIsKeptAsideAndTheBackupIsUsed) {
         DecodedSave now = SaveFileStore::ReadFile(savePath());
         ASSERT_TRUE(now.doc);
         EXPECT_EQ(now.doc->jsonPossession.kirelsMoney, 777);
+    }
+}
+
+// A FIFO, a device or a huge file in place of the save: refused at once
+// (no hang, no reading it whole), set aside, and the game goes on from the backup.
+TEST_F(SaveGameStoreTest, SpecialOrHugeSaveFilesAreRefusedWithoutReadingThem) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
+        {"link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, "not a regular file"},
+        {"folder", [](const std::string& p) { fs::create_directory(p); }, "not a regular file"},
+        {"two megabytes",
+         [](const std::string& p) {
+             std::ofstream out(p, std::ios::binary);
+             out << std::string(2 * 1024 * 1024, 'A');
+         },
+         "larger than 1048576 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine_.reset();
+        fs::remove_all(dataDir_);
+        fs::create_directories(dataDir_);
+        JSON good = JSON::CreateNew();
+        good.jsonPossession.kirelsMoney = 555;
+        ASSERT_TRUE(SaveFileStore::WriteJson(savePath() + ".bak", good.ToJson(), nullptr, false));
+        c.make(savePath());
+        std::string error;
+        EXPECT_FALSE(SaveFileStore::ReadBytes(savePath(), &error));
+        EXPECT_NE(error.find(c.failure), std::string::npos) << error;
+        Log::ClearCapture();
+
+        SaveGame& s = startStore();
+        EXPECT_EQ(s.getKirelsMoney(), 555);
+        bool logged = false;
+        for (const auto& l : Log::Captured())
+            logged =
+                logged || (l.rfind("SAVE GAME FILE UNREADABLE: ", 0) == 0 && l.find(c.failure) != std::string::npos);
+        EXPECT_TRUE(logged);
+        DecodedSave now = SaveFileStore::ReadFile(savePath());
+        ASSERT_TRUE(now.doc) << now.error;
+        EXPECT_EQ(now.doc->jsonPossession.kirelsMoney, 555);
     }
 }
 

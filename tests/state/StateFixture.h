@@ -61,6 +61,9 @@ protected:
         std::filesystem::create_directories(dataDir_);
         Settings::Set("DATA_DIR", dataDir_.string());
         Settings::Set("SAVE_SYNC", "false");
+        // These tests look at the files right after each operation; the
+        // writer thread has its own tests.
+        Settings::Set("SAVE_WRITE_BEHIND", "false");
         Clock::SetSource([] { return kFixedNowMs; });
         LoadingScene::LoadingSceneName = "SceneKirelsHome";
         AllStaticMemberVariable::blockThisForImpact = false;

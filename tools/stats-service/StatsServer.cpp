@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <cctype>
+#include <exception>
 
 namespace stats {
 
@@ -78,15 +79,21 @@ Form ParseForm(const std::string& body) {
 }
 
 StatsServer::StatsServer(StatsStore& store, ServiceOptions options, std::function<void(const std::string&)> log)
-    : store_(store), options_(std::move(options)), log_(std::move(log)), server_(std::make_unique<httplib::Server>()) {
+    : store_(store),
+      options_(std::move(options)),
+      log_(std::move(log)),
+      limiter_(options_.attempts),
+      hashers_(options_.hashThreads, options_.hashQueue),
+      server_(std::make_unique<GuardedHttpServer>(options_.connections)) {
     if (!log_) log_ = [](const std::string&) {};
     server_->Get("/", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("<!doctype html><title>Vexmoor stats service</title><p>Vexmoor stats service</p>\n",
                         "text/html; charset=utf-8");
     });
     server_->Post("/", [this](const httplib::Request& req, httplib::Response& res) {
-        Reply reply = Handle(ParseForm(req.body));
+        Reply reply = Handle(ParseForm(req.body), req.remote_addr);
         res.status = reply.status;
+        if (reply.retryAfterSeconds > 0) res.set_header("Retry-After", std::to_string(reply.retryAfterSeconds));
         res.set_content(reply.body, "text/plain; charset=utf-8");
     });
     server_->set_payload_max_length(64 * 1024);
@@ -100,7 +107,7 @@ StatsServer::StatsServer(StatsStore& store, ServiceOptions options, std::functio
 
 StatsServer::~StatsServer() { Stop(); }
 
-Reply StatsServer::Handle(const Form& form) {
+Reply StatsServer::Handle(const Form& form, const std::string& address) {
     const std::string func = text(form, "func");
     if (func == "getLEVEL") {
         log_("getLEVEL: OK");
@@ -127,7 +134,35 @@ Reply StatsServer::Handle(const Form& form) {
             return {200, "ERROR" + kSep + "Unknown rune"};
         }
         const std::string user = text(form, "username");
-        if (user.empty() || !store_.CheckAccount(user, text(form, "password"))) {
+        if (user.empty()) {
+            log_("unlockRuneFromVexmoor: " + rune + " refused, account check failed");
+            return {200, "WRONG_PASSWORD" + kSep + "Wrong user name or password"};
+        }
+        AttemptLimiter::Decision admitted = limiter_.Begin(address, user);
+        if (!admitted.allowed) {
+            log_("unlockRuneFromVexmoor: refused, too many attempts");
+            return {429,
+                    "WRONG_PASSWORD" + kSep + "Too many attempts. Try again in " +
+                        std::to_string(admitted.retryAfterSeconds) + " seconds.",
+                    admitted.retryAfterSeconds};
+        }
+        auto check = hashers_.Submit(
+            [this, user, password = text(form, "password")] { return store_.CheckAccount(user, password); });
+        if (!check) {
+            limiter_.Finish(address, user, AttemptLimiter::Outcome::NotChecked);
+            log_("unlockRuneFromVexmoor: refused, the service is busy");
+            return {503, "ERROR" + kSep + "The service is busy. Try again in a few seconds.", 5};
+        }
+        bool accountOk = false;
+        try {
+            accountOk = check->get();
+        } catch (const std::exception&) {  // the service stopped before the check ran
+            limiter_.Finish(address, user, AttemptLimiter::Outcome::NotChecked);
+            return {503, "ERROR" + kSep + "The service is stopping.", 5};
+        }
+        limiter_.Finish(address, user,
+                        accountOk ? AttemptLimiter::Outcome::Succeeded : AttemptLimiter::Outcome::Failed);
+        if (!accountOk) {
             log_("unlockRuneFromVexmoor: " + rune + " refused, account check failed");
             return {200, "WRONG_PASSWORD" + kSep + "Wrong user name or password"};
         }
@@ -149,8 +184,13 @@ Reply StatsServer::Handle(const Form& form) {
 }
 
 int StatsServer::Bind() {
-    if (options_.port == 0) return server_->bind_to_any_port(options_.bind);
-    return server_->bind_to_port(options_.bind, options_.port) ? options_.port : -1;
+    int port = -1;
+    if (options_.port == 0)
+        port = server_->bind_to_any_port(options_.bind);
+    else
+        port = server_->bind_to_port(options_.bind, options_.port) ? options_.port : -1;
+    if (port > 0) server_->applyBacklog();
+    return port;
 }
 
 bool StatsServer::Serve() { return server_->listen_after_bind(); }

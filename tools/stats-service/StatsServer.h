@@ -3,7 +3,9 @@
 // for GET "/". Replies are plain text with fields separated by U+2020.
 //
 // Logs one line per request (function, game code, outcome); never a form
-// body, a password or an account name.
+// body, a password or an account name. Connections are guarded by
+// GuardedHttpServer; account checks are rate-limited and hashed off the HTTP
+// workers (RuneGuard.h), so the level check keeps answering under load.
 #pragma once
 
 #include <functional>
@@ -12,11 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "GuardedHttpServer.h"
+#include "RuneGuard.h"
 #include "StatsStore.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace stats {
 
@@ -30,11 +30,16 @@ struct ServiceOptions {
     int port = 8765;
     bool cen = false;  // the content switch the level check hands out
     bool ads = true;   // whether interstitial ads are allowed
+    ConnectionLimits connections;
+    AttemptRules attempts;
+    int hashThreads = 2;  // account checks run here, never on the HTTP workers
+    int hashQueue = 16;   // account checks waiting beyond this are refused as busy
 };
 
 struct Reply {
     int status = 200;
     std::string body;
+    int retryAfterSeconds = 0;  // sent as Retry-After when set
 };
 
 class StatsServer {
@@ -42,8 +47,9 @@ public:
     StatsServer(StatsStore& store, ServiceOptions options, std::function<void(const std::string&)> log);
     ~StatsServer();
 
-    // The answer to one form post; used by the HTTP handler and by tests.
-    Reply Handle(const Form& form);
+    // The answer to one form post from the client at `address`; used by the
+    // HTTP handler and by tests.
+    Reply Handle(const Form& form, const std::string& address = "local");
 
     // Binds options.port (0: any free port); the bound port, or -1.
     int Bind();
@@ -51,12 +57,16 @@ public:
     bool Serve();
     void Stop();
     bool isRunning() const;
+    // The HTTP side (tests look at its connections).
+    GuardedHttpServer& http() { return *server_; }
 
 private:
     StatsStore& store_;
     ServiceOptions options_;
     std::function<void(const std::string&)> log_;
-    std::unique_ptr<httplib::Server> server_;
+    AttemptLimiter limiter_;
+    HashWorkers hashers_;
+    std::unique_ptr<GuardedHttpServer> server_;
 };
 
 }  // namespace stats

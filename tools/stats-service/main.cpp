@@ -37,6 +37,13 @@ int main(int argc, char** argv) {
     app.add_option("--bind", options.bind, "address to listen on (default 127.0.0.1)");
     app.add_flag("--cen,!--no-cen", options.cen, "hand out the content switch CEN in the level reply");
     app.add_flag("--ads,!--no-ads", options.ads, "allow interstitial ads in the level reply (default on)");
+    app.add_option("--workers", options.connections.workers, "HTTP worker threads")->check(CLI::Range(1, 1024));
+    app.add_option("--per-client", options.connections.connectionsPerClient,
+                   "connections served at once per client address")
+        ->check(CLI::Range(1, 1024));
+    app.add_option("--request-deadline-ms", options.connections.requestDeadlineMs,
+                   "time a request's headers and body may take to arrive")
+        ->check(CLI::Range(100, 600000));
 
     auto* add = app.add_subcommand("add-account",
                                    "add an account or set its password; the password is read from standard input");

@@ -1,15 +1,21 @@
 // Draws the scene with OpenGL 3.3: every active, enabled mesh renderer as a
 // shaded primitive (characters assembled from several), lit by the scene's
-// directional light with its shadow mode (none, hard or soft shadow map),
-// seen through the main camera with its field of view.
+// directional light with its shadow mode (none, hard or soft shadow map, no
+// more than the shadow quality allows), seen through the main camera with its
+// field of view. Items outside the view are culled, and items of one mesh are
+// drawn together in one instanced call.
+//
+// A frame: gather (DrawList.h) -> camera and light (SceneView.h) -> the
+// passes (RenderPasses.h): shadow map, opaque, sky, sprites, transparent.
 #pragma once
 
 #include <map>
 #include <string>
-#include <vector>
 
-#include "app/desktop/BodyDrawing.h"
-#include "app/desktop/GlHeaders.h"
+#include "app/desktop/DrawList.h"
+#include "app/desktop/RenderPasses.h"
+#include "app/desktop/SceneView.h"
+#include "app/desktop/ShaderProgram.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Math.h"
 
@@ -31,7 +37,10 @@ public:
 
     struct Stats {
         int drawn = 0;    // mesh renderers drawn
-        int skipped = 0;  // disabled, inactive or transparent renderers
+        int skipped = 0;  // disabled or transparent renderers
+        int items = 0;    // primitives gathered (a character gives several)
+        int culled = 0;   // primitives outside the view
+        int drawCalls = 0;
         LightShadows shadows = LightShadows::None;
         bool hasCamera = false;
         Vector3 cameraPosition{0.0f};
@@ -40,41 +49,21 @@ public:
     };
     const Stats& stats() const { return stats_; }
     // World to clip space of the last frame (debug drawing projects with it).
-    const Matrix4& viewProjection() const { return viewProj_; }
+    const Matrix4& viewProjection() const { return view_.viewProjection; }
+    // The camera and light of the last frame.
+    const SceneView& view() const { return view_; }
 
 private:
-    struct Mesh {
-        GLuint vao = 0, vbo = 0, ebo = 0;
-        GLsizei count = 0;
-    };
-    struct Item {
-        MeshShape shape;
-        Matrix4 model;
-        Color color;
-        bool castShadows;
-    };
-    struct Sprite {
-        Matrix4 model;  // unit quad in the object's X-Y plane
-        Color color;
-        int order;
-    };
-    void gather(Engine& engine);
-    void addCharacter(const MeshRenderer& r, const Matrix4& model);
-    void drawItems(GLuint program, bool shadowPass, bool transparent);
     // The lighting program for a shadow mode (0 none, 1 hard, 2 soft) and point-light count, built on first use.
-    GLuint lightingProgram(int shadowMode, int points, std::string* error);
+    ShaderProgram* lightingProgram(int shadowMode, int points);
 
-    std::map<int, GLuint> programs_;
-    GLuint program_ = 0, depthProgram_ = 0, skyProgram_ = 0, skyVao_ = 0;
-    GLuint shadowFbo_ = 0, shadowTex_ = 0;
-    Mesh meshes_[7];
-    std::vector<Item> items_;
-    std::vector<CharacterPiece> pieces_;
-    std::vector<Sprite> sprites_;
-    GLuint flatProgram_ = 0;
-    Mesh quad_;
+    std::map<int, ShaderProgram> lit_;
+    ShaderProgram depth_, sky_, flat_;
+    GpuScene gpu_;
+    DrawList list_;
+    DrawOrder shadowOrder_, opaqueOrder_, transparentOrder_;
+    SceneView view_;
     Stats stats_;
-    Matrix4 viewProj_{1};
     bool ready_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "platform/content/ContentLimits.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
@@ -99,26 +100,21 @@ bool loadPrefab(const std::string& name, const Data*& out, std::string& error) {
 }  // namespace
 
 bool ParseJson(const std::string& text, const std::string& fileName, Data& out, std::string& error) {
+    // Refused before parsing: the value tree is built and freed recursively.
+    if (std::size_t at = JsonNestingTooDeep(text); at != std::string::npos) {
+        error = fileName + ":" + LineAndColumn(text, at) + ": nested deeper than " + std::to_string(kMaxContentDepth) +
+                " levels";
+        return false;
+    }
     try {
         out = fromJson(nlohmann::ordered_json::parse(text));
         return true;
     } catch (const nlohmann::json::parse_error& e) {
-        // Turn the byte offset into line and column for the message.
-        size_t line = 1, col = 1;
-        for (size_t i = 0; i < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
         std::string what = e.what();
         if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-        error = fileName + ":" + std::to_string(line) + ":" + std::to_string(col) + ": malformed JSON (" + what + ")";
+        error = fileName + ":" + LineAndColumn(text, e.byte) + ": malformed JSON (" + what + ")";
         return false;
-    } catch (const nlohmann::json::exception& e) {
-        // Numbers too large for a double (1e999) and the like.
+    } catch (const nlohmann::json::exception& e) {  // e.g. a number too large for any type
         error = fileName + ": malformed JSON (" + e.what() + ")";
         return false;
     }
@@ -171,6 +167,7 @@ struct Builder {
     Engine& engine;
     SceneBuild& build;
     std::vector<std::string> prefabStack;  // cycle guard
+    int depth = 0;                         // of the object hierarchy, prefab instances included
 
     bool fail(const std::string& where, const std::string& what) {
         build.error = build.file + ": " + where + ": " + what;
@@ -261,6 +258,12 @@ struct Builder {
     }
 
     GameObject* buildEntry(const Data& d, Transform* parent, const std::string& parentPath, GameObject* scope) {
+        DepthGuard guard(depth);
+        if (guard.exceeded()) {
+            fail("under '" + (parentPath.empty() ? std::string("<scene>") : parentPath) + "'",
+                 "objects nested deeper than " + std::to_string(kMaxContentDepth) + " levels");
+            return nullptr;
+        }
         if (!d.isObject()) {
             fail("under '" + (parentPath.empty() ? std::string("<scene>") : parentPath) + "'",
                  "an object entry must be a JSON object");

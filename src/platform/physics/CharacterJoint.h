@@ -10,6 +10,7 @@
 namespace vex {
 
 class Rigidbody;
+struct JointProxy;
 
 struct SoftJointLimitSpring {
     float spring = 0.0f;
@@ -46,9 +47,7 @@ public:
 
 private:
     friend class PhysicsWorld;
-    void* native_ = nullptr;  // the world's constraint
-    Rigidbody* builtA_ = nullptr;
-    Rigidbody* builtB_ = nullptr;
+    JointProxy* proxy_ = nullptr;  // the world's constraint for this joint, while registered
 };
 
 }  // namespace vex

@@ -23,10 +23,18 @@ void Collider::OnDisable() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    for (const Transform* t = &transform(); t; t = t->parent())
+    // Both counters only grow, so their sum changes whenever either does.
+    const uint64_t now = Transform::hierarchyVersion() + g_bodyRegistrations;
+    if (cachedAt_ == now) return cachedBody_;
+    cachedBody_ = nullptr;
+    for (const Transform* t = &transform(); t && !cachedBody_; t = t->parent())
         for (auto& c : t->gameObject().components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->inWorld()) return rb;
-    return nullptr;
+            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->inWorld()) {
+                cachedBody_ = rb;
+                break;
+            }
+    cachedAt_ = now;
+    return cachedBody_;
 }
 
 Vector3 Collider::worldCenter() const { return transform().TransformPoint(center); }

@@ -11,6 +11,8 @@
 // its exits at once.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/scene/Component.h"
 #include "platform/scene/Math.h"
 
@@ -33,7 +35,9 @@ public:
     Vector3 center{0.0f};
 
     virtual Kind kind() const = 0;
-    // The body this collider moves with, or none (static).
+    // The body this collider moves with, or none (static): the nearest
+    // Rigidbody in the world on this object or an ancestor. Cached until a
+    // body joins or leaves a world or an object is reparented.
     Rigidbody* attachedRigidbody() const;
     // World-space centre of the volume.
     Vector3 worldCenter() const;
@@ -44,6 +48,8 @@ public:
 private:
     friend class PhysicsWorld;
     ColliderProxy* proxy_ = nullptr;
+    mutable Rigidbody* cachedBody_ = nullptr;
+    mutable uint64_t cachedAt_ = ~0ull;
 };
 
 }  // namespace vex

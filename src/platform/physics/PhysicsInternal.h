@@ -1,7 +1,8 @@
-// Inside the physics module only: the Bullet objects behind colliders and
-// bodies. Nothing outside src/platform/physics includes this.
+// Inside the physics module only: the Bullet objects behind colliders,
+// bodies and joints. Nothing outside src/platform/physics includes this.
 #pragma once
 
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <map>
@@ -12,15 +13,37 @@
 #include <vector>
 
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsShapes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace vex {
 
+class CharacterJoint;
+
 inline btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
 inline Vector3 FromBt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
 inline btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+
+// Bumped whenever a body joins or leaves any world: with the hierarchy
+// version it tells a collider's cached body is still right.
+inline uint64_t g_bodyRegistrations = 0;
+
+// Newest change stamp of a transform's pose along its chain of ancestors,
+// stopping below `stop` (excluded); scale stamps likewise.
+struct ChainStamps {
+    uint64_t pose = 0;
+    uint64_t scale = 0;
+};
+inline ChainStamps StampsOf(const Transform& t, const Transform* stop = nullptr) {
+    ChainStamps s;
+    for (const Transform* p = &t; p && p != stop; p = p->parent()) {
+        s.pose = std::max(s.pose, p->stamp());
+        s.scale = std::max(s.scale, p->scaleStamp());
+    }
+    return s;
+}
 
 // What a Bullet collision object stands for (its user pointer).
 struct PhysicsNode {
@@ -29,22 +52,21 @@ struct PhysicsNode {
     BodyProxy* attached = nullptr;  // the body a collider moves with; a body itself
 };
 
-// World-scaled shape dimensions, to notice resizes.
-struct ShapeKey {
-    int kind = -1;
-    float a = 0, b = 0, c = 0;
-    bool operator==(const ShapeKey&) const = default;
-};
-
 struct ColliderProxy : PhysicsNode {
     Collider* collider = nullptr;
     std::unique_ptr<btCollisionShape> shape;
     ShapeKey key;
+    // The collider's own fields and the scale stamp the key was made from.
+    ShapeFields fields;
+    uint64_t scaleStamp = 0;
     // Solid collider of a body: a child of the body's compound shape.
     BodyProxy* host = nullptr;
     int childIndex = -1;
+    uint64_t localStamp = 0;  // pose stamp of the chain below the body at the last placement
     // Static collider or trigger volume: its own collision object.
     std::unique_ptr<btCollisionObject> object;
+    uint64_t poseStamp = 0;  // world pose stamp at the last placement
+    Vector3 lastCenter{0.0f};
     Vector3 lastPos{0.0f};
     Quaternion lastRot{1, 0, 0, 0};
     Vector3 lastLocalPos{0.0f};
@@ -65,15 +87,29 @@ struct BodyProxy : PhysicsNode {
     bool kinematic = false;
     bool gravity = true;
     int constraints = -1;
-    // Pose written to the transform by the last step (to notice teleports).
-    Vector3 writtenPos{0.0f};
-    Quaternion writtenRot{1, 0, 0, 0};
+    // Pose stamp of the transform after the last write back (to notice teleports).
+    uint64_t writtenStamp = 0;
     bool written = false;
+    // Kinematic bodies: the stamp last followed, and whether they were given a velocity.
+    uint64_t followedStamp = 0;
+    bool moving = false;
     // Poses of the last two steps, for drawing.
     Vector3 prevPos{0.0f}, currPos{0.0f};
     Quaternion prevRot{1, 0, 0, 0}, currRot{1, 0, 0, 0};
     // Position freezes as a factor per axis.
     btVector3 linearFactor{1, 1, 1};
+    int depth = 0;  // of the transform in its hierarchy (write-back order)
+};
+
+// A character joint's constraint, owned by the world.
+struct JointProxy {
+    CharacterJoint* joint = nullptr;
+    std::unique_ptr<btConeTwistConstraint> constraint;
+    Rigidbody* builtA = nullptr;
+    Rigidbody* builtB = nullptr;
+    // The body on the joint's object, looked up again when bodies come or go.
+    Rigidbody* body = nullptr;
+    uint64_t bodyAt = ~0ull;
 };
 
 struct RayRecord {
@@ -95,11 +131,23 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<ColliderProxy>> colliders;
     std::vector<std::unique_ptr<BodyProxy>> bodies;
-    std::vector<SpringJoint*> springs;
-    std::vector<CharacterJoint*> characterJoints;
+    // Springs with the body on their object, looked up again when bodies come or go.
+    struct Spring {
+        SpringJoint* joint = nullptr;
+        Rigidbody* body = nullptr;
+        uint64_t bodyAt = ~0ull;
+    };
+    std::vector<Spring> springs;
+    std::vector<std::unique_ptr<JointProxy>> characterJoints;
     bool dirty = true;
     // Shapes replaced or dropped since the last sync (compounds may still refer to them).
     std::vector<std::unique_ptr<btCollisionShape>> retired;
+
+    // Dynamic bodies in write-back order (parents first), rebuilt when the
+    // hierarchy or the set of bodies changes.
+    std::vector<BodyProxy*> writeOrder;
+    uint64_t writeOrderVersion = ~0ull;
+    bool writeOrderDirty = true;
 
     // Ignored pairs by collider instance id (smaller first).
     std::set<std::pair<uint64_t, uint64_t>> ignored;
@@ -115,6 +163,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::function<void(DebugLines&)>> debugSources;
     double lastStepTime = 0.0;
 
+    /* sync (PhysicsSync.cpp) */
     void sync(float dt);
     void syncCollider(ColliderProxy& p);
     void syncBody(BodyProxy& b, float dt);
@@ -124,20 +173,41 @@ struct PhysicsWorld::Impl {
     void detachFromHost(ColliderProxy& p);
     void destroyOwnObject(ColliderProxy& p);
     void wakeAround(const btCollisionObject& o);
+    void writeBack();
+
+    /* joints (PhysicsJoints.cpp) */
     void applySprings(float dt);
     void syncCharacterJoints();
+    void dropConstraint(JointProxy& j);
     void dropJointsOf(BodyProxy& b);
-    void writeBack();
+
+    /* triggers (PhysicsTriggers.cpp) */
     void updateTriggers();
     void deliver(const Ref<Collider>& self, const Ref<Collider>& other, bool enter);
     void exitsOf(Collider& c);
-
     bool pairAllowed(const btCollisionObject* a, const btCollisionObject* b) const;
     Collider* colliderOf(const btCollisionObject* o, int childIndex) const;
+    void collidersOf(const btCollisionObject* o, std::vector<uint64_t>& out) const;
+
     ColliderProxy* proxyOf(const Collider& c) const { return c.proxy_; }
     BodyProxy* proxyOf(const Rigidbody& r) const { return r.proxy_; }
-    void collidersOf(const btCollisionObject* o, std::vector<uint64_t>& out) const;
 };
+
+inline const PhysicsNode* NodeOf(const btCollisionObject* o) {
+    return static_cast<const PhysicsNode*>(o->getUserPointer());
+}
+
+inline std::pair<uint64_t, uint64_t> PairKey(const Collider& a, const Collider& b) {
+    const uint64_t x = a.instanceId(), y = b.instanceId();
+    return x < y ? std::make_pair(x, y) : std::make_pair(y, x);
+}
+
+// The Bullet shape for a key (PhysicsShapes.cpp).
+std::unique_ptr<btCollisionShape> MakeShape(const ShapeKey& k);
+
+// Bullet's filter and dispatcher hooks for the world (PhysicsTriggers.cpp).
+std::unique_ptr<btOverlapFilterCallback> MakePairFilter(const PhysicsWorld::Impl& w);
+std::unique_ptr<btCollisionDispatcher> MakeDispatcher(btCollisionConfiguration* config);
 
 // The world of the engine a component lives in, or none while it has not been made.
 PhysicsWorld* FindWorld(const Component& c);

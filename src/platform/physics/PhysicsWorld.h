@@ -13,6 +13,8 @@
 #include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
 
+class btDiscreteDynamicsWorld;
+
 namespace vex {
 
 class Collider;
@@ -67,9 +69,8 @@ public:
     void add(CharacterJoint& j);
     void remove(CharacterJoint& j);
 
-    // Escape hatch for the benchmark comparing against the bare library:
-    // the underlying btDiscreteDynamicsWorld*.
-    void* nativeWorld() const;
+    // Escape hatch for the benchmark comparing against the bare library.
+    btDiscreteDynamicsWorld* nativeWorld() const;
 
     struct Impl;
 

@@ -1,5 +1,8 @@
 #include "platform/render/Renderables.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/content/TypeRegistry.h"
 #include "platform/scene/Engine.h"
 
@@ -43,6 +46,20 @@ Camera* Camera::Main(Engine& engine) {
 
 Vector2 Camera::ScreenToViewportPoint(const Vector2& screen, float screenWidth, float screenHeight) {
     return Vector2(screen.x / screenWidth, 1.0f - screen.y / screenHeight);
+}
+
+Vector3 Camera::WorldToViewportPoint(const Vector3& world, float aspect) const {
+    // Camera space: +Z forward (the content is left-handed), +Y up.
+    const Vector3 local = glm::inverse(transform().rotation()) * (world - transform().position());
+    Vector2 ndc(0, 0);
+    if (orthographic) {
+        const float size = orthographicSize > 0.0f ? orthographicSize : 1.0f;
+        ndc = Vector2(local.x / (size * aspect), local.y / size);
+    } else if (std::fabs(local.z) > 1e-6f) {
+        const float t = std::tan(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)) * 0.5f);
+        ndc = Vector2(local.x / (local.z * t * aspect), local.y / (local.z * t));
+    }
+    return Vector3(ndc.x * 0.5f + 0.5f, ndc.y * 0.5f + 0.5f, local.z);
 }
 
 VEX_COMPONENT(MeshRenderer, Component) {

@@ -65,6 +65,10 @@ public:
     static Camera* Main(Engine& engine);
     // Screen point (reference pixels, top-left origin) to viewport (0..1, bottom-left origin).
     static Vector2 ScreenToViewportPoint(const Vector2& screen, float screenWidth, float screenHeight);
+    // World point to viewport (x, y in 0..1 from the bottom left when on screen) for a
+    // picture of this aspect ratio, with the lens the window draws with; z is the
+    // distance in front of the camera (negative behind it).
+    Vector3 WorldToViewportPoint(const Vector3& world, float aspect = 16.0f / 9.0f) const;
 };
 
 enum class LightType { Directional, Point, Spot };

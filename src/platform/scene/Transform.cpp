@@ -15,10 +15,14 @@ Quaternion Transform::rotation() const {
 
 Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
-void Transform::setPosition(const Vector3& p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void Transform::setPosition(const Vector3& p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    touch();
+}
 
 void Transform::setRotation(const Quaternion& q) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    touch();
 }
 
 Matrix4 Transform::localToWorldMatrix() const {
@@ -46,7 +50,7 @@ void Transform::Rotate(const Vector3& eulerDeg, bool worldSpace) {
     if (worldSpace)
         setRotation(r * rotation());
     else
-        localRotation_ = glm::normalize(localRotation_ * r);
+        setLocalRotation(localRotation_ * r);
 }
 
 void Transform::RotateAround(const Vector3& point, const Vector3& axis, float deg) {
@@ -88,6 +92,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             Vector3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
                     ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
     }
+    touch();
+    scaleStamp_ = stamp_;
+    ++hierarchyVersion_;
     owner_.hierarchyActiveChanged(wasActive);
 }
 

@@ -2,6 +2,7 @@
 // ordered list of its children.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,23 @@ public:
     const Quaternion& localRotation() const { return localRotation_; }
     const Vector3& localScale() const { return localScale_; }
     Vector3 localEulerAngles() const { return math::EulerAngles(localRotation_); }
-    void setLocalPosition(const Vector3& p) { localPosition_ = p; }
-    void setLocalRotation(const Quaternion& q) { localRotation_ = glm::normalize(q); }
-    void setLocalEulerAngles(const Vector3& deg) { localRotation_ = math::Euler(deg); }
-    void setLocalScale(const Vector3& s) { localScale_ = s; }
+    void setLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        touch();
+    }
+    void setLocalRotation(const Quaternion& q) {
+        localRotation_ = glm::normalize(q);
+        touch();
+    }
+    void setLocalEulerAngles(const Vector3& deg) {
+        localRotation_ = math::Euler(deg);
+        touch();
+    }
+    void setLocalScale(const Vector3& s) {
+        localScale_ = s;
+        touch();
+        scaleStamp_ = stamp_;
+    }
 
     /* WORLD POSE */
     Vector3 position() const;
@@ -73,9 +87,23 @@ public:
     // Ancestor `levels` above (1 = parent); nullptr when the chain is shorter.
     Transform* Ancestor(int levels) const;
 
+    /* CHANGE STAMPS (for systems that mirror poses, such as physics) */
+    // Taken from one clock that only grows: the last change of this local
+    // pose or parent, and of this local scale or parent. A world pose is
+    // unchanged while the stamps of its transform and ancestors are.
+    uint64_t stamp() const { return stamp_; }
+    uint64_t scaleStamp() const { return scaleStamp_; }
+    // Bumped by every reparenting anywhere (for caches of what an ancestor holds).
+    static uint64_t hierarchyVersion() { return hierarchyVersion_; }
+
 private:
     friend class GameObject;
     friend class Engine;
+    void touch() { stamp_ = ++clock_; }
+    inline static uint64_t clock_ = 0;
+    inline static uint64_t hierarchyVersion_ = 0;
+    uint64_t stamp_ = ++clock_;
+    uint64_t scaleStamp_ = stamp_;
     GameObject& owner_;
     Vector3 localPosition_{0};
     Quaternion localRotation_ = math::Identity();

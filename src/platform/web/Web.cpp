@@ -24,6 +24,9 @@ extern char** environ;
 VEX_SETTING(WEB_GET_TIMEOUT_SECONDS, "5", "time-out of the blocking GET (connectivity probe), in seconds");
 VEX_SETTING(WEB_POST_TIMEOUT_SECONDS, "60",
             "longest a form post may take before it is reported as failed, in seconds (0: no limit)");
+VEX_SETTING(WEB_REPLY_MAX_BYTES, "8192",
+            "largest reply body a form post takes; a longer reply is a failed request (the game's replies are a "
+            "few words)");
 VEX_SETTING(WEB_OPENER, "xdg-open", "program that opens an address in the system browser");
 
 namespace vex {
@@ -33,11 +36,6 @@ namespace {
 void globalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-size_t appendBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
 }
 
 struct LimitedBody {
@@ -107,7 +105,21 @@ struct WebClient::Impl {
     struct Transfer {
         std::shared_ptr<WebRequest> request;
         char errorBuffer[CURL_ERROR_SIZE] = {};
+        std::size_t maxBody = 0;
+        bool tooLarge = false;
     };
+    // Keeps the body up to the transfer's cap; past it the transfer stops.
+    static size_t appendCapped(char* data, size_t size, size_t count, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        const std::size_t n = size * count;
+        std::string& body = t->request->body_;
+        if (n > t->maxBody - std::min(t->maxBody, body.size())) {
+            t->tooLarge = true;
+            return 0;
+        }
+        body.append(data, n);
+        return n;
+    }
     std::map<CURL*, std::unique_ptr<Transfer>> transfers;
     int running = 0;
 };
@@ -144,8 +156,9 @@ std::shared_ptr<WebRequest> WebClient::PostForm(const std::string& url, const We
     curl_easy_setopt(easy, CURLOPT_POST, 1L);
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request->postData_.c_str());
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->postData_.size()));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request->body_);
+    transfer->maxBody = static_cast<std::size_t>(std::max(0, Settings::GetInt("WEB_REPLY_MAX_BYTES", 8192)));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Impl::appendCapped);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
     long timeoutMs = static_cast<long>(Settings::GetDouble("WEB_POST_TIMEOUT_SECONDS", 60.0) * 1000.0);
     if (timeoutMs > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
 
@@ -173,7 +186,18 @@ void WebClient::Poll() {
         if (it == impl_->transfers.end()) continue;
         WebRequest& r = *it->second->request;
         CURLcode result = msg->data.result;
-        if (result != CURLE_OK) r.error_ = errorText(result, it->second->errorBuffer);
+        if (it->second->tooLarge) {
+            r.error_ = "the reply from " + r.url_ + " is larger than " + std::to_string(it->second->maxBody) +
+                       " bytes; it was dropped";
+        } else if (result != CURLE_OK) {
+            r.error_ = errorText(result, it->second->errorBuffer);
+        }
+        // A failed exchange has no reply, whatever part of one had arrived:
+        // "OK" cut off by a time-out must not read as a granted check.
+        if (!r.error_.empty()) {
+            r.body_.clear();
+            r.body_.shrink_to_fit();
+        }
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.status_);
         r.postData_.clear();
         r.postData_.shrink_to_fit();

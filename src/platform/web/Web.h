@@ -33,6 +33,8 @@ class WebRequest {
 public:
     bool isDone() const { return done_; }
     // Transport error text ("" when the exchange completed, whatever the status).
+    // A reply longer than WEB_REPLY_MAX_BYTES is an error too. With an error
+    // the body is empty: a partial reply is never handed on.
     const std::string& error() const { return error_; }
     long responseCode() const { return status_; }
     const std::string& text() const { return body_; }
@@ -58,6 +60,8 @@ public:
 
     // Starts an "application/x-www-form-urlencoded" post. A request that cannot
     // even start (bad address) comes back already done with an error text.
+    // The reply body is kept up to WEB_REPLY_MAX_BYTES; a longer one stops the
+    // transfer and fails the request.
     std::shared_ptr<WebRequest> PostForm(const std::string& url, const WebForm& form);
 
     // Advances every transfer without blocking and completes finished ones.

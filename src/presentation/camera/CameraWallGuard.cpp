@@ -33,6 +33,7 @@ void CameraWallGuard::Start() {
         });
     if (cameraObject) {
         restLocal_ = cameraObject->transform().localPosition();
+        restLocalRotation_ = cameraObject->transform().localRotation();
         haveRest_ = true;
     }
 }
@@ -81,6 +82,18 @@ void CameraWallGuard::LateUpdate() {
         current_ = std::min(target, current_ + rate * time().deltaTime);
     }
     cam.setPosition(origin + dir * current_);
+
+    if (!keepAim) return;
+    if (current_ >= full - 1e-4f) {
+        cam.setLocalRotation(restLocalRotation_);
+        return;
+    }
+    // The point on the full-distance line of sight nearest to the pivot.
+    const Quaternion parentRotation = cam.parent() ? cam.parent()->rotation() : math::Identity();
+    const Vector3 restForward = parentRotation * restLocalRotation_ * Vector3(0, 0, 1);
+    const Vector3 aim = rest + restForward * glm::dot(origin - rest, restForward);
+    const Vector3 look = aim - cam.position();
+    if (glm::length(look) > 1e-4f) cam.setRotation(math::LookRotation(look, parentRotation * Vector3(0, 1, 0)));
 }
 
 VEX_COMPONENT(CameraWallGuard, Component) {
@@ -90,6 +103,7 @@ VEX_COMPONENT(CameraWallGuard, Component) {
     t.field("closestDistance", &CameraWallGuard::closestDistance);
     t.field("returnTime", &CameraWallGuard::returnTime);
     t.field("dontClipTag", &CameraWallGuard::dontClipTag);
+    t.field("keepAim", &CameraWallGuard::keepAim);
 }
 
 }  // namespace vex

@@ -108,8 +108,11 @@ TEST(AnimatorControllerTest, BrokenControllersAreErrorsNamingTheFileAndPlace) {
         {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A"}]})", "conditions or an exit time"},
         {R"({"states": [{"name": "A", "colour": 1}]})", "unknown key 'colour'"},
         {R"({"states": [{"name": "A"}],)", "malformed JSON"},
+        {nullptr, "nested deeper than 64 levels"},  // 20,000 levels, built below
     };
-    for (const Case& c : cases) {
+    const std::string deep = R"({"states": [{"name": "A", "events": )" + std::string(20000, '[') + "}]}";
+    for (Case& c : cases) {
+        if (!c.json) c.json = deep.c_str();
         std::string err;
         EXPECT_EQ(Parse(c.json, &err), nullptr) << c.json;
         EXPECT_NE(err.find("test.json"), std::string::npos) << err;

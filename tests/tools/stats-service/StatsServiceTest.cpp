@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "OnlineFixture.h"
+#include "ServiceFixture.h"
 #include "StatsServer.h"
 #include "StatsStore.h"
 #include "online/MoreGamesPanel.h"
@@ -20,72 +21,10 @@
 
 using namespace vex;
 
-namespace {
-
-const std::string D = "\xE2\x80\xA0";
-constexpr int kTestIterations = 1000;  // PBKDF2 rounds for test accounts: fast, still real hashing
-
-// A service on a free port with its own database file.
-class Service {
-public:
-    explicit Service(stats::ServiceOptions options = {}) {
-        dbPath = (std::filesystem::temp_directory_path() /
-                  ("vexmoor-stats-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".db"))
-                     .string();
-        std::filesystem::remove(dbPath);
-        std::string error;
-        EXPECT_TRUE(store.Open(dbPath, &error)) << error;
-        options.port = 0;
-        server = std::make_unique<stats::StatsServer>(store, options, [this](const std::string& line) {
-            std::lock_guard lock(mutex);
-            log.push_back(line);
-        });
-        port = server->Bind();
-        EXPECT_GT(port, 0);
-        thread = std::thread([this] { server->Serve(); });
-        for (int i = 0; i < 2000 && !server->isRunning(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~Service() {
-        server->Stop();
-        thread.join();
-        server.reset();
-        std::filesystem::remove(dbPath);
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
-
-    // One form post; "status|body".
-    std::string post(const WebForm& form) {
-        httplib::Client client("127.0.0.1", port);
-        auto res = client.Post("/", Web::EncodeForm(form), "application/x-www-form-urlencoded");
-        if (!res) return "no answer";
-        return std::to_string(res->status) + "|" + res->body;
-    }
-    std::vector<std::string> logLines() {
-        std::lock_guard lock(mutex);
-        return log;
-    }
-
-    static inline int counter = 0;
-    std::string dbPath;
-    stats::StatsStore store;
-    std::unique_ptr<stats::StatsServer> server;
-    std::thread thread;
-    std::mutex mutex;
-    std::vector<std::string> log;
-    int port = -1;
-};
-
-WebForm runeForm(const std::string& rune, const std::string& user, const std::string& password) {
-    return {{"func", "unlockRuneFromVexmoor"},
-            {"user_phone_id", "dev1"},
-            {"runeType", rune},
-            {"username", user},
-            {"password", password},
-            {"os", "android"}};
-}
-
-}  // namespace
+using vextest::D;
+using vextest::kTestIterations;
+using vextest::runeForm;
+using vextest::Service;
 
 TEST(StatsService, LevelReplyCarriesTheServiceSwitches) {
     struct Case {
@@ -133,7 +72,10 @@ TEST(StatsService, CountsDownloadsPerGameCode) {
 }
 
 TEST(StatsService, RuneUnlockChecksTheAccountAndRecordsGrants) {
-    Service service;
+    // Many failures in a row from one address: the attempt limit is tested on its own.
+    stats::ServiceOptions patient;
+    patient.attempts.freeFailures = 1000;
+    Service service(patient);
     std::string error;
     ASSERT_TRUE(service.store.AddAccount("kirel", "hunter2", kTestIterations, &error)) << error;
     struct Case {
@@ -189,6 +131,9 @@ TEST(StatsService, StoresSaltedHashesAndLogsNoSecrets) {
     EXPECT_NE(hashes[0], hashes[1]) << "the same password hashes differently per account";
 
     auto file = std::filesystem::path(service.dbPath);
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << "the database holds password hashes: owner only";
     std::string bytes;
     {
         std::ifstream in(file, std::ios::binary);

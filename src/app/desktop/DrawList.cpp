@@ -1,0 +1,269 @@
+// Gathering, culling and ordering of a frame's items; see DrawList.h.
+#include "app/desktop/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "app/desktop/BodyDrawing.h"
+#include "app/desktop/Primitives.h"
+#include "app/desktop/TextureColors.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/Engine.h"
+
+namespace vex {
+
+namespace {
+
+Color mul(const Color& a, const Color& b) { return Color{a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// Bounding sphere of each unit mesh in its own space (see Primitives.h for the sizes).
+struct LocalBounds {
+    Vector3 centre;
+    float radius;
+};
+LocalBounds boundsOf(MeshShape shape) {
+    switch (shape) {
+        case MeshShape::Box:
+            return {Vector3(0), 0.8661f};
+        case MeshShape::Sphere:
+            return {Vector3(0), 0.5f};
+        case MeshShape::Capsule:
+        case MeshShape::Character:
+            return {Vector3(0), 1.0f};
+        case MeshShape::Cylinder:
+            return {Vector3(0), 1.1181f};
+        case MeshShape::Plane:
+            return {Vector3(0), 7.0711f};
+        case MeshShape::Cone:
+            return {Vector3(0, 0, 0.5f), 0.7072f};
+    }
+    return {Vector3(0), 1.0f};
+}
+
+float distanceSquared(const Vector3& a, const Vector3& b) {
+    const Vector3 d = a - b;
+    return glm::dot(d, d);
+}
+
+// Walks the hierarchy from the roots once, composing world matrices on the way
+// down (cheaper than each renderer walking up its own parent chain).
+void gatherFrom(Transform& t, const Matrix4& parentWorld, DrawList& out) {
+    GameObject& object = t.gameObject();
+    if (!object.activeSelf()) return;
+    const Matrix4 world = parentWorld * glm::translate(Matrix4(1), t.localPosition()) *
+                          glm::mat4_cast(t.localRotation()) * glm::scale(Matrix4(1), t.localScale());
+    for (const auto& component : object.components()) {
+        if (auto* r = dynamic_cast<MeshRenderer*>(component.get())) {
+            if (!r->enabled()) {
+                ++out.hidden;
+                continue;
+            }
+            if (r->mesh == MeshShape::Character) {
+                AddCharacter(out, *r, world);
+                ++out.renderers;
+                continue;
+            }
+            const Material& m = r->materials.empty() ? Material{} : r->materials[0];
+            const TextureLook look = LookUpTexture(m.mainTexture);
+            const Color c = mul(look.color, m.color);
+            if (look.role == TextureRole::Transparent || c.a <= 0.01f) {
+                ++out.hidden;
+                continue;
+            }
+            out.add(r->mesh, world, c, r->castShadows);
+            ++out.renderers;
+        } else if (auto* sr = dynamic_cast<SpriteRenderer*>(component.get())) {
+            if (!sr->enabled()) continue;
+            const TextureLook look = LookUpTexture(sr->sprite);
+            const Color c = look.known ? mul(look.color, sr->color) : sr->color;  // bars and icons keep their tint
+            if (look.role == TextureRole::Transparent || c.a <= 0.01f) continue;
+            const Vector3 size(sr->size.x * (sr->flipX ? -1.0f : 1.0f), sr->size.y * (sr->flipY ? -1.0f : 1.0f), 1);
+            out.sprites.push_back(SpriteItem{glm::scale(world, size), c, sr->sortingOrder});
+        }
+    }
+    for (Transform* child : t.children()) gatherFrom(*child, world, out);
+}
+
+}  // namespace
+
+void DrawList::clear() {
+    items.clear();
+    sprites.clear();
+    renderers = hidden = 0;
+}
+
+void DrawList::add(MeshShape shape, const Matrix4& model, const Color& color, bool castShadows) {
+    DrawItem it;
+    it.shape = shape;
+    it.model = model;
+    it.color = color;
+    it.castShadows = castShadows;
+    const LocalBounds b = boundsOf(shape);
+    it.centre = Vector3(model * Vector4(b.centre, 1));
+    const float sx = glm::length(Vector3(model[0])), sy = glm::length(Vector3(model[1])),
+                sz = glm::length(Vector3(model[2]));
+    it.radius = b.radius * std::max({sx, sy, sz});
+    it.mirrored = glm::determinant(glm::mat3(model)) < 0;
+    items.push_back(it);
+}
+
+void AddCharacter(DrawList& out, const MeshRenderer& r, const Matrix4& model) {
+    // Colours by role from the material slots; defaults for what the materials do not say.
+    Color colour[8], accent[8];
+    bool has[8] = {};
+    auto set = [&](TextureRole role, const Color& c, const Color& a) {
+        const int i = static_cast<int>(role);
+        if (has[i]) return;
+        colour[i] = c;
+        accent[i] = a;
+        has[i] = true;
+    };
+    bool cat = false, hairHidden = false;
+    const TextureLook first = r.materials.empty() ? TextureLook{} : LookUpTexture(r.materials[0].mainTexture);
+    for (size_t slot = 0; slot < r.materials.size(); ++slot) {
+        const Material& m = r.materials[slot];
+        const TextureLook look = LookUpTexture(m.mainTexture);
+        if (look.role == TextureRole::Fur) cat = true;
+        // A transparent slot hides what the table says lives there; on NPCs it is the hair.
+        if (look.role == TextureRole::Transparent) {
+            if (slot == 2 || slot == 0) hairHidden = true;
+            continue;
+        }
+        set(look.role, mul(look.color, m.color), mul(look.accent, m.color));
+    }
+    auto pick = [&](TextureRole role, bool useAccent, const Color& fallback) {
+        const int i = static_cast<int>(role);
+        return has[i] ? (useAccent ? accent[i] : colour[i]) : fallback;
+    };
+    const Color untextured = r.materials.empty() ? Color{} : mul(first.color, r.materials[0].color);
+    const Color outfitFallback =
+        has[static_cast<int>(TextureRole::Other)] ? colour[static_cast<int>(TextureRole::Other)] : untextured;
+    // On its skeleton's bones when the mesh has a body, else the fixed figure.
+    static thread_local std::vector<CharacterPiece> pieces;
+    CollectCharacterPieces(r, model, cat, pieces);
+    for (const CharacterPiece& p : pieces) {
+        Color c;
+        switch (p.role) {
+            case TextureRole::Skin:
+                c = pick(TextureRole::Skin, false, Color{0.95f, 0.80f, 0.71f, 1});
+                break;
+            case TextureRole::Outfit:
+                c = pick(TextureRole::Outfit, p.accent, outfitFallback);
+                break;
+            case TextureRole::Hair:
+                if (hairHidden && !has[static_cast<int>(TextureRole::Hair)]) continue;
+                c = pick(TextureRole::Hair, false, Color{0.30f, 0.20f, 0.14f, 1});
+                break;
+            case TextureRole::Eyes:
+                c = pick(TextureRole::Eyes, false, Color{0.25f, 0.18f, 0.12f, 1});
+                break;
+            case TextureRole::Fur:
+                c = pick(TextureRole::Fur, p.accent, untextured);
+                break;
+            default:
+                c = Color{0.16f, 0.14f, 0.14f, 1};
+                break;
+        }
+        out.add(p.shape, p.world, c, r.castShadows);
+    }
+}
+
+void GatherScene(Engine& engine, DrawList& out) {
+    out.clear();
+    for (Transform* root : engine.roots()) gatherFrom(*root, Matrix4(1), out);
+    std::stable_sort(out.sprites.begin(), out.sprites.end(),
+                     [](const SpriteItem& a, const SpriteItem& b) { return a.order < b.order; });
+}
+
+Frustum Frustum::FromMatrix(const Matrix4& m) {
+    // Rows of the matrix combine into the planes (Gribb and Hartmann): left, right, bottom, top, near, far.
+    Frustum f;
+    const Vector4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
+    const Vector4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    const Vector4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
+    const Vector4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    f.planes_[0] = row3 + row0;
+    f.planes_[1] = row3 - row0;
+    f.planes_[2] = row3 + row1;
+    f.planes_[3] = row3 - row1;
+    f.planes_[4] = row3 + row2;
+    f.planes_[5] = row3 - row2;
+    for (Vector4& p : f.planes_) {
+        const float len = glm::length(Vector3(p));
+        if (len > 0) p /= len;
+    }
+    return f;
+}
+
+bool Frustum::sees(const Vector3& c, float radius) const {
+    for (const Vector4& p : planes_)
+        if (glm::dot(Vector3(p), c) + p.w < -radius) return false;
+    return true;
+}
+
+namespace {
+
+// Cuts `order.items` into runs of one mesh and winding.
+void cutRuns(const DrawList& list, DrawOrder& order) {
+    order.runs.clear();
+    for (int i = 0; i < static_cast<int>(order.items.size()); ++i) {
+        const DrawItem& it = list.items[order.items[i]];
+        if (order.runs.empty() || order.runs.back().shape != it.shape || order.runs.back().mirrored != it.mirrored)
+            order.runs.push_back(DrawRun{it.shape, it.mirrored, i, 0});
+        ++order.runs.back().count;
+    }
+}
+
+int groupOf(const DrawItem& it) { return static_cast<int>(it.shape) * 2 + (it.mirrored ? 1 : 0); }
+
+}  // namespace
+
+void OrderOpaque(const DrawList& list, const Frustum& view, const Vector3& eye, DrawOrder& out) {
+    out.clear();
+    constexpr int kGroups = 14;  // mesh shapes x windings
+    float nearest[kGroups];
+    std::fill(std::begin(nearest), std::end(nearest), INFINITY);
+    std::vector<float> distance(list.items.size());
+    for (int i = 0; i < static_cast<int>(list.items.size()); ++i) {
+        const DrawItem& it = list.items[i];
+        if (it.transparent() || !view.sees(it.centre, it.radius)) continue;
+        distance[i] = distanceSquared(it.centre, eye);
+        nearest[groupOf(it)] = std::min(nearest[groupOf(it)], distance[i]);
+        out.items.push_back(i);
+    }
+    std::sort(out.items.begin(), out.items.end(), [&](int a, int b) {
+        const int ga = groupOf(list.items[a]), gb = groupOf(list.items[b]);
+        if (ga != gb) return nearest[ga] != nearest[gb] ? nearest[ga] < nearest[gb] : ga < gb;
+        return distance[a] != distance[b] ? distance[a] < distance[b] : a < b;
+    });
+    cutRuns(list, out);
+}
+
+void OrderTransparent(const DrawList& list, const Frustum& view, const Vector3& eye, DrawOrder& out) {
+    out.clear();
+    std::vector<float> distance(list.items.size());
+    for (int i = 0; i < static_cast<int>(list.items.size()); ++i) {
+        const DrawItem& it = list.items[i];
+        if (!it.transparent() || !view.sees(it.centre, it.radius)) continue;
+        distance[i] = distanceSquared(it.centre, eye);
+        out.items.push_back(i);
+    }
+    std::sort(out.items.begin(), out.items.end(), [&](int a, int b) {
+        return distance[a] != distance[b] ? distance[a] > distance[b] : a < b;
+    });
+    cutRuns(list, out);
+}
+
+void OrderShadowCasters(const DrawList& list, const Frustum& light, DrawOrder& out) {
+    out.clear();
+    for (int i = 0; i < static_cast<int>(list.items.size()); ++i) {
+        const DrawItem& it = list.items[i];
+        if (it.castShadows && !it.transparent() && light.sees(it.centre, it.radius)) out.items.push_back(i);
+    }
+    std::stable_sort(out.items.begin(), out.items.end(),
+                     [&](int a, int b) { return groupOf(list.items[a]) < groupOf(list.items[b]); });
+    cutRuns(list, out);
+}
+
+}  // namespace vex

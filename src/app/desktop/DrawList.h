@@ -1,0 +1,95 @@
+// What one frame draws, gathered from the scene before any GL call: lit
+// primitives with their world matrix and colour, flat sprites, and the
+// order the passes draw them in (culled to a view, grouped into runs that
+// share a mesh so each run is one instanced draw). Nothing here touches
+// OpenGL, so tests check gathering, culling and ordering without a window.
+#pragma once
+
+#include <vector>
+
+#include "platform/render/Renderables.h"
+#include "platform/scene/Math.h"
+
+namespace vex {
+
+class Engine;
+
+// One lit primitive: a unit mesh placed by `model`.
+struct DrawItem {
+    MeshShape shape = MeshShape::Box;
+    Matrix4 model{1};
+    Color color{1, 1, 1, 1};
+    bool castShadows = true;
+    Vector3 centre{0};    // bounding sphere in the world
+    float radius = 0;
+    bool mirrored = false;  // the model flips handedness (a negative scale)
+
+    bool transparent() const { return color.a < 0.99f; }
+};
+
+// A flat quad (unit size in its object's X-Y plane), unlit.
+struct SpriteItem {
+    Matrix4 model{1};
+    Color color{1, 1, 1, 1};
+    int order = 0;
+};
+
+class DrawList {
+public:
+    std::vector<DrawItem> items;
+    std::vector<SpriteItem> sprites;  // in drawing order (sorting order, then scene order)
+    int renderers = 0;                // mesh renderers that gave items
+    int hidden = 0;                   // disabled or fully transparent renderers
+
+    void clear();
+    // Adds one primitive; fills its bounds and winding from the matrix.
+    void add(MeshShape shape, const Matrix4& model, const Color& color, bool castShadows);
+};
+
+// Every enabled mesh renderer and sprite renderer on an active object:
+// characters as their assembled parts, transparent textures left out.
+void GatherScene(Engine& engine, DrawList& out);
+
+// The parts of a character renderer, coloured from its material slots.
+void AddCharacter(DrawList& out, const MeshRenderer& renderer, const Matrix4& model);
+
+// The six planes of a clip-space volume (view-projection or light matrix).
+class Frustum {
+public:
+    static Frustum FromMatrix(const Matrix4& viewProjection);
+    // False only when the sphere lies wholly outside one of the planes.
+    bool sees(const Vector3& centre, float radius) const;
+
+private:
+    Vector4 planes_[6];
+};
+
+// Consecutive items in a DrawOrder that share a mesh and a winding.
+struct DrawRun {
+    MeshShape shape = MeshShape::Box;
+    bool mirrored = false;
+    int first = 0;  // index into DrawOrder::items
+    int count = 0;
+};
+
+// Items (indices into DrawList::items) in drawing order, cut into runs.
+struct DrawOrder {
+    std::vector<int> items;
+    std::vector<DrawRun> runs;
+    void clear() {
+        items.clear();
+        runs.clear();
+    }
+};
+
+// Opaque items the frustum sees, grouped by mesh and winding; each group
+// nearest first and the groups ordered by their nearest item, so the depth
+// test spares the shading of what near meshes hide.
+void OrderOpaque(const DrawList& list, const Frustum& view, const Vector3& eye, DrawOrder& out);
+// Transparent items the frustum sees, farthest first, each blending over
+// what lies behind it; only neighbours of one mesh share a run.
+void OrderTransparent(const DrawList& list, const Frustum& view, const Vector3& eye, DrawOrder& out);
+// Shadow-casting items (opaque ones) inside the light's volume, grouped by mesh.
+void OrderShadowCasters(const DrawList& list, const Frustum& light, DrawOrder& out);
+
+}  // namespace vex

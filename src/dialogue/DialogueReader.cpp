@@ -1,0 +1,235 @@
+#include "dialogue/DialogueReader.h"
+
+#include "dialogue/DialogueSystemConversationStartEndHandler.h"
+#include "dialogue/NpcAgentBridge.h"
+#include "flow/AllStaticMemberVariable.h"
+#include "platform/content/TypeRegistry.h"
+#include "platform/conversation/ConversationTrigger.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/Engine.h"
+#include "player/ThirdPersonCharacter.h"
+#include "presentation/AnimationsDynamic.h"
+#include "presentation/AudioManagerArchive.h"
+#include "presentation/DoorMarkers.h"
+#include "presentation/DoorSliding.h"
+#include "presentation/DoorSlidingActualDoorNoParent.h"
+#include "state/SaveGame.h"
+
+namespace vex {
+
+using S = AllStaticMemberVariable;
+
+namespace {
+
+void playSound(Engine& engine, void (AudioManagerArchive::*play)()) {
+    if (auto* audio = FindComponent<AudioManagerArchive>(engine, "AudioManager")) (audio->*play)();
+}
+
+ThirdPersonCharacter* playerMotor(Engine& engine) { return FindComponent<ThirdPersonCharacter>(engine, "Player"); }
+
+bool playerSits(Engine& engine) {
+    auto* m = playerMotor(engine);
+    return m && (m->m_SitPose1 || m->m_SitPose2 || m->m_SitPose3);
+}
+
+}  // namespace
+
+void DialogueReader::Start() {
+    if (GameObject* o = gdemoGUITextGameObject.get()) textCrosshair = o->GetComponent<Text>();
+    doUIText(guiColorGlobal, false, "", "");
+}
+
+void DialogueReader::doUIText(const Color& tmpColor, bool tmpShow, const std::string& tmpText1,
+                              const std::string& tmpText2) {
+    guiColorGlobal = tmpColor;
+    if (Image* i = imageObjectInformationCrosshair.get()) i->setEnabled(tmpShow);
+    if (Text* t = textInformationCrosshair.get()) t->text = tmpText1;
+    if (Text* t = textInformationCrosshairExtra.get()) t->text = tmpText2;
+}
+
+bool DialogueReader::detectDoubleTap() {
+    Input* input = engine().findSystem<Input>();
+    if (!input) return false;
+    const float now = static_cast<float>(time().time);
+    const int half = input->screenWidth() / 2;
+    bool doubleTap = false;
+    for (int i = 0; i < input->touchCount(); ++i) {
+        const Touch t = input->GetTouch(i);
+        if (t.position.x < half) continue;  // the left half belongs to the stick
+        if (t.phase == TouchPhase::Began) {
+            if (now < _doubleTapTimeD + kDoubleTapSeconds) doubleTap = true;
+            _doubleTapTimeD = now;
+        } else if (t.phase == TouchPhase::Moved) {
+            _doubleTapTimeD -= kSwipePenaltySeconds;
+        }
+    }
+    return doubleTap;
+}
+
+GameObject* DialogueReader::look(float distance) const {
+    RaycastHit hit;
+    const Vector3 origin = rayCastHit ? rayCastHit->transform().position() : transform().position();
+    if (!Physics::Raycast(engine(), origin, transform().forward(), distance, hit)) return nullptr;
+    return hit.gameObject;
+}
+
+bool DialogueReader::bobbyPinAvailable() {
+    SaveGame* save = saveGameScript.get();
+    return save && save->newJSON && save->newJSON->jsonPossession.kirelsBobbyPins >= 1;
+}
+
+void DialogueReader::Update() {
+    if (!saveGameScript) saveGameScript = FindComponent<SaveGame>(engine(), "SaveGame");
+    if (!gameObjectLockCrosshair) gameObjectLockCrosshair = engine().Find("LockCrosshairParent");
+    const bool doubleTap = detectDoubleTap();
+    guiColorGlobal = Color{1, 1, 1, 1};
+    if (!imageObjectInformationCrosshair) return;
+
+    doUIText(guiColorGlobal, false, "", "");
+    GameObject* hit = look(demoTalkDistance);
+    if (!hit) return;
+    Engine& e = engine();
+
+    // Chairs
+    if (!S::currentlyDragging && hit->CompareTag("SchoolChair")) {
+        doUIText(demoGUIColorYellow, true, "Use chair", "");
+        if (doubleTap) NpcAgent().seatPlayerOnChair(*hit, dynamicVariableForSittingChair);
+    }
+    // Doors with a legacy animation
+    if (hit->CompareTag("ToggleDoor")) {
+        doUIText(demoGUIColorYellow, true, "Handle Door", "");
+        if (doubleTap)
+            if (auto* anim = hit->GetComponent<AnimationsDynamic>()) anim->toggleDoor(&hit->transform());
+    }
+    // Sliding doors: the door is the parent's
+    if (hit->GetComponent<DoorSlidingActualDoor>()) {
+        guiColorGlobal = demoGUIColorGreen;
+        Transform* parent = hit->transform().parent();
+        if (doubleTap && parent) {
+            Log::Line("Inside GREEN");
+            if (auto* door = parent->gameObject().GetComponent<DoorSliding>()) {
+                if (!door->m_DoorCanBeOpened) {
+                    door->itIsLocked();
+                    return;
+                }
+                door->m_DoorOpen = !door->m_DoorOpen;
+                door->m_DoorClose = !door->m_DoorOpen;
+                door->changeAnim(parent->gameObject().name());
+            }
+        }
+    } else if (GameObject* lock = gameObjectLockCrosshair.get()) {
+        lock->SetActive(false);
+    }
+    // Lockers with an easy lock
+    if (auto* locker = hit->GetComponent<DoorSlidingActualDoorNoParent>()) {
+        guiColorGlobal = demoGUIColorBlue;
+        if (GameObject* lock = gameObjectLockCrosshair.get()) lock->SetActive(locker->easyLocked);
+        if (doubleTap) {
+            if (locker->easyLocked) {
+                if (!bobbyPinAvailable()) {
+                    playSound(e, &AudioManagerArchive::playAudioDoorIsLocked1);
+                    return;
+                }
+                locker->easyLocked = false;
+                saveGameScript->newJSON->jsonPossession.kirelsBobbyPins -= 1;  // no save, as the game does
+                playSound(e, &AudioManagerArchive::playLockUnlockSound);
+            }
+            if (auto* door = hit->GetComponent<DoorSliding>()) door->toggleDoor("LockerDoor");
+        }
+    }
+    if (hit->GetComponent<KeyItem>()) {
+        guiColorGlobal = demoGUIColorCyan;
+        if (doubleTap || triggerDownKey) return;
+    }
+    if (!doRoutineAllDoors(doubleTap)) return;
+
+    // Conversations and information items, nearer
+    if (GameObject* near = look(kTalkDistance)) {
+        if (conditionToStartDialogue(near)) {
+            doUIText(demoGUIColorCyan, true, "Start Dialogue", "");
+            if (doubleTap) startConversation(*near, true);
+        } else if (conditionToInvestigate(near)) {
+            doUIText(demoGUIColorCyan, true, "Investigate", "");
+            if (doubleTap) startConversation(*near, false);
+        }
+    }
+    if (Text* t = textCrosshair.get()) t->color = guiColorGlobal;
+}
+
+bool DialogueReader::doRoutineAllDoors(bool doubleTapD) {
+    GameObject* hit = look(demoTalkDistance);
+    if (!hit || !hit->GetComponent<DoorSlidingOneParentUp>()) return true;
+    doUIText(guiColorGlobal, true, "Open " + hit->tag(), "");
+    Transform* parent = hit->transform().parent();
+    if (!doubleTapD || !parent) return true;
+    auto* lock = parent->gameObject().GetComponent<DoorSlidingActualDoorNoParent>();
+    if (!lock || !lock->easyLocked) return true;
+    Engine& e = engine();
+    if (!bobbyPinAvailable()) {
+        playSound(e, &AudioManagerArchive::playAudioDoorIsLocked1);
+        return true;
+    }
+    lock->easyLocked = false;
+    saveGameScript->substractBobbyPin();
+    playSound(e, &AudioManagerArchive::playLockUnlockSound);
+    playSound(e, &AudioManagerArchive::playAudioSucess);
+    if (auto* door = parent->gameObject().GetComponent<DoorSliding>()) door->toggleDoor("LockerDoor");
+    if (hit->CompareTag("Treasure Box")) {
+        if (auto* box = hit->GetComponent<BoxCollider>()) Destroy(box);
+        // The Mercenaries counter label refreshes itself from treasureState.
+        if (S::treasureState == "to-do") S::treasureState = "done";
+    }
+    return true;
+}
+
+bool DialogueReader::conditionToStartDialogue(GameObject* hit) {
+    auto* trigger = hit ? hit->GetComponent<ConversationTrigger>() : nullptr;
+    if (!trigger || trigger->isActiveAndEnabled()) return false;
+    if (S::currentlyDragging || S::currentlyCrawling || S::blockNewUIDialogueForFewSeconds) return false;
+    if (!(hit->CompareTag("Respawn") || hit->CompareTag("Cat"))) return false;
+    return !playerSits(engine());
+}
+
+bool DialogueReader::conditionToInvestigate(GameObject* hit) {
+    auto* trigger = hit ? hit->GetComponent<ConversationTrigger>() : nullptr;
+    return trigger && !trigger->isActiveAndEnabled() && hit->CompareTag("Information_Item");
+}
+
+void DialogueReader::startConversation(GameObject& hit, bool stopWalking) {
+    auto* trigger = hit.GetComponent<ConversationTrigger>();
+    if (!trigger) return;
+    // A trigger with nothing to play leaves the NPC and the screen alone.
+    if (!trigger->hasSomethingToPlay()) {
+        trigger->Play();  // logs that it has nothing to play
+        return;
+    }
+    if (GameObject* player = engine().Find("Player")) trigger->actor = player;
+    if (auto* handler = dialogueSystemConversationStartEndHandler.get()) handler->setCorectUISystem(hit.tag());
+    if (stopWalking)
+        if (auto* agent = hit.GetComponent<NavMeshAgent>()) agent->setEnabled(false);
+    trigger->setEnabled(true);
+}
+
+VEX_COMPONENT(DialogueReader, Component) {
+    t.field("dynamicVariableForSittingChair", &DialogueReader::dynamicVariableForSittingChair);
+    t.field("dialogueSystemConversationStartEndHandler", &DialogueReader::dialogueSystemConversationStartEndHandler);
+    t.field("rayCastHit", &DialogueReader::rayCastHit);
+    t.field("imageObjectInformationCrosshair", &DialogueReader::imageObjectInformationCrosshair);
+    t.field("textInformationCrosshair", &DialogueReader::textInformationCrosshair);
+    t.field("textInformationCrosshairExtra", &DialogueReader::textInformationCrosshairExtra);
+    t.field("demoTalkDistance", &DialogueReader::demoTalkDistance);
+    t.field("gdemoGUITextGameObject", &DialogueReader::gdemoGUITextGameObject);
+    t.field("demoGUIColorRed", &DialogueReader::demoGUIColorRed);
+    t.field("demoGUIColorGreen", &DialogueReader::demoGUIColorGreen);
+    t.field("demoGUIColorGray", &DialogueReader::demoGUIColorGray);
+    t.field("demoGUIColorBlue", &DialogueReader::demoGUIColorBlue);
+    t.field("demoGUIColorYellow", &DialogueReader::demoGUIColorYellow);
+    t.field("demoGUIColorCyan", &DialogueReader::demoGUIColorCyan);
+    t.field("triggerDownKey", &DialogueReader::triggerDownKey);
+}
+
+}  // namespace vex

@@ -1,0 +1,40 @@
+// A streaming reader of JSON text: the values of a text are handed to a
+// JsonEvents object in document order, with no tree in between. The syntax is
+// strict JSON (RFC 8259): one value and nothing after it but white space.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vex {
+
+class JsonEvents {
+public:
+    virtual ~JsonEvents() = default;
+    virtual void beginObject() = 0;
+    virtual void endObject() = 0;
+    virtual void beginArray() = 0;
+    virtual void endArray() = 0;
+    // The key of the next value; the handler may move the text away.
+    virtual void key(std::string& name) = 0;
+    virtual void null() = 0;
+    virtual void boolean(bool v) = 0;
+    // A whole number without fraction or exponent that fits 64 bits signed.
+    virtual void integer(std::int64_t v) = 0;
+    // A whole number above the signed 64-bit range that fits 64 bits unsigned.
+    virtual void largeInteger(std::uint64_t v) = 0;
+    // Any other number (a fraction, an exponent, or too many digits).
+    virtual void real(double v) = 0;
+    // A text value; the handler may move it away.
+    virtual void string(std::string& v) = 0;
+};
+
+// Reads `text` and reports its values to `events`. False when the text is
+// not valid JSON, with *error naming the place and the fault ("at line 1,
+// column 19: syntax error ..."); the events delivered up to that point
+// stand, so a handler that must not act on a broken text collects first and
+// applies after a true result.
+bool ReadJson(std::string_view text, JsonEvents& events, std::string* error = nullptr);
+
+}  // namespace vex

@@ -1,0 +1,41 @@
+#include "platform/conversation/ConversationTrigger.h"
+
+#include "platform/content/TypeRegistry.h"
+#include "platform/conversation/ConversationEngine.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Engine.h"
+
+namespace vex {
+
+void ConversationTrigger::OnEnable() {
+    if (!startOnEnable) return;
+    Ref<ConversationTrigger> self(this);
+    engine().system<ConversationEngine>().WhenReady([self] {
+        if (ConversationTrigger* t = self.get(); t && t->isActiveAndEnabled()) t->Play();
+    });
+}
+
+bool ConversationTrigger::hasSomethingToPlay() const {
+    return engine().system<ConversationEngine>().HasConversation(conversation);
+}
+
+bool ConversationTrigger::Play() {
+    ConversationEngine& c = engine().system<ConversationEngine>();
+    if (!c.HasConversation(conversation)) {
+        Log::Line("Conversation trigger on '" + gameObject().name() + "' has nothing to play ('" + conversation +
+                  "' is not in a loaded database)");
+        return false;
+    }
+    GameObject* other = conversant ? conversant.get() : &gameObject();
+    return c.StartConversation(conversation, actor.get(), other);
+}
+
+VEX_COMPONENT(ConversationTrigger, Component) {
+    t.field("conversation", &ConversationTrigger::conversation);
+    t.field("actor", &ConversationTrigger::actor);
+    t.field("conversant", &ConversationTrigger::conversant);
+    t.field("startOnEnable", &ConversationTrigger::startOnEnable);
+    t.method("Play", &ConversationTrigger::Play);
+}
+
+}  // namespace vex

@@ -1,0 +1,349 @@
+// Bringing Bullet up to date with the components before each step, and the
+// dynamic bodies' poses back to their transforms after it. Only what changed
+// is touched: transforms carry change stamps, collider fields are compared
+// with the ones the Bullet objects were made from, and a collider's body is
+// cached until a body comes or goes or the hierarchy changes.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/PhysicsInternal.h"
+
+namespace vex {
+
+namespace {
+
+bool Differs(const Vector3& a, const Vector3& b) {
+    return std::abs(a.x - b.x) > 1e-6f || std::abs(a.y - b.y) > 1e-6f || std::abs(a.z - b.z) > 1e-6f;
+}
+bool Differs(const Quaternion& a, const Quaternion& b) { return std::abs(glm::dot(a, b)) < 1.0f - 1e-7f; }
+
+btTransform Pose(const Vector3& p, const Quaternion& q) {
+    btTransform tr;
+    tr.setOrigin(ToBt(p));
+    tr.setRotation(ToBt(q));
+    return tr;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::detachFromHost(ColliderProxy& p) {
+    if (!p.host) return;
+    auto& ch = p.host->children;
+    ch.erase(std::remove(ch.begin(), ch.end(), &p), ch.end());
+    p.host->shapeDirty = true;
+    p.host = nullptr;
+    p.childIndex = -1;
+}
+
+void PhysicsWorld::Impl::wakeAround(const btCollisionObject& o) {
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    lo -= btVector3(0.1f, 0.1f, 0.1f);
+    hi += btVector3(0.1f, 0.1f, 0.1f);
+    for (auto& b : bodies) {
+        if (!b->inWorld || b->kinematic || b->body->isActive()) continue;
+        btVector3 blo, bhi;
+        b->body->getAabb(blo, bhi);
+        if (TestAabbAgainstAabb2(lo, hi, blo, bhi)) b->body->activate(true);
+    }
+}
+
+void PhysicsWorld::Impl::destroyOwnObject(ColliderProxy& p) {
+    if (!p.object) return;
+    // Bodies resting on it must not stay asleep in the air.
+    if (!p.trigger) wakeAround(*p.object);
+    world->removeCollisionObject(p.object.get());
+    p.object.reset();
+}
+
+void PhysicsWorld::Impl::syncCollider(ColliderProxy& p) {
+    Collider& c = *p.collider;
+    const Transform& t = c.transform();
+    Rigidbody* rbc = c.attachedRigidbody();
+    BodyProxy* attached = rbc ? rbc->proxy_ : nullptr;
+    const bool trigger = c.isTrigger;
+    BodyProxy* wantHost = trigger ? nullptr : attached;
+    const int layer = c.gameObject().layer();
+    const ChainStamps stamps = StampsOf(t);
+
+    // The shape is made again only when its fields or the scale above it changed.
+    ShapeKey key = p.key;
+    bool reshaped = !p.shape;
+    if (const ShapeFields fields = FieldsOf(c); reshaped || !(fields == p.fields) || stamps.scale != p.scaleStamp) {
+        key = KeyOf(fields, t.lossyScale());
+        reshaped = reshaped || !(key == p.key);
+        p.fields = fields;
+        p.scaleStamp = stamps.scale;
+    }
+
+    // Re-home the collider when its body, trigger flag, shape or layer changed.
+    const bool rehome = wantHost != p.host || trigger != p.trigger || attached != p.attached || reshaped ||
+                        (!wantHost && !p.object) || layer != p.lastLayer;
+    if (rehome) {
+        detachFromHost(p);
+        destroyOwnObject(p);
+        if (reshaped) {
+            // A body's compound may still point at the old shape until it is rebuilt.
+            if (p.shape) retired.push_back(std::move(p.shape));
+            p.shape = MakeShape(key);
+            p.key = key;
+        }
+        p.trigger = trigger;
+        p.attached = attached;
+        p.lastLayer = layer;
+        if (wantHost) {
+            p.host = wantHost;
+            wantHost->children.push_back(&p);
+            wantHost->shapeDirty = true;
+        } else {
+            p.object = std::make_unique<btCollisionObject>();
+            p.object->setCollisionShape(p.shape.get());
+            p.object->setUserPointer(static_cast<PhysicsNode*>(&p));
+            int flags = btCollisionObject::CF_STATIC_OBJECT;
+            if (trigger) flags = btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            p.object->setCollisionFlags(flags);
+            p.object->setActivationState(DISABLE_DEACTIVATION);
+            p.lastPos = c.worldCenter();
+            p.lastRot = t.rotation();
+            p.poseStamp = stamps.pose;
+            p.lastCenter = c.center;
+            p.object->setWorldTransform(Pose(p.lastPos, p.lastRot));
+            world->addCollisionObject(p.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        }
+        return;
+    }
+    if (!p.object || (stamps.pose == p.poseStamp && c.center == p.lastCenter)) return;
+    // Static or trigger volume following its transform.
+    p.poseStamp = stamps.pose;
+    p.lastCenter = c.center;
+    const Vector3 pos = c.worldCenter();
+    const Quaternion rot = t.rotation();
+    if (!Differs(pos, p.lastPos) && !Differs(rot, p.lastRot)) return;
+    p.object->setWorldTransform(Pose(pos, rot));
+    // A moving static collider (a door) counts as kinematic: it wakes what it touches.
+    if (!p.trigger) {
+        p.object->setCollisionFlags((p.object->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                                    btCollisionObject::CF_KINEMATIC_OBJECT);
+        wakeAround(*p.object);
+    }
+    world->updateSingleAabb(p.object.get());
+    p.lastPos = pos;
+    p.lastRot = rot;
+}
+
+void PhysicsWorld::Impl::rebuildCompound(BodyProxy& b) {
+    const bool was = b.inWorld;
+    if (was) removeBodyFromWorld(b);
+    b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children.size()));
+    const Transform& bt = b.rb->transform();
+    const Vector3 bodyPos = bt.position();
+    const Quaternion inv = glm::inverse(bt.rotation());
+    int index = 0;
+    for (ColliderProxy* c : b.children) {
+        const Transform& ct = c->collider->transform();
+        const Vector3 lp = inv * (c->collider->worldCenter() - bodyPos);
+        const Quaternion lr = inv * ct.rotation();
+        b.compound->addChildShape(Pose(lp, lr), c->shape.get());
+        c->childIndex = index++;
+        c->lastLocalPos = lp;
+        c->lastLocalRot = lr;
+        c->localStamp = std::max(StampsOf(ct, &bt).pose, bt.scaleStamp());
+        c->lastCenter = c->collider->center;
+    }
+    b.body->setCollisionShape(b.children.empty() ? static_cast<btCollisionShape*>(b.empty.get())
+                                                 : static_cast<btCollisionShape*>(b.compound.get()));
+    b.mass = -1;  // recompute inertia
+    b.shapeDirty = false;
+    if (was) addBodyToWorld(b);
+}
+
+void PhysicsWorld::Impl::addBodyToWorld(BodyProxy& b) {
+    if (b.inWorld) return;
+    world->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    b.inWorld = true;
+    b.body->setGravity(b.gravity ? world->getGravity() : btVector3(0, 0, 0));
+}
+
+void PhysicsWorld::Impl::removeBodyFromWorld(BodyProxy& b) {
+    if (!b.inWorld) return;
+    world->removeRigidBody(b.body.get());
+    b.inWorld = false;
+}
+
+void PhysicsWorld::Impl::syncBody(BodyProxy& b, float dt) {
+    Rigidbody& rb = *b.rb;
+    btRigidBody& body = *b.body;
+    const Transform& t = rb.transform();
+    if (b.shapeDirty) rebuildCompound(b);
+    // Child colliders that moved relative to the body (bones, re-placed parts).
+    for (ColliderProxy* c : b.children) {
+        const Transform& ct = c->collider->transform();
+        const uint64_t local = std::max(StampsOf(ct, &t).pose, t.scaleStamp());
+        if (local == c->localStamp && c->collider->center == c->lastCenter) continue;
+        c->localStamp = local;
+        c->lastCenter = c->collider->center;
+        const Quaternion inv = glm::inverse(t.rotation());
+        const Vector3 lp = inv * (c->collider->worldCenter() - t.position());
+        const Quaternion lr = inv * ct.rotation();
+        if (Differs(lp, c->lastLocalPos) || Differs(lr, c->lastLocalRot)) {
+            b.compound->updateChildTransform(c->childIndex, Pose(lp, lr), true);
+            c->lastLocalPos = lp;
+            c->lastLocalRot = lr;
+            if (b.inWorld) world->updateSingleAabb(&body);
+        }
+    }
+
+    const bool kinematic = rb.isKinematic;
+    const float mass = std::max(rb.mass, 1e-4f);
+    if (kinematic != b.kinematic || mass != b.mass) {
+        const bool readd = b.inWorld && kinematic != b.kinematic;
+        if (readd) removeBodyFromWorld(b);
+        if (kinematic) {
+            body.setMassProps(0.0f, btVector3(0, 0, 0));
+            body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            body.setActivationState(DISABLE_DEACTIVATION);
+            body.setLinearVelocity(btVector3(0, 0, 0));
+            body.setAngularVelocity(btVector3(0, 0, 0));
+        } else {
+            btVector3 inertia(0, 0, 0);
+            if (b.children.empty())
+                inertia = btVector3(mass, mass, mass) * 0.1f;
+            else
+                b.compound->calculateLocalInertia(mass, inertia);
+            body.setMassProps(mass, inertia);
+            body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+            if (body.getActivationState() == DISABLE_DEACTIVATION) body.forceActivationState(ACTIVE_TAG);
+            body.activate(true);
+        }
+        body.updateInertiaTensor();
+        if (kinematic != b.kinematic) {
+            b.followedStamp = 0;
+            b.moving = false;
+        }
+        b.kinematic = kinematic;
+        b.mass = mass;
+        b.constraints = -1;
+        if (readd) addBodyToWorld(b);
+    }
+    if (!b.inWorld) addBodyToWorld(b);
+    if (rb.useGravity != b.gravity) {
+        b.gravity = rb.useGravity;
+        body.setGravity(b.gravity ? world->getGravity() : btVector3(0, 0, 0));
+        body.activate(true);
+    }
+    if (rb.constraints != b.constraints) {
+        const int k = rb.constraints;
+        using namespace RigidbodyConstraints;
+        b.linearFactor = btVector3((k & FreezePositionX) ? 0.f : 1.f, (k & FreezePositionY) ? 0.f : 1.f,
+                                   (k & FreezePositionZ) ? 0.f : 1.f);
+        body.setLinearFactor(b.linearFactor);
+        body.setAngularFactor(btVector3((k & FreezeRotationX) ? 0.f : 1.f, (k & FreezeRotationY) ? 0.f : 1.f,
+                                        (k & FreezeRotationZ) ? 0.f : 1.f));
+        body.setLinearVelocity(body.getLinearVelocity() * b.linearFactor);
+        body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor());
+        b.constraints = k;
+    }
+
+    const uint64_t stamp = StampsOf(t).pose;
+    if (kinematic) {
+        b.prevPos = b.currPos;
+        b.prevRot = b.currRot;
+        if (stamp == b.followedStamp) {
+            // Standing still: whatever it was given to push with runs out.
+            if (b.moving && dt > 0.0f) {
+                body.setLinearVelocity(btVector3(0, 0, 0));
+                b.moving = false;
+            }
+            return;
+        }
+        b.followedStamp = stamp;
+        const Vector3 pos = t.position();
+        const Quaternion rot = t.rotation();
+        const btTransform tr = Pose(pos, rot);
+        if (dt > 0.0f) {
+            const btVector3 v = (tr.getOrigin() - body.getWorldTransform().getOrigin()) / dt;
+            body.setLinearVelocity(v);
+            b.moving = !v.fuzzyZero();
+        }
+        body.setWorldTransform(tr);
+        body.setInterpolationWorldTransform(tr);
+        world->updateSingleAabb(&body);
+        b.currPos = pos;
+        b.currRot = rot;
+        return;
+    }
+    // Something moved the transform since the last step: the body jumps there.
+    if (!b.written || stamp != b.writtenStamp) {
+        const Vector3 pos = t.position();
+        const Quaternion rot = t.rotation();
+        const btTransform tr = Pose(pos, rot);
+        body.setWorldTransform(tr);
+        body.setInterpolationWorldTransform(tr);
+        body.activate(true);
+        world->updateSingleAabb(&body);
+        b.prevPos = b.currPos = pos;
+        b.prevRot = b.currRot = rot;
+        b.writtenStamp = stamp;
+        b.written = true;
+    }
+    if (dt > 0.0f) {
+        if (rb.drag > 0.0f) body.setLinearVelocity(body.getLinearVelocity() * (1.0f / (1.0f + rb.drag * dt)));
+        if (rb.angularDrag > 0.0f)
+            body.setAngularVelocity(body.getAngularVelocity() * (1.0f / (1.0f + rb.angularDrag * dt)));
+    }
+}
+
+void PhysicsWorld::Impl::sync(float dt) {
+    for (auto& p : colliders) syncCollider(*p);
+    for (auto& b : bodies) syncBody(*b, dt);
+    syncCharacterJoints();
+    retired.clear();  // every compound now holds only live shapes
+    dirty = false;
+}
+
+void PhysicsWorld::Impl::writeBack() {
+    // Parents before children: writing a parent moves its children's world
+    // poses, so bodies nested in bodies (ragdoll bones) are written after it.
+    if (writeOrderDirty || writeOrderVersion != Transform::hierarchyVersion()) {
+        writeOrder.clear();
+        for (auto& bp : bodies) {
+            bp->depth = 0;
+            for (const Transform* t = bp->rb->transform().parent(); t; t = t->parent()) ++bp->depth;
+            writeOrder.push_back(bp.get());
+        }
+        std::stable_sort(writeOrder.begin(), writeOrder.end(),
+                         [](const BodyProxy* a, const BodyProxy* b) { return a->depth < b->depth; });
+        writeOrderVersion = Transform::hierarchyVersion();
+        writeOrderDirty = false;
+    }
+    for (BodyProxy* bp : writeOrder) {
+        BodyProxy& b = *bp;
+        if (!b.inWorld || b.kinematic) continue;
+        if (!b.body->isActive() && b.written) continue;
+        const btTransform& tr = b.body->getWorldTransform();
+        Transform& t = b.rb->transform();
+        t.setPosition(FromBt(tr.getOrigin()));
+        if (!b.rb->freezeRotation()) t.setRotation(FromBt(tr.getRotation()));
+    }
+    for (BodyProxy* bp : writeOrder) {
+        BodyProxy& b = *bp;
+        if (!b.inWorld || b.kinematic) continue;
+        const Transform& t = b.rb->transform();
+        const uint64_t stamp = StampsOf(t).pose;
+        b.prevPos = b.currPos;
+        b.prevRot = b.currRot;
+        if (!b.written || stamp != b.writtenStamp) {
+            if (t.parent()) {
+                b.currPos = t.position();
+                b.currRot = t.rotation();
+            } else {
+                b.currPos = t.localPosition();
+                b.currRot = t.localRotation();
+            }
+        }
+        b.writtenStamp = stamp;
+        b.written = true;
+    }
+}
+
+}  // namespace vex

@@ -1,0 +1,161 @@
+// Trigger volumes and the pair filter: which Bullet pairs may meet, and the
+// enter / exit events delivered from the contacts of each step.
+#include <algorithm>
+
+#include "platform/physics/PhysicsInternal.h"
+
+namespace vex {
+
+namespace {
+
+struct Filter : btOverlapFilterCallback {
+    const PhysicsWorld::Impl* w;
+    explicit Filter(const PhysicsWorld::Impl* impl) : w(impl) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        return w->pairAllowed(static_cast<const btCollisionObject*>(p0->m_clientObject),
+                              static_cast<const btCollisionObject*>(p1->m_clientObject));
+    }
+};
+
+// Trigger pairs are examined even when the body in them sleeps.
+struct Dispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (NodeOf(a)->trigger || NodeOf(b)->trigger) return true;
+        return btCollisionDispatcher::needsCollision(a, b);
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<btOverlapFilterCallback> MakePairFilter(const PhysicsWorld::Impl& w) {
+    return std::make_unique<Filter>(&w);
+}
+
+std::unique_ptr<btCollisionDispatcher> MakeDispatcher(btCollisionConfiguration* config) {
+    return std::make_unique<Dispatcher>(config);
+}
+
+Collider* PhysicsWorld::Impl::colliderOf(const btCollisionObject* o, int childIndex) const {
+    const PhysicsNode* n = NodeOf(o);
+    if (!n) return nullptr;
+    if (!n->isBody) return static_cast<const ColliderProxy*>(n)->collider;
+    const auto* b = static_cast<const BodyProxy*>(n);
+    if (childIndex < 0 || childIndex >= static_cast<int>(b->children.size())) {
+        return b->children.size() == 1 ? b->children[0]->collider : nullptr;
+    }
+    return b->children[static_cast<size_t>(childIndex)]->collider;
+}
+
+void PhysicsWorld::Impl::collidersOf(const btCollisionObject* o, std::vector<uint64_t>& out) const {
+    const PhysicsNode* n = NodeOf(o);
+    if (!n) return;
+    if (!n->isBody) {
+        out.push_back(static_cast<const ColliderProxy*>(n)->collider->instanceId());
+        return;
+    }
+    for (const ColliderProxy* c : static_cast<const BodyProxy*>(n)->children) out.push_back(c->collider->instanceId());
+}
+
+bool PhysicsWorld::Impl::pairAllowed(const btCollisionObject* a, const btCollisionObject* b) const {
+    const PhysicsNode* na = NodeOf(a);
+    const PhysicsNode* nb = NodeOf(b);
+    if (!na || !nb) return false;
+    if (na->attached && na->attached == nb->attached) return false;  // parts of one body
+    if (na->trigger || nb->trigger) {
+        if (!na->attached && !nb->attached) return false;  // two static volumes never meet
+    } else {
+        const bool dynA = na->isBody && !static_cast<const BodyProxy*>(na)->kinematic;
+        const bool dynB = nb->isBody && !static_cast<const BodyProxy*>(nb)->kinematic;
+        if (!dynA && !dynB) return false;
+    }
+    if (!jointIgnored.empty() && na->attached && nb->attached) {
+        const BodyProxy* x = na->attached;
+        const BodyProxy* y = nb->attached;
+        if (jointIgnored.count(x < y ? std::make_pair(x, y) : std::make_pair(y, x))) return false;
+    }
+    if (!ignored.empty()) {
+        std::vector<uint64_t> ca, cb;
+        collidersOf(a, ca);
+        collidersOf(b, cb);
+        for (uint64_t x : ca)
+            for (uint64_t y : cb)
+                if (ignored.count(x < y ? std::make_pair(x, y) : std::make_pair(y, x))) return false;
+    }
+    return true;
+}
+
+void PhysicsWorld::Impl::deliver(const Ref<Collider>& self, const Ref<Collider>& other, bool enter) {
+    Collider* s = self.get();
+    Collider* o = other.get();
+    if (!s || !o) return;
+    std::vector<Ref<Component>> targets;
+    for (auto& c : s->gameObject().components()) targets.emplace_back(c.get());
+    for (auto& r : targets) {
+        Component* c = r.get();
+        Collider* oc = other.get();
+        if (!c || !oc) continue;
+        if (enter)
+            c->OnTriggerEnter(*oc);
+        else
+            c->OnTriggerExit(*oc);
+    }
+}
+
+void PhysicsWorld::Impl::exitsOf(Collider& c) {
+    std::vector<Overlap> gone;
+    for (auto it = overlaps.begin(); it != overlaps.end();) {
+        if (it->second.a.get() == &c || it->second.b.get() == &c) {
+            gone.push_back(it->second);
+            it = overlaps.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& o : gone) {
+        deliver(o.a, o.b, false);
+        deliver(o.b, o.a, false);
+    }
+}
+
+void PhysicsWorld::Impl::updateTriggers() {
+    std::map<std::pair<uint64_t, uint64_t>, Overlap> now;
+    const int count = dispatcher->getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        const btCollisionObject* a = m->getBody0();
+        const btCollisionObject* b = m->getBody1();
+        if (!NodeOf(a)->trigger && !NodeOf(b)->trigger) continue;
+        for (int k = 0; k < m->getNumContacts(); ++k) {
+            const btManifoldPoint& pt = m->getContactPoint(k);
+            if (pt.getDistance() > 0.0f) continue;
+            Collider* ca = colliderOf(a, pt.m_index0);
+            Collider* cb = colliderOf(b, pt.m_index1);
+            if (!ca || !cb || ca == cb) continue;
+            if (!ca->isTrigger && !cb->isTrigger) continue;
+            // The trigger first, so its own object hears of the contact first.
+            if (!ca->isTrigger) std::swap(ca, cb);
+            now.emplace(PairKey(*ca, *cb), Overlap{Ref<Collider>(ca), Ref<Collider>(cb)});
+        }
+    }
+    std::vector<Overlap> exits, enters;
+    for (auto& [key, o] : overlaps)
+        if (!now.count(key)) exits.push_back(o);
+    for (auto& [key, o] : now)
+        if (!overlaps.count(key)) enters.push_back(o);
+    overlaps = std::move(now);
+    for (auto& o : exits) {
+        deliver(o.a, o.b, false);
+        deliver(o.b, o.a, false);
+    }
+    for (auto& o : enters) {
+        // A handler may have disabled one of the two meanwhile (its exit is out already).
+        Collider* a = o.a.get();
+        Collider* b = o.b.get();
+        if (!a || !b || !overlaps.count(PairKey(*a, *b))) continue;
+        deliver(o.a, o.b, true);
+        if (overlaps.count(PairKey(*a, *b))) deliver(o.b, o.a, true);
+    }
+}
+
+}  // namespace vex
