@@ -130,7 +130,8 @@ bool PosePlayer::bind(GameObject& owner, const std::string& avatar, const Animat
             if (const Clip* c = resolve(name, user)) states_[s].clips.emplace_back(th, c);
         if (!def.motion.leanClip.empty()) states_[s].lean = resolve(def.motion.leanClip, user);
     }
-    for (const AnimatorOverlayDef& o : controller->overlays) overlays_.push_back(Overlay{resolve(o.clip, "an overlay")});
+    for (const AnimatorOverlayDef& o : controller->overlays)
+        overlays_.push_back(Overlay{resolve(o.clip, "an overlay")});
     for (size_t i = 0; i < n; ++i)
         if (moved[i] && bones_[i]) animated_.push_back(static_cast<int>(i));
     ok_ = true;

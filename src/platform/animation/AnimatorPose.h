@@ -58,8 +58,7 @@ private:
     };
     void evalState(int state, float nt, const std::vector<float>& values, std::vector<Quaternion>& rot,
                    std::vector<Vector3>& pos) const;
-    void sample(const Clip& clip, float t, float weight, std::vector<Quaternion>& rot,
-                std::vector<Vector3>& pos) const;
+    void sample(const Clip& clip, float t, float weight, std::vector<Quaternion>& rot, std::vector<Vector3>& pos) const;
 
     std::string avatar_;
     const AnimatorController* controller_ = nullptr;

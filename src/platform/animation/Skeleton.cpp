@@ -3,10 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include <map>
 #include <mutex>
-
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/content/SceneFile.h"
 #include "platform/core/Files.h"
@@ -68,8 +67,9 @@ bool ShapeOf(const std::string& s, MeshShape& out) {
 
 bool RoleOf(const std::string& s, BodyRole& out) {
     static const std::pair<const char*, BodyRole> roles[] = {
-        {"Other", BodyRole::Other}, {"Outfit", BodyRole::Outfit},       {"Hair", BodyRole::Hair}, {"Eyes", BodyRole::Eyes},
-        {"Fur", BodyRole::Fur},     {"Underwear", BodyRole::Underwear}, {"Skin", BodyRole::Skin}};
+        {"Other", BodyRole::Other}, {"Outfit", BodyRole::Outfit}, {"Hair", BodyRole::Hair},
+        {"Eyes", BodyRole::Eyes},   {"Fur", BodyRole::Fur},       {"Underwear", BodyRole::Underwear},
+        {"Skin", BodyRole::Skin}};
     for (auto& [n, r] : roles)
         if (s == n) {
             out = r;
@@ -164,7 +164,8 @@ bool Skeleton::FromData(const Data& d, const std::string& name, const std::strin
         if (const Data* p = b.find("parent"); p && !(p->isString() && p->asString().empty()) && !p->isNull()) {
             if (!p->isString()) return rd.fail(where, "'parent' must name a bone");
             def.parent = out.boneIndex(p->asString());
-            if (def.parent < 0) return rd.fail(where, "unknown parent bone '" + p->asString() + "' (parents come first)");
+            if (def.parent < 0)
+                return rd.fail(where, "unknown parent bone '" + p->asString() + "' (parents come first)");
         }
         Vector3 euler(0.0f);
         if (!rd.vec3(b.find("position"), def.position, where, "position") ||
@@ -195,7 +196,8 @@ bool Skeleton::FromData(const Data& d, const std::string& name, const std::strin
                 return rd.fail(where, "'role' must be Skin, Outfit, Underwear, Hair, Eyes, Fur or Other");
             Vector3 pos(0.0f), rot(0.0f), scale(1.0f);
             if (!rd.vec3(p.find("position"), pos, where, "position") ||
-                !rd.vec3(p.find("rotation"), rot, where, "rotation") || !rd.vec3(p.find("scale"), scale, where, "scale"))
+                !rd.vec3(p.find("rotation"), rot, where, "rotation") ||
+                !rd.vec3(p.find("scale"), scale, where, "scale"))
                 return false;
             for (const char* flag : {"accent", "hair"}) {
                 const Data* f = p.find(flag);
@@ -250,7 +252,8 @@ bool ClipSet::FromData(const Data& d, const std::string& name, const std::string
                 if (!ReadKeys(rd, *k, track.rotation, w + " rotation", [](const Vector3& e) { return math::Euler(e); }))
                     return false;
             if (const Data* k = t.find("position"))
-                if (!ReadKeys(rd, *k, track.position, w + " position", [](const Vector3& p) { return p; })) return false;
+                if (!ReadKeys(rd, *k, track.position, w + " position", [](const Vector3& p) { return p; }))
+                    return false;
             clip.tracks.push_back(std::move(track));
         }
         out.index[clip.name] = static_cast<int>(out.clips.size());

@@ -1,10 +1,9 @@
 // Body parts placed on the bones; see SkinnedBody.h.
 #include "platform/animation/SkinnedBody.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <mutex>
 #include <set>
-
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/animation/Animator.h"
 #include "platform/content/TypeRegistry.h"
@@ -121,8 +120,8 @@ const std::vector<PosedPart>& SkinnedBody::Evaluate() {
                 }
             if (hair_) {
                 if (!hair_->gameObject().activeInHierarchy()) continue;
-                const Matrix4 anchor = hair_->parent() == bones_[b] ? world_[b] * LocalMatrix(*hair_)
-                                                                    : hair_->localToWorldMatrix();
+                const Matrix4 anchor =
+                    hair_->parent() == bones_[b] ? world_[b] * LocalMatrix(*hair_) : hair_->localToWorldMatrix();
                 out_.push_back(PosedPart{part.shape, part.role, part.accent, anchor * part.local, part.bone, true});
                 continue;
             }

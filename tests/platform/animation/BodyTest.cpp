@@ -10,6 +10,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/animation/SkinnedBody.h"
 #include "platform/content/SceneFile.h"
+#include "platform/content/TypeRegistry.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -18,6 +19,20 @@
 using namespace vex;
 
 namespace {
+
+// Receives the Player controller's animation events.
+class StepProbe : public Component {
+public:
+    int steps = 0, breaths = 0;
+    void DoFootStepsSound(float) { ++steps; }
+    void DoLightBreathing() { ++breaths; }
+    void DoLightBreathingWhenIdle() {}
+};
+VEX_COMPONENT(StepProbe, Component) {
+    t.method("DoFootStepsSound", &StepProbe::DoFootStepsSound);
+    t.method("DoLightBreathing", &StepProbe::DoLightBreathing);
+    t.method("DoLightBreathingWhenIdle", &StepProbe::DoLightBreathingWhenIdle);
+}
 
 float AngleBetween(const Quaternion& a, const Quaternion& b) {
     return glm::degrees(2.0f * std::acos(std::min(1.0f, std::fabs(glm::dot(a, b)))));
@@ -178,7 +193,8 @@ TEST(Bodies, StatesPoseTheBonesAndTransitionsBlend) {
     Play(&a, 0.3f);
     EXPECT_LT(leftHand->position().y, h.bone("LeftArm")->position().y - 0.3f);
 
-    // Running swings the legs through the cycle.
+    // Running swings the legs through the cycle; the footstep events keep firing.
+    auto* probe = h.root->AddComponent<StepProbe>();
     a.SetFloat("Forward", 1.0f);
     Play(&a, 0.5f);
     ASSERT_EQ(a.currentStateName(), "Grounded");
@@ -190,7 +206,9 @@ TEST(Bodies, StatesPoseTheBonesAndTransitionsBlend) {
         lo = std::min(lo, signedX);
         hi = std::max(hi, signedX);
     }
-    EXPECT_GT(hi - lo, 60.0f);  // the run's thigh swings about +-45 degrees
+    EXPECT_GT(hi - lo, 60.0f);   // the run's thigh swings about +-45 degrees
+    EXPECT_GE(probe->steps, 2);  // two per 1 s cycle, over 1.5 s of the state
+    EXPECT_GE(probe->breaths, 1);
 
     // Sitting down: half-way through the 0.2 s cross-fade the hips are half-way down.
     a.SetFloat("Forward", 0.0f);
