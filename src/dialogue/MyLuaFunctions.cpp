@@ -45,14 +45,27 @@ void setCut(Engine& engine, bool down) {
 }  // namespace
 
 const std::array<const char*, 21>& MyLuaFunctions::RegisteredNames() {
-    static const std::array<const char*, 21> names = {
-        "IsTibuDead",           "EnoughMoneyToReviveTibu",        "EasterEggChallengeAccomplished",
-        "MercenariesAccomplishedLevel", "BuyCatFoodAmount",       "AddCatFoodAmount",
-        "IsCurrentPlayerArrested",      "IsCurrentPlayerNormalState", "HasPlayerFlirtAbility",
-        "AIShouldFollowPlayer",         "AIShouldStopFollowPlayer",   "AIShouldStopFollowPlayerDynamic",
-        "AIShouldGetHandcuffedByPlayer", "AIGetLegcuffedByPlayer",    "CanAIGetLegcuffedByPlayer",
-        "IsNextChairCloseEnough",       "AIShouldSitDown",            "AIShouldGetReleasedByPlayer",
-        "IsAISitting",                  "CanAIGetExecuted",           "AIShouldGetExecuted"};
+    static const std::array<const char*, 21> names = {"IsTibuDead",
+                                                      "EnoughMoneyToReviveTibu",
+                                                      "EasterEggChallengeAccomplished",
+                                                      "MercenariesAccomplishedLevel",
+                                                      "BuyCatFoodAmount",
+                                                      "AddCatFoodAmount",
+                                                      "IsCurrentPlayerArrested",
+                                                      "IsCurrentPlayerNormalState",
+                                                      "HasPlayerFlirtAbility",
+                                                      "AIShouldFollowPlayer",
+                                                      "AIShouldStopFollowPlayer",
+                                                      "AIShouldStopFollowPlayerDynamic",
+                                                      "AIShouldGetHandcuffedByPlayer",
+                                                      "AIGetLegcuffedByPlayer",
+                                                      "CanAIGetLegcuffedByPlayer",
+                                                      "IsNextChairCloseEnough",
+                                                      "AIShouldSitDown",
+                                                      "AIShouldGetReleasedByPlayer",
+                                                      "IsAISitting",
+                                                      "CanAIGetExecuted",
+                                                      "AIShouldGetExecuted"};
     return names;
 }
 

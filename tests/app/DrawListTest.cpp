@@ -72,10 +72,10 @@ TEST_F(ViewFixture, CullsWhatTheCameraCannotSee) {
 
 TEST_F(ViewFixture, OpaqueRunsShareAMeshAndGoNearestFirst) {
     DrawList list;
-    list.add(MeshShape::Sphere, at({0, 0, 30}), Color{1, 1, 1, 1}, true);  // 0
-    list.add(MeshShape::Box, at({0, 0, 20}), Color{1, 1, 1, 1}, true);     // 1
-    list.add(MeshShape::Sphere, at({1, 0, 5}), Color{1, 1, 1, 1}, true);   // 2
-    list.add(MeshShape::Box, at({0, 0, 8}), Color{1, 1, 1, 1}, true);      // 3
+    list.add(MeshShape::Sphere, at({0, 0, 30}), Color{1, 1, 1, 1}, true);                              // 0
+    list.add(MeshShape::Box, at({0, 0, 20}), Color{1, 1, 1, 1}, true);                                 // 1
+    list.add(MeshShape::Sphere, at({1, 0, 5}), Color{1, 1, 1, 1}, true);                               // 2
+    list.add(MeshShape::Box, at({0, 0, 8}), Color{1, 1, 1, 1}, true);                                  // 3
     list.add(MeshShape::Box, glm::scale(at({0, 1, 12}), Vector3(-1, 1, 1)), Color{1, 1, 1, 1}, true);  // 4, mirrored
     list.add(MeshShape::Sphere, at({0, 0, 9}), Color{1, 1, 1, 0.5f}, true);  // 5, transparent: not opaque
     list.add(MeshShape::Box, at({0, 0, -9}), Color{1, 1, 1, 1}, true);       // 6, behind
@@ -107,14 +107,14 @@ TEST_F(ViewFixture, TransparentItemsGoBackToFront) {
 }
 
 TEST(ShadowCasters, OnlyOpaqueCastersInsideTheLightsVolume) {
-    const Matrix4 light =
-        glm::ortho(-10.0f, 10.0f, -10.0f, 10.0f, 0.1f, 50.0f) * glm::lookAt(Vector3(0, 20, 0), Vector3(0), Vector3(0, 0, 1));
+    const Matrix4 light = glm::ortho(-10.0f, 10.0f, -10.0f, 10.0f, 0.1f, 50.0f) *
+                          glm::lookAt(Vector3(0, 20, 0), Vector3(0), Vector3(0, 0, 1));
     DrawList list;
-    list.add(MeshShape::Box, at({0, 0, 0}), Color{1, 1, 1, 1}, true);       // 0 casts
-    list.add(MeshShape::Box, at({3, 0, 0}), Color{1, 1, 1, 1}, false);      // 1 does not cast
-    list.add(MeshShape::Box, at({0, 0, 3}), Color{1, 1, 1, 0.3f}, true);    // 2 see-through
-    list.add(MeshShape::Box, at({30, 0, 0}), Color{1, 1, 1, 1}, true);      // 3 outside the map
-    list.add(MeshShape::Sphere, at({-4, 0, 2}), Color{1, 1, 1, 1}, true);   // 4 casts
+    list.add(MeshShape::Box, at({0, 0, 0}), Color{1, 1, 1, 1}, true);      // 0 casts
+    list.add(MeshShape::Box, at({3, 0, 0}), Color{1, 1, 1, 1}, false);     // 1 does not cast
+    list.add(MeshShape::Box, at({0, 0, 3}), Color{1, 1, 1, 0.3f}, true);   // 2 see-through
+    list.add(MeshShape::Box, at({30, 0, 0}), Color{1, 1, 1, 1}, true);     // 3 outside the map
+    list.add(MeshShape::Sphere, at({-4, 0, 2}), Color{1, 1, 1, 1}, true);  // 4 casts
     DrawOrder order;
     OrderShadowCasters(list, Frustum::FromMatrix(light), order);
     std::vector<int> items = order.items;

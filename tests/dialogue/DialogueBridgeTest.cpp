@@ -30,8 +30,12 @@ struct RecordingAgent : NpcAgentBridge {
     void setTarget(GameObject& npc, Transform* target) override {
         calls.push_back("target " + npc.name() + " " + (target ? target->gameObject().name() : "none"));
     }
-    void showHandcuffs(GameObject& npc, bool shown) override { calls.push_back("handcuffs " + npc.name() + (shown ? " on" : " off")); }
-    void showDuckTape(GameObject& npc, bool shown) override { calls.push_back("tape " + npc.name() + (shown ? " on" : " off")); }
+    void showHandcuffs(GameObject& npc, bool shown) override {
+        calls.push_back("handcuffs " + npc.name() + (shown ? " on" : " off"));
+    }
+    void showDuckTape(GameObject& npc, bool shown) override {
+        calls.push_back("tape " + npc.name() + (shown ? " on" : " off"));
+    }
     void seatOnChair(GameObject& npc, GameObject& chair, float) override {
         calls.push_back("seat " + npc.name() + " on " + chair.name());
         if (auto* m = npc.GetComponent<ThirdPersonCharacter>()) m->m_SitPose1 = true;
@@ -98,7 +102,8 @@ TEST_F(Bridge, RegistersAllNamesInOrderAndHandsThemOverOnDisable) {
     next->SetActive(false);
     auto* second = next->AddComponent<MyLuaFunctions>();
     next->SetActive(true);
-    EXPECT_TRUE(logged("Conversation function 'AIShouldFollowPlayer' is already registered; the new registration is ignored"));
+    EXPECT_TRUE(
+        logged("Conversation function 'AIShouldFollowPlayer' is already registered; the new registration is ignored"));
     // ... and takes the names once the first is disabled and it is enabled again.
     first->setEnabled(false);
     for (const char* n : names) EXPECT_FALSE(c.IsRegistered(n)) << n;
@@ -388,7 +393,8 @@ TEST_F(TalkScene, ATriggerWithNothingToPlayLeavesTheScreenAlone) {
     EXPECT_FALSE(engine.system<ConversationEngine>().isConversationActive());
     EXPECT_TRUE(girl->GetComponent<NavMeshAgent>()->enabled());
     EXPECT_FALSE(girl->GetComponent<ConversationTrigger>()->enabled());
-    EXPECT_TRUE(logged("Conversation trigger on 'Schoolgirl_1_AI' has nothing to play ('Missing Talk' is not in a "
-                       "loaded database)"));
+    EXPECT_TRUE(
+        logged("Conversation trigger on 'Schoolgirl_1_AI' has nothing to play ('Missing Talk' is not in a "
+               "loaded database)"));
     EXPECT_TRUE(engine.Find("MainCamera")->GetComponent<Camera>()->enabled());
 }

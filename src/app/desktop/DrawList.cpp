@@ -249,9 +249,8 @@ void OrderTransparent(const DrawList& list, const Frustum& view, const Vector3& 
         distance[i] = distanceSquared(it.centre, eye);
         out.items.push_back(i);
     }
-    std::sort(out.items.begin(), out.items.end(), [&](int a, int b) {
-        return distance[a] != distance[b] ? distance[a] > distance[b] : a < b;
-    });
+    std::sort(out.items.begin(), out.items.end(),
+              [&](int a, int b) { return distance[a] != distance[b] ? distance[a] > distance[b] : a < b; });
     cutRuns(list, out);
 }
 

@@ -20,7 +20,7 @@ struct DrawItem {
     Matrix4 model{1};
     Color color{1, 1, 1, 1};
     bool castShadows = true;
-    Vector3 centre{0};    // bounding sphere in the world
+    Vector3 centre{0};  // bounding sphere in the world
     float radius = 0;
     bool mirrored = false;  // the model flips handedness (a negative scale)
 

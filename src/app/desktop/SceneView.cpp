@@ -43,9 +43,9 @@ SceneView MakeSceneView(Engine& engine, int width, int height) {
     const Matrix4 camWorld = glm::translate(Matrix4(1), v.position) * glm::mat4_cast(rotation);
     v.view = glm::scale(Matrix4(1), Vector3(1, 1, -1)) * glm::inverse(camWorld);
     const float aspect = static_cast<float>(std::max(width, 1)) / static_cast<float>(std::max(height, 1));
-    v.projection = ortho ? glm::ortho(-orthoSize * aspect, orthoSize * aspect, -orthoSize, orthoSize, v.nearClip,
-                                      v.farClip)
-                         : glm::perspective(glm::radians(v.fieldOfView), aspect, v.nearClip, v.farClip);
+    v.projection =
+        ortho ? glm::ortho(-orthoSize * aspect, orthoSize * aspect, -orthoSize, orthoSize, v.nearClip, v.farClip)
+              : glm::perspective(glm::radians(v.fieldOfView), aspect, v.nearClip, v.farClip);
     v.viewProjection = v.projection * v.view;
     return v;
 }

@@ -34,7 +34,7 @@ struct SceneLight {
     LightShadows contentShadows = LightShadows::None;  // what the scene's light asks for
     LightShadows shadows = LightShadows::None;         // what is drawn (capped by the quality setting)
     std::vector<Vector3> pointPositions, pointColors;  // at most kMaxPointLights
-    Matrix4 lightViewProjection{1};                   // world to shadow-map clip space
+    Matrix4 lightViewProjection{1};                    // world to shadow-map clip space
 };
 
 constexpr int kMaxPointLights = 4;

@@ -100,8 +100,7 @@ void ShaderProgram::set(const char* name, const Matrix4& m) {
 }
 
 void ShaderProgram::set(const char* name, const std::vector<Vector3>& values) {
-    if (!values.empty())
-        glUniform3fv(uniform(name), static_cast<GLsizei>(values.size()), glm::value_ptr(values[0]));
+    if (!values.empty()) glUniform3fv(uniform(name), static_cast<GLsizei>(values.size()), glm::value_ptr(values[0]));
 }
 
 }  // namespace vex

@@ -113,8 +113,8 @@ void PhysicsWorld::Impl::syncCharacterJoints() {
         j.constraint = std::make_unique<btConeTwistConstraint>(*a->body, *b->body, frameA, frameB);
         const float twist = std::max(std::abs(cj.lowTwistLimit), std::abs(cj.highTwistLimit));
         const float softness = cj.swingLimitSpring.spring > 0.0f ? 0.8f : 1.0f;
-        j.constraint->setLimit(cj.swing2Limit * math::kDeg2Rad, cj.swing1Limit * math::kDeg2Rad,
-                               twist * math::kDeg2Rad, softness);
+        j.constraint->setLimit(cj.swing2Limit * math::kDeg2Rad, cj.swing1Limit * math::kDeg2Rad, twist * math::kDeg2Rad,
+                               softness);
         world->addConstraint(j.constraint.get(), !cj.enableCollision);
         j.builtA = ra;
         j.builtB = rbB;

@@ -33,7 +33,8 @@ std::string Hex(std::string_view bytes) {
 
 std::string FromHex(std::string_view hex) {
     std::string out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        out += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
     return out;
 }
 
@@ -90,8 +91,13 @@ TEST(CodecTest, Aes256EcbKnownAnswerPaddingAndFaults) {
 TEST(CodecTest, Base64ReferenceVectorsAndRoundTrips) {
     // RFC 4648, section 10.
     const std::pair<const char*, const char*> cases[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& [bytes, text] : cases) {
         EXPECT_EQ(Base64Encode(bytes), text);
@@ -118,11 +124,9 @@ TEST(CodecTest, Base64RefusesWhatIsNotStrictlyBase64) {
         "Zg==Zm9v",  // fill before the end
         "Zm9v----",  // trailing dashes, which OpenSSL alone would drop
         "Zm9v    ",  // white space
-        "    Zm9v",
-        "Zm 9",
-        "Zm9-",      // the URL-safe alphabet
-        "Zm9_",
-        "Zm9\xc3",
+        "    Zm9v", "Zm 9",
+        "Zm9-",  // the URL-safe alphabet
+        "Zm9_",     "Zm9\xc3",
     };
     for (const char* text : cases) {
         std::string bytes = "kept";
@@ -163,16 +167,28 @@ TEST(CodecTest, JsonWriterWritesWhatTheLibraryDumpWrites) {
     w.endObject();
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
     j["a"] = -9223372036854775807LL - 1;
-    j["list"] = nlohmann::ordered_json::array({"x", nlohmann::ordered_json::object(), nlohmann::ordered_json::array(),
-                                               nullptr, false});
+    j["list"] = nlohmann::ordered_json::array(
+        {"x", nlohmann::ordered_json::object(), nlohmann::ordered_json::array(), nullptr, false});
     j["quote\"key"] = true;
     j["n"] = nullptr;
     EXPECT_EQ(out, j.dump());
 
     // Texts: escapes, control characters, UTF-8 both valid and broken.
-    const std::string texts[] = {"",       "plain",          "q\"b\\s/",         "\b\f\n\r\t",     std::string("\0\x01\x1f\x7f", 4),
-                                 "ümlaut €", "\xf0\x9f\x98\x80", "\xc3",             "a\xff" "b",       "\xed\xa0\x80",
-                                 "\xc0\xaf", "\xf4\x90\x80\x80", "\xe2\x82",         "x\xe2\x82y"};
+    const std::string texts[] = {"",
+                                 "plain",
+                                 "q\"b\\s/",
+                                 "\b\f\n\r\t",
+                                 std::string("\0\x01\x1f\x7f", 4),
+                                 "ümlaut €",
+                                 "\xf0\x9f\x98\x80",
+                                 "\xc3",
+                                 "a\xff"
+                                 "b",
+                                 "\xed\xa0\x80",
+                                 "\xc0\xaf",
+                                 "\xf4\x90\x80\x80",
+                                 "\xe2\x82",
+                                 "x\xe2\x82y"};
     for (const auto& t : texts) {
         std::string s;
         JsonWriter(s).string(t);

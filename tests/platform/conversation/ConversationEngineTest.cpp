@@ -81,15 +81,18 @@ TEST(ConversationDatabase, RefusesBrokenFilesNamingTheFileAndTheEntry) {
          "conversation 'T' entry 1: links to missing entry 9"},
         {"unknown actor", head + R"J({"id": 0, "links": [1]}, {"id": 1, "actor": "Cat", "text": "x"}]}]})J",
          "conversation 'T' entry 1: unknown actor 'Cat'"},
-        {"unknown host function", head + R"J({"id": 0, "links": [1]}, {"id": 1, "text": "x", "script": "AIShouldFly()"}]}]})J",
+        {"unknown host function",
+         head + R"J({"id": 0, "links": [1]}, {"id": 1, "text": "x", "script": "AIShouldFly()"}]}]})J",
          "conversation 'T' entry 1 script: calls unknown function 'AIShouldFly'"},
         {"unknown function in a condition",
          head + R"J({"id": 0, "links": [1]}, {"id": 1, "text": "x", "condition": "Variable['a'] and Nope(1)"}]}]})J",
          "entry 1 condition: calls unknown function 'Nope'"},
         {"Lua syntax error", head + R"J({"id": 0, "links": [1]}, {"id": 1, "text": "x", "script": "if then"}]}]})J",
          "conversation 'T' entry 1 script:"},
-        {"entry 0 missing", head + R"J({"id": 1, "text": "x"}]}]})J", "conversation 'T': the first entry must be entry 0"},
-        {"duplicate id", head + R"J({"id": 0, "links": [1]}, {"id": 0}]}]})J", "conversation 'T' entry 0: the id is used twice"},
+        {"entry 0 missing", head + R"J({"id": 1, "text": "x"}]}]})J",
+         "conversation 'T': the first entry must be entry 0"},
+        {"duplicate id", head + R"J({"id": 0, "links": [1]}, {"id": 0}]}]})J",
+         "conversation 'T' entry 0: the id is used twice"},
         {"unknown key", head + R"J({"id": 0, "txet": "x"}]}]})J", "entry 0: unknown key 'txet'"},
         {"nesting too deep", std::string(40, '[') + std::string(40, ']'), "nested deeper than 16 levels"},
     };
@@ -204,8 +207,9 @@ TEST_F(EngineFixture, AFailingScriptEndsTheConversationAndSaysWhere) {
         const char* where;
         const char* why;
     };
-    for (const Case& k : {Case{"Broken", "Conversation 'Broken' entry 2: script stopped", "attempt to index a nil value"},
-                          Case{"Spin", "Conversation 'Spin' entry 0: script stopped", "instruction budget of"}}) {
+    for (const Case& k :
+         {Case{"Broken", "Conversation 'Broken' entry 2: script stopped", "attempt to index a nil value"},
+          Case{"Spin", "Conversation 'Spin' entry 0: script stopped", "instruction budget of"}}) {
         events.clear();
         Log::ClearCapture();
         ASSERT_TRUE(c.StartConversation(k.title));

@@ -45,8 +45,9 @@ TEST(LuaSandbox, RefusesEverythingOutsideTheConversationSubset) {
     }
     // What conversation scripts do use still works.
     Data r;
-    ASSERT_TRUE(runs(lua, "local t = {} table.insert(t, math.floor(2.7)) return string.format('%d-%s', t[1], tostring(true))",
-                     nullptr, &r));
+    ASSERT_TRUE(
+        runs(lua, "local t = {} table.insert(t, math.floor(2.7)) return string.format('%d-%s', t[1], tostring(true))",
+             nullptr, &r));
     EXPECT_EQ(r.asString(), "2-true");
 }
 

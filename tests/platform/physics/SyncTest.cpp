@@ -11,7 +11,7 @@ protected:
     float SeenAt(unsigned mask = Physics::AllLayers) {
         RaycastHit hit;
         return Physics::Raycast(engine, Vector3(0, 0, -10), Vector3(0, 0, 1), 40.0f, hit, mask) ? hit.distance - 10
-                                                                                                 : -1.0f;
+                                                                                                : -1.0f;
     }
 };
 
