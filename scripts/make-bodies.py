@@ -57,7 +57,7 @@ HUMANOID = [
 ]
 
 
-def part(bone, shape, role, pos, scale, rot=(0, 0, 0), accent=False, hair=False):
+def part(bone, shape, role, pos, scale, rot=(0, 0, 0), accent=False, hair=False, detail=False):
     p = {"bone": bone, "shape": shape, "role": role, "position": r(pos), "scale": r(scale)}
     if any(rot):
         p["rotation"] = r(rot)
@@ -65,30 +65,30 @@ def part(bone, shape, role, pos, scale, rot=(0, 0, 0), accent=False, hair=False)
         p["accent"] = True
     if hair:
         p["hair"] = True
+    if detail:
+        p["detail"] = True
     return p
 
 
 def humanoid_parts():
     P = []
     P.append(part("Hips", "Cone", "Outfit", (0, 0.1, 0), (0.5, 0.5, 0.3), (90, 0, 0), accent=True))  # skirt
-    P.append(part("Hips", "Box", "Underwear", (0, -0.03, 0), (0.2, 0.09, 0.15)))
-    P.append(part("Spine", "Capsule", "Outfit", (0, 0.06, 0), (0.28, 0.1, 0.19)))
-    P.append(part("Spine1", "Capsule", "Outfit", (0, 0.06, 0), (0.31, 0.1, 0.2)))
+    P.append(part("Hips", "Box", "Underwear", (0, -0.03, 0), (0.2, 0.09, 0.15), detail=True))
+    P.append(part("Spine1", "Capsule", "Outfit", (0, 0.0, 0), (0.3, 0.15, 0.2)))
     P.append(part("Spine2", "Capsule", "Outfit", (0, 0.07, 0), (0.35, 0.11, 0.22)))
-    P.append(part("Spine2", "Sphere", "Outfit", (0, 0.13, 0.1), (0.14, 0.07, 0.06), accent=True))  # ribbon
+    P.append(part("Spine2", "Sphere", "Outfit", (0, 0.13, 0.1), (0.14, 0.07, 0.06), accent=True, detail=True))  # ribbon
     for side, s in (("Left", -1), ("Right", 1)):
-        P.append(part(side + "Shoulder", "Sphere", "Outfit", (s * 0.07, 0, 0), (0.14, 0.1, 0.12)))
         P.append(part(side + "Arm", "Capsule", "Outfit", (s * 0.13, 0, 0), (0.09, 0.14, 0.09), (0, 0, 90)))
         fore = side + "ForeArm"
         P.append(part(fore, "Capsule", "Skin", (s * 0.12, 0, 0), (0.075, 0.13, 0.075), (0, 0, 90)))
-        P.append(part(side + "Hand", "Sphere", "Skin", (s * 0.06, 0, 0), (0.1, 0.05, 0.08)))
+        P.append(part(side + "Hand", "Sphere", "Skin", (s * 0.06, 0, 0), (0.1, 0.05, 0.08), detail=True))
         P.append(part(side + "UpLeg", "Capsule", "Skin", (0, -0.21, 0), (0.13, 0.22, 0.13)))
         P.append(part(side + "Leg", "Capsule", "Skin", (0, -0.2, 0), (0.1, 0.21, 0.1)))
         P.append(part(side + "Foot", "Box", "Other", (0, -0.03, 0.05), (0.09, 0.07, 0.21), accent=True))  # shoes
     P.append(part("Neck", "Sphere", "Skin", (0, 0.05, 0), (0.08, 0.12, 0.08)))
     P.append(part("Head", "Sphere", "Skin", (0, 0.1, 0), (0.22, 0.25, 0.22)))
-    P.append(part("Head", "Sphere", "Eyes", (-0.045, 0.1, 0.102), (0.04, 0.045, 0.02)))
-    P.append(part("Head", "Sphere", "Eyes", (0.045, 0.1, 0.102), (0.04, 0.045, 0.02)))
+    P.append(part("Head", "Sphere", "Eyes", (-0.045, 0.1, 0.102), (0.04, 0.045, 0.02), detail=True))
+    P.append(part("Head", "Sphere", "Eyes", (0.045, 0.1, 0.102), (0.04, 0.045, 0.02), detail=True))
     P.append(part("Head", "Sphere", "Hair", (0, 0.135, -0.02), (0.25, 0.25, 0.24), hair=True))
     P.append(part("Head", "Capsule", "Hair", (0, -0.06, -0.1), (0.22, 0.17, 0.08), hair=True))
     return P
@@ -117,7 +117,7 @@ def cat_parts():
     P.append(part("CatHead", "Sphere", "Fur", (0, 0, 0), (0.17, 0.15, 0.16)))
     for s in (-1, 1):
         P.append(part("CatHead", "Cone", "Fur", (s * 0.05, 0.19, 0), (0.06, 0.06, 0.08), (90, 0, 0), accent=True))
-        P.append(part("CatHead", "Sphere", "Eyes", (s * 0.035, 0.02, 0.075), (0.03, 0.03, 0.015)))
+        P.append(part("CatHead", "Sphere", "Eyes", (s * 0.035, 0.02, 0.075), (0.03, 0.03, 0.015), detail=True))
     for leg in ("CatFrontLeftLeg", "CatFrontRightLeg", "CatBackLeftLeg", "CatBackRightLeg"):
         P.append(part(leg, "Cylinder", "Fur", (0, -0.075, 0), (0.045, 0.075, 0.045)))
     P.append(part("CatTail1", "Capsule", "Fur", (0, 0.05, -0.03), (0.035, 0.07, 0.035), (-30, 0, 0), accent=True))

@@ -7,6 +7,8 @@
 //     bodies against the same characters drawn as fixed figures (no skeleton,
 //     no pose), in the same run. Goal: within 1.3x. Needs a display:
 //       xvfb-run -s "-screen 0 1280x720x24" build/bin/bench_bodies
+//     On a shared machine interleave the two for a fair ratio:
+//       ... --benchmark_filter=WindowFrame --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

@@ -109,6 +109,7 @@ protected:
             if (r.width * r.height < 0.5f * kW * kH) widgets.push_back(r);
         }
         for (const PosedPart& p : body->Evaluate()) {
+            if (p.detail) continue;  // left out by the renderer when the camera is far
             int x = 0, y = 0;
             // Hair is probed near the top of its piece, which the head does not hide.
             const Vector3 at = p.hair ? Vector3(p.world * glm::vec4(0, 0.4f, 0, 1)) : Vector3(p.world[3]);

@@ -181,7 +181,8 @@ bool Skeleton::FromData(const Data& d, const std::string& name, const std::strin
             const Data& p = parts->asArray()[i];
             const std::string where = "part " + std::to_string(i);
             if (!p.isObject()) return rd.fail(where, "must be an object");
-            if (!rd.keys(p, {"bone", "shape", "role", "position", "rotation", "scale", "accent", "hair"}, where))
+            if (!rd.keys(p, {"bone", "shape", "role", "position", "rotation", "scale", "accent", "hair", "detail"},
+                         where))
                 return false;
             BodyPartDef def;
             const Data* bone = p.find("bone");
@@ -199,12 +200,13 @@ bool Skeleton::FromData(const Data& d, const std::string& name, const std::strin
                 !rd.vec3(p.find("rotation"), rot, where, "rotation") ||
                 !rd.vec3(p.find("scale"), scale, where, "scale"))
                 return false;
-            for (const char* flag : {"accent", "hair"}) {
+            for (const char* flag : {"accent", "hair", "detail"}) {
                 const Data* f = p.find(flag);
                 if (f && !f->isBool()) return rd.fail(where, std::string("'") + flag + "' must be true or false");
             }
             def.accent = p.find("accent") && p.find("accent")->asBool();
             def.hair = p.find("hair") && p.find("hair")->asBool();
+            def.detail = p.find("detail") && p.find("detail")->asBool();
             def.local = glm::translate(Matrix4(1.0f), pos) * glm::mat4_cast(math::Euler(rot)) *
                         glm::scale(Matrix4(1.0f), scale);
             out.parts.push_back(def);

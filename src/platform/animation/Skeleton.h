@@ -4,7 +4,8 @@
 //
 //   skeleton: {"bones": [{"name": "Hips", "parent": "", "position": [0, 0.92, 0]}, ...],
 //              "parts": [{"bone": "Head", "shape": "Sphere", "role": "Skin", "position": [...],
-//                         "rotation": [...], "scale": [...], "accent": false, "hair": false}, ...]}
+//                         "rotation": [...], "scale": [...], "accent": false, "hair": false,
+//                         "detail": false}, ...]}
 //   clips:    {"skeleton": "Humanoid",
 //              "clips": [{"name": "Walk", "tracks": {"LeftUpLeg": {"rotation": [[t, x, y, z], ...],
 //                                                                  "position": [[t, x, y, z], ...]}}}]}
@@ -44,6 +45,7 @@ struct BodyPartDef {
     BodyRole role = BodyRole::Skin;
     bool accent = false;  // the texture's second colour (ribbon, stripes, shoes)
     bool hair = false;    // drawn at the hair root ("SuperParent") when the head has one
+    bool detail = false;  // small enough to leave out far from the camera
     Matrix4 local{1.0f};
 };
 

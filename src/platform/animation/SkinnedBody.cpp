@@ -122,11 +122,13 @@ const std::vector<PosedPart>& SkinnedBody::Evaluate() {
                 if (!hair_->gameObject().activeInHierarchy()) continue;
                 const Matrix4 anchor =
                     hair_->parent() == bones_[b] ? world_[b] * LocalMatrix(*hair_) : hair_->localToWorldMatrix();
-                out_.push_back(PosedPart{part.shape, part.role, part.accent, anchor * part.local, part.bone, true});
+                out_.push_back(
+                    PosedPart{part.shape, part.role, part.accent, anchor * part.local, part.bone, true, part.detail});
                 continue;
             }
         }
-        out_.push_back(PosedPart{part.shape, part.role, part.accent, world_[b] * part.local, part.bone, part.hair});
+        out_.push_back(
+            PosedPart{part.shape, part.role, part.accent, world_[b] * part.local, part.bone, part.hair, part.detail});
     }
     return out_;
 }

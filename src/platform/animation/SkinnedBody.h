@@ -26,8 +26,9 @@ struct PosedPart {
     BodyRole role;
     bool accent;
     Matrix4 world;
-    int bone;   // the skeleton bone it belongs to
-    bool hair;  // placed on the hair root
+    int bone;     // the skeleton bone it belongs to
+    bool hair;    // placed on the hair root
+    bool detail;  // may be left out far from the camera
 };
 
 class SkinnedBody : public Component {
