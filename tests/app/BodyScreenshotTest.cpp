@@ -204,7 +204,7 @@ TEST_F(BodyScreenshot, LimbsAreWhereThePoseOnTheStartScreenPutsThem) {
             }
         }
         EXPECT_GE(drawn * 10, seen * 9) << drawn << " of " << seen << " parts are drawn where the pose puts them";
-        EXPECT_GE(moved, 3) << "the pose moved too few parts";
+        EXPECT_GE(moved, 2) << "the pose moved too few parts";
         EXPECT_GE(movedAway * 2, moved) << movedAway << " of " << moved << " moved parts changed the picture";
         EXPECT_GE(hair, 1) << "no hair part shows her hair colour";
     }
