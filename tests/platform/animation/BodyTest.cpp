@@ -279,6 +279,23 @@ TEST(Bodies, RagdollSwitchLeavesTheBonesToPhysics) {
     EXPECT_GT(AngleBetween(arm->localRotation(), set), 5.0f);
 }
 
+TEST(Bodies, ChangingTheAvatarRebindsTheBones) {
+    // The outfit code hands the shown cut's skeleton description to the animator.
+    Engine engine;
+    Humanoid h = MakeHumanoid(engine);
+    Transform* arm = h.bone("LeftArm");
+    h.animator->avatar = "NoSuchSkeleton";
+    Log::ClearCapture();
+    Play(h.animator, 0.3f);
+    EXPECT_LT(AngleBetween(arm->localRotation(), math::Identity()), 0.01f);  // bind pose
+    bool named = false;
+    for (const std::string& l : Log::Captured()) named = named || l.find("NoSuchSkeleton") != std::string::npos;
+    EXPECT_TRUE(named);
+    h.animator->avatar = "Humanoid";
+    Play(h.animator, 0.3f);
+    EXPECT_GT(AngleBetween(arm->localRotation(), math::Identity()), 45.0f);  // the idle arms hang down
+}
+
 TEST(Bodies, PartsFollowTheBonesAndTheHairRoot) {
     Engine engine;
     Humanoid h = MakeHumanoid(engine);
