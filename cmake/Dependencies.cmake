@@ -38,4 +38,6 @@ add_library(vex_dep_imgui INTERFACE)
 target_include_directories(vex_dep_imgui SYSTEM INTERFACE ${IMGUI_INCLUDE_DIR})
 target_link_libraries(vex_dep_imgui INTERFACE ${IMGUI_LIB} SDL2::SDL2 OpenGL::GL ${CMAKE_DL_LIBS})
 
-find_package(benchmark QUIET)
+if(VEX_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

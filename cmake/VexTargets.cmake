@@ -17,12 +17,14 @@ endfunction()
 # vex_library(NAME SOURCES... DEPS ...): a static library of one source folder.
 # Component types register themselves from static initialisers, so programs and
 # tests link these libraries whole (see vex_link_whole).
+# Every such library is recorded, so vex_link_game can link them all.
 function(vex_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   vex_warnings(${name})
+  set_property(GLOBAL APPEND PROPERTY VEX_LIBRARIES ${name})
 endfunction()
 
 # Link libraries so that no self-registering object file is dropped.
@@ -34,10 +36,22 @@ function(vex_link_whole target)
   endforeach()
 endfunction()
 
-# vex_test(NAME SOURCES... LIBS ...): a GoogleTest program registered with CTest.
+# Links every platform library and the game library whole: what the game
+# program has (every component type registered).
+function(vex_link_game target)
+  get_property(libs GLOBAL PROPERTY VEX_LIBRARIES)
+  vex_link_whole(${target} ${libs})
+endfunction()
+
+# vex_test(NAME [GAME] SOURCES... LIBS ... DEPS ...): a GoogleTest program
+# registered with CTest. GAME links the whole game as the program has it;
+# LIBS are linked whole, DEPS as usual.
 function(vex_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GAME" "" "SOURCES;LIBS;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(ARG_GAME)
+    vex_link_game(${name})
+  endif()
   vex_link_whole(${name} ${ARG_LIBS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} vex_test_main GTest::gtest GTest::gmock)
   vex_warnings(${name})

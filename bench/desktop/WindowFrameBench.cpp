@@ -1,23 +1,52 @@
-// One frame of the game's window on the game's own scenes at 1280 x 720:
-// the game's frame (fixed steps, updates, routines, GUI) and the drawing
-// (scene, shadows, widgets, buffer swap), without vsync or a frame cap.
-// Needs a display; under Xvfb this measures Mesa's software renderer:
-//   xvfb-run -s "-screen 0 1280x720x24" build/bin/bench_desktop
+// One frame of the game's window at 1280 x 720: the game's frame (fixed
+// steps, updates, routines, GUI) and the drawing (scene, shadows, widgets,
+// buffer swap), without vsync or a frame cap. Rows:
+//   window_home/ours, window_intro/ours      the game's home and start screen
+//   window_map53/ours                        the first Mercenaries map with 53 characters
+//                                            (player, cat and 51 soldiers) at the default quality
+//   window_map53_shadows_{off,hard,soft}/ours the same map at each shadow quality
+// Needs a display; under Xvfb this measures Mesa's software renderer, which
+// draws on every core it may use (pin it with taskset to measure fewer):
+//   xvfb-run -a -s "-screen 0 1280x720x24" build/bin/bench_desktop
+//   xvfb-run -a -s "-screen 0 1280x720x24" taskset -c 0 build/bin/bench_desktop
+// `--screenshots DIR` also writes each row's picture to DIR/<row>.png.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/Desktop.h"
 #include "app/desktop/DesktopSession.h"
+#include "bench/desktop/BenchCrowd.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/render/Display.h"
 #include "platform/scene/Engine.h"
 
 namespace {
 
-void WindowFrame(benchmark::State& state, const std::string& scene) {
+std::string gScreenshotDir;
+
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+struct Row {
+    std::string name;
+    std::string scene;
+    int soldiers = 0;
+    std::optional<vex::ShadowQuality> quality;  // unset: the setting's default
+};
+
+void WindowFrame(benchmark::State& state, const Row& row) {
     if (!vex::DesktopAvailable()) {
         state.SkipWithError("no display (run under xvfb-run)");
         return;
@@ -30,38 +59,95 @@ void WindowFrame(benchmark::State& state, const std::string& scene) {
     vex::Log::SetEcho(false);
 
     vex::Engine engine;
-    if (!engine.scenes().LoadScene(scene)) {
-        state.SkipWithError(("scene " + scene + " does not load").c_str());
+    if (!engine.scenes().LoadScene(row.scene)) {
+        state.SkipWithError(("scene " + row.scene + " does not load").c_str());
         return;
     }
+    if (row.quality) engine.system<vex::Display>().SetShadowQuality(*row.quality);
     vex::DesktopOptions options;
-    vex::DesktopSession session(engine, options);
     std::string error;
-    if (!session.open(&error)) {
-        state.SkipWithError(error.c_str());
-        return;
+    {
+        vex::DesktopSession session(engine, options);
+        if (!session.open(&error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        int characters = 0;
+        for (int i = 0; i < 60; ++i) {  // load, start and warm up
+            session.frame([] { return true; });
+            if (i == 5 && row.soldiers > 0) {
+                characters = vexbench::AddSoldiers(engine, row.soldiers);
+                if (characters < 0) {
+                    state.SkipWithError("the scene has no \"Player\" to copy soldiers from");
+                    return;
+                }
+            }
+        }
+        double game = 0, draw = 0;
+        const double cpuStart = processCpuMs();
+        for (auto _ : state) {
+            session.frame([] { return true; });
+            game += session.last().updateMs;
+            draw += session.last().drawMs;
+        }
+        const double n = static_cast<double>(state.iterations());
+        state.counters["game_ms"] = game / n;
+        state.counters["draw_ms"] = draw / n;
+        // The work of every thread (the software renderer's too) per frame: load from other
+        // programs on the machine stretches the frame time but not this.
+        state.counters["cpu_all_threads_ms"] = (processCpuMs() - cpuStart) / n;
+        state.counters["characters"] = vexbench::CountCharacters(engine);
+        state.counters["cores"] = static_cast<double>(vexbench::UsableCores());
     }
-    for (int i = 0; i < 60; ++i) session.frame([] { return true; });  // load, start and warm up
-    double game = 0, draw = 0;
-    for (auto _ : state) {
-        session.frame([] { return true; });
-        game += session.last().updateMs;
-        draw += session.last().drawMs;
+    if (!gScreenshotDir.empty()) {
+        std::filesystem::create_directories(gScreenshotDir);
+        std::string file = row.name;
+        for (char& c : file)
+            if (c == '/') c = '-';
+        options.screenshotPath = gScreenshotDir + "/" + file + ".png";
+        options.screenshotAfter = 0;
+        vex::RunDesktop(engine, options, [] { return true; });
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["game_ms"] = game / n;
-    state.counters["draw_ms"] = draw / n;
-    state.counters["game_share_pct"] = 100.0 * game / (game + draw);
     std::filesystem::remove_all(data);
 }
 
-BENCHMARK_CAPTURE(WindowFrame, SceneKirelsHome, std::string("SceneKirelsHome"))
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(3.0);
-BENCHMARK_CAPTURE(WindowFrame, KirelOrvoIntro, std::string("KirelOrvoIntro"))
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(3.0);
+void Register(const Row& row) {
+    benchmark::RegisterBenchmark(row.name.c_str(), [row](benchmark::State& s) {
+        WindowFrame(s, row);
+    })->Unit(benchmark::kMillisecond);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Three seconds a row unless the command line says otherwise (a frame is long, and noisy).
+    std::vector<char*> args(argv, argv + argc);
+    bool minTimeGiven = false;
+    for (char* a : args) minTimeGiven = minTimeGiven || std::strncmp(a, "--benchmark_min_time", 20) == 0;
+    static char defaultMinTime[] = "--benchmark_min_time=3";
+    if (!minTimeGiven) args.push_back(defaultMinTime);
+    argc = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--screenshots") == 0 && i + 1 < argc) {
+            gScreenshotDir = argv[i + 1];
+            for (int j = i; j + 2 <= argc; ++j) argv[j] = argv[j + 2];
+            argc -= 2;
+            break;
+        }
+    }
+    using Q = vex::ShadowQuality;
+    const std::string map = "SceneKirelsMercenaries";
+    Register({"window_home/ours", "SceneKirelsHome", 0, std::nullopt});
+    Register({"window_intro/ours", "KirelOrvoIntro", 0, std::nullopt});
+    Register({"window_map53/ours", map, 51, std::nullopt});
+    Register({"window_map53_shadows_off/ours", map, 51, Q::Off});
+    Register({"window_map53_shadows_hard/ours", map, 51, Q::Hard});
+    Register({"window_map53_shadows_soft/ours", map, 51, Q::Soft});
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

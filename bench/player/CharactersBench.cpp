@@ -1,10 +1,16 @@
-// One headless frame of 52 characters (the player and 51 NPCs) on a floor:
-// each NPC's navigation agent plans towards a patrol point and its motor is
-// moved along the agent's desired velocity, the way the NPC control does;
-// animators, root motion and physics run as in a map.
+// One headless frame of a map's characters, for 13 to 204 of them: the
+// player and NPCs on a floor; each NPC's navigation agent plans towards a
+// patrol point and its motor is moved along the agent's desired velocity,
+// the way the NPC control does; animators, root motion and physics run as
+// in a map. The player walks a circle on its stick, so it stays on the
+// floor for the whole run. Rows follow docs/benchmarks.md: the figure is
+// the cost per character.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "platform/animation/Animator.h"
 #include "platform/input/Input.h"
@@ -22,6 +28,9 @@
 using namespace vex;
 
 namespace {
+
+constexpr int kCounts[] = {13, 26, 51, 102, 204};
+constexpr float kSpacing = 7.0f;  // between NPC posts
 
 // Walks between two patrol points through the agent, as the NPC control does.
 class PatrolDrive : public Component {
@@ -42,6 +51,16 @@ public:
     }
 };
 
+// Turns the player's stick steadily, so the player walks a circle round the floor's middle.
+class CircleStick : public Component {
+public:
+    float radiansPerSecond = 0.8f;
+    void Update() override {
+        const float a = static_cast<float>(time().time) * radiansPerSecond;
+        engine().system<Input>().SetStickOverride("Movement", Vector2(std::sin(a), std::cos(a)) * 0.6f);
+    }
+};
+
 GameObject* MakeCharacter(Engine& engine, const std::string& name, const std::string& controller, Vector3 at) {
     GameObject* o = engine.CreateGameObject(name);
     o->transform().setPosition(at);
@@ -58,10 +77,18 @@ GameObject* MakeCharacter(Engine& engine, const std::string& name, const std::st
 
 struct World {
     Engine engine;
-    World() {
+    GameObject* player = nullptr;
+    float floorHalf = 40.0f;
+    float farthest = 0.0f;  // the player's greatest distance from the middle
+
+    explicit World(int characters) {
+        const int npcs = characters - 1;
+        const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(npcs))));
+        const float span = static_cast<float>(columns) * kSpacing;
+        floorHalf = std::max(40.0f, span * 0.5f + 10.0f);
         GameObject* floor = engine.CreateGameObject("Floor");
         floor->transform().setPosition(Vector3(0, -0.5f, 0));
-        floor->AddComponent<BoxCollider>()->size = Vector3(80, 1, 80);
+        floor->AddComponent<BoxCollider>()->size = Vector3(floorHalf * 2, 1, floorHalf * 2);
         GameObject* cam = engine.CreateGameObject("MainCamera");
         cam->setTag("MainCamera");
         cam->AddComponent<Camera>();
@@ -71,15 +98,16 @@ struct World {
         engine.CreateGameObject("Movestick", &canvas->transform())->AddComponent<TouchStick>();
         engine.system<NavMesh>().Ensure();
 
-        GameObject* player = MakeCharacter(engine, "Player", "Player", Vector3(0, 0, 0));
+        player = MakeCharacter(engine, "Player", "Player", Vector3(0, 0, 0));
         player->setTag("Player");
         player->AddComponent<ThirdPersonUserControl>()->speedMeUp = 0.3f;
         player->AddComponent<AnimationEventEnd>();
-        engine.system<Input>().SetStickOverride("Movement", Vector2(0.3f, 0.8f));
+        player->AddComponent<CircleStick>();
 
-        for (int i = 0; i < 51; ++i) {
-            const float x = static_cast<float>(i % 9) * 7.0f - 28.0f;
-            const float z = static_cast<float>(i / 9) * 7.0f - 20.0f;
+        for (int i = 0; i < npcs; ++i) {
+            // Posts on a grid round the middle, the player's circle left clear.
+            const float x = static_cast<float>(i % columns) * kSpacing - span * 0.5f + 3.5f;
+            const float z = static_cast<float>(i / columns) * kSpacing - span * 0.5f + 3.5f;
             GameObject* npc = MakeCharacter(engine, "Soldier" + std::to_string(i), "NPC", Vector3(x, 0, z));
             npc->setTag("Respawn");
             auto* agent = npc->AddComponent<NavMeshAgent>();
@@ -94,20 +122,62 @@ struct World {
         }
         engine.RunFrames(120);  // settled on the floor, walking
     }
+    void Frame() {
+        engine.Frame(1.0f / 60.0f);
+        const Vector3 p = player->transform().position();
+        farthest = std::max(farthest, std::hypot(p.x, p.z));
+    }
 };
 
-void BM_FrameOf52Characters(benchmark::State& state) {
-    World world;
-    for (auto _ : state) world.engine.Frame(1.0f / 60.0f);
-    state.SetItemsProcessed(state.iterations() * 52);
-    // How many characters were walking at the end (a check that the frame did real work).
+World& WorldOf(int characters) {
+    static std::map<int, std::unique_ptr<World>> worlds;
+    auto& w = worlds[characters];
+    if (!w) w = std::make_unique<World>(characters);
+    return *w;
+}
+
+void CharacterFrame(benchmark::State& state, int characters) {
+    World& world = WorldOf(characters);
+    for (auto _ : state) world.Frame();
+    state.SetItemsProcessed(state.iterations() * characters);
+    // Checks that the frame did real work: characters walking, the player still on the floor.
     int walking = 0;
     for (auto* a : world.engine.FindObjectsOfType<Animator>())
         walking += a->GetCurrentAnimatorStateInfo(0).IsName("Grounded") ? 1 : 0;
     state.counters["walking"] = walking;
+    int fallen = 0;
+    for (auto* a : world.engine.FindObjectsOfType<Animator>()) fallen += a->transform().position().y < -0.5f;
+    state.counters["fallen"] = fallen;
+    const Vector3 p = world.player->transform().position();
+    state.counters["player_on_floor"] = p.y > -0.5f && world.farthest < world.floorHalf ? 1 : 0;
+    state.counters["player_farthest_m"] = world.farthest;
 }
-BENCHMARK(BM_FrameOf52Characters)->Unit(benchmark::kMicrosecond);
+
+void Register() {
+    for (int n : kCounts)
+        if (n != kCounts[0] && n != kCounts[4])
+            benchmark::RegisterBenchmark(
+                ("character frame per character, " + std::to_string(n) + " characters/figure").c_str(), CharacterFrame,
+                n)
+                ->Unit(benchmark::kMicrosecond);
+    // Growth: the cost per character with the most characters against the fewest.
+    benchmark::RegisterBenchmark("character frame per character, 204 against 13 characters/ours",
+                                 [](benchmark::State& s) {
+                                     CharacterFrame(s, 204);
+                                     s.SetLabel("anchor: the same frame with 13 characters");
+                                 })
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("character frame per character, 204 against 13 characters/bare", CharacterFrame, 13)
+        ->Unit(benchmark::kMicrosecond);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    Register();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

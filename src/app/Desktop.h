@@ -16,6 +16,10 @@ struct DesktopOptions {
     std::string screenshotPath;    // write one frame to this PNG, then quit
     double screenshotAfter = 0.0;  // seconds of game time before the screenshot
     double seconds = 0.0;          // quit after this much game time (0: run until closed)
+    // Asked after every drawn frame for a file to write that frame to (empty: none), e.g. by a
+    // script's game.screenshot; `screenshotWritten` then hears how it went (empty error: written).
+    std::function<std::string()> pendingScreenshot;
+    std::function<void(const std::string& path, const std::string& error)> screenshotWritten;
 };
 
 // True when a window can be opened (a display is there and the desktop front end is built).

@@ -10,6 +10,7 @@
 
 #include "app/Desktop.h"
 #include "app/automation/Automation.h"
+#include "flow/ContentErrorPanel.h"
 #include "platform/content/Statics.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Files.h"
@@ -41,7 +42,17 @@ struct Options {
     int width = 1280;
     int height = 720;
     bool quiet = false;
+    bool verbose = false;
 };
+
+// The program's own messages (what it does, warnings, errors): on standard
+// error, and like every line in vexmoor.log and the capture. The game's own
+// lines reach standard error only with --verbose.
+bool gQuiet = false;
+void Say(const std::string& line, bool error = false) {
+    vex::Log::Line(line);
+    if ((!gQuiet || error) && !vex::Log::Echoes()) std::cerr << line << "\n";
+}
 
 int applySettings(const Options& opt) {
     for (const std::string& kv : opt.sets) {
@@ -118,7 +129,8 @@ int main(int argc, char** argv) {
     app.add_flag("--fullscreen", opt.fullscreen, "open the window full screen");
     app.add_option("--width", opt.width, "window width");
     app.add_option("--height", opt.height, "window height");
-    app.add_flag("--quiet", opt.quiet, "do not echo the log to standard error");
+    app.add_flag("--quiet", opt.quiet, "only errors on standard error");
+    app.add_flag("--verbose", opt.verbose, "echo the game's log lines to standard error as well");
     CLI11_PARSE(app, argc, argv);
 
     if (int rc = applySettings(opt)) return rc;
@@ -135,11 +147,28 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    vex::Log::SetEcho(!opt.quiet);
+    gQuiet = opt.quiet;
+    vex::Log::SetEcho(opt.verbose);
     vex::Log::OpenFile(vex::Files::Join(vex::Files::DataDir(), "vexmoor.log"));
+
+    // Said first: without a display the program plays on without a window.
+    bool windowed = !opt.headless;
+    if (windowed && !vex::DesktopAvailable()) {
+        windowed = false;
+        const bool endless = opt.script.empty() && opt.frames <= 0 && opt.seconds <= 0.0;
+        Say(std::string("vexmoor: no display found, running without a window") +
+            (endless ? "; it runs until stopped with Ctrl+C (or give --frames N, --seconds S, or --script FILE; "
+                       "scripts/run.sh plays the demo)"
+                     : "") +
+            "; for the window run under a desktop session or xvfb-run");
+    } else if (!windowed && opt.script.empty() && opt.frames <= 0 && opt.seconds <= 0.0) {
+        Say("vexmoor: running without a window until stopped with Ctrl+C");
+    }
     vex::Random::InitState(static_cast<int>(vex::Clock::NowMs() & 0x7fffffff));
 
     vex::Engine engine;
+    // Broken content reached at start or by a scene change is shown on screen.
+    auto& contentErrors = engine.system<vex::ContentErrorWatch>();
     if (opt.listScenes) {
         for (auto& s : engine.scenes().SceneNames()) std::cout << s << "\n";
         return 0;
@@ -147,45 +176,30 @@ int main(int argc, char** argv) {
 
     const std::string first = opt.scene.empty() ? vex::Settings::Get("FIRST_SCENE") : opt.scene;
     if (!engine.scenes().LoadScene(first)) {
-        std::cerr << "vexmoor: " << engine.scenes().lastError() << "\n";
+        Say("vexmoor: " + engine.scenes().lastError(), true);
         return 2;
     }
 
-    bool windowed = !opt.headless;
-#ifndef VEX_HAVE_DESKTOP
-    if (windowed) {
-        std::cerr << "vexmoor: this build has no window; running headless\n";
-        windowed = false;
-    }
-#else
-    if (windowed && !vex::DesktopAvailable()) {
-        std::cerr << "vexmoor: no display found; running headless (use --headless to silence this, or run under a "
-                     "desktop session or xvfb-run for the window)\n";
-        windowed = false;
-    }
-#endif
-
     if (!opt.script.empty()) {
         vex::AutomationResult result;
-#ifdef VEX_HAVE_DESKTOP
         if (windowed) {
             // In the window the script hands control back at every wait, so the window draws as it plays.
-            const vex::DesktopOptions d = windowOptions(opt);
+            vex::DesktopOptions d = windowOptions(opt);
             vex::PacedScript paced(engine, opt.script);
+            d.pendingScreenshot = [&] { return paced.takeScreenshotRequest(); };
+            d.screenshotWritten = [&](const std::string&, const std::string& error) { paced.screenshotDone(error); };
             if (paced.Resume()) vex::RunDesktop(engine, d, [&] { return paced.Resume(); });
             result = paced.result();
         } else
-#endif
             result = vex::RunAutomationScript(engine, opt.script);
         if (!result.ok) {
-            std::cerr << "script failed: " << result.message << "\n";
+            Say("script failed: " + result.message, true);
             return 1;
         }
-        std::cerr << "script passed: " << opt.script << "\n";
+        Say("script passed: " + opt.script);
         return 0;
     }
 
-#ifdef VEX_HAVE_DESKTOP
     if (windowed) {
         vex::DesktopOptions d = windowOptions(opt);
         d.screenshotPath = opt.screenshot;
@@ -193,11 +207,15 @@ int main(int argc, char** argv) {
         d.seconds = opt.seconds;
         return vex::RunDesktop(engine, d, [] { return true; });
     }
-#endif
     if (!opt.screenshot.empty()) {
-        std::cerr << "vexmoor: --screenshot needs a window (a display or xvfb-run)\n";
+        Say("vexmoor: --screenshot needs a window (a display or xvfb-run)", true);
         return 2;
     }
     runHeadless(engine, opt);
+    // A run that ends on the broken-content panel did not play.
+    if (std::string shown = contentErrors.shownMessage(); !shown.empty()) {
+        std::cerr << "vexmoor: ended on broken content: " << engine.scenes().lastFailure().error << "\n";
+        return 3;
+    }
     return 0;
 }

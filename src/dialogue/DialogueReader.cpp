@@ -4,6 +4,7 @@
 #include "dialogue/NpcAgentBridge.h"
 #include "flow/AllStaticMemberVariable.h"
 #include "platform/content/TypeRegistry.h"
+#include "platform/conversation/ConversationEngine.h"
 #include "platform/conversation/ConversationTrigger.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -24,6 +25,9 @@ namespace vex {
 using S = AllStaticMemberVariable;
 
 namespace {
+
+const char* const kCombinationLockDoor = "LockedByLockerCodeNelaVost";
+const char* const kCombinationLockText = "It's locked by a combination lock (001)";
 
 void playSound(Engine& engine, void (AudioManagerArchive::*play)()) {
     if (auto* audio = FindComponent<AudioManagerArchive>(engine, "AudioManager")) (audio->*play)();
@@ -93,17 +97,28 @@ void DialogueReader::Update() {
     GameObject* hit = look(demoTalkDistance);
     if (!hit) return;
     Engine& e = engine();
+    // Both rays are taken before anything acts: what this frame's steps see
+    // does not change when one of them removes a collider.
+    GameObject* near = look(kTalkDistance);
 
     // Chairs
     if (!S::currentlyDragging && hit->CompareTag("SchoolChair")) {
         doUIText(demoGUIColorYellow, true, "Use chair", "");
         if (doubleTap) NpcAgent().seatPlayerOnChair(*hit, dynamicVariableForSittingChair);
     }
-    // Doors with a legacy animation
+    // Doors with a legacy animation; the one named for the locker code opens
+    // only once the player learned the code in a conversation.
     if (hit->CompareTag("ToggleDoor")) {
-        doUIText(demoGUIColorYellow, true, "Handle Door", "");
-        if (doubleTap)
-            if (auto* anim = hit->GetComponent<AnimationsDynamic>()) anim->toggleDoor(&hit->transform());
+        const bool combination = hit->name() == kCombinationLockDoor;
+        doUIText(demoGUIColorYellow, true, "Handle Door", combination ? kCombinationLockText : "");
+        if (doubleTap) {
+            const std::string extra = textInformationCrosshairExtra ? textInformationCrosshairExtra->text : "";
+            const bool knowsCode = e.system<ConversationEngine>().GetVariable("KirelKnowsLockerCodeNelaVost").asBool();
+            if (!extra.empty() && !(extra == kCombinationLockText && knowsCode))
+                playSound(e, &AudioManagerArchive::playAudioDoorIsLocked1);
+            else if (auto* anim = hit->GetComponent<AnimationsDynamic>())
+                anim->toggleDoor(&hit->transform());
+        }
     }
     // Sliding doors: the door is the parent's
     if (hit->GetComponent<DoorSlidingActualDoor>()) {
@@ -145,10 +160,10 @@ void DialogueReader::Update() {
         guiColorGlobal = demoGUIColorCyan;
         if (doubleTap || triggerDownKey) return;
     }
-    if (!doRoutineAllDoors(doubleTap)) return;
+    if (!doRoutineAllDoors(hit, doubleTap)) return;
 
     // Conversations and information items, nearer
-    if (GameObject* near = look(kTalkDistance)) {
+    if (near) {
         if (conditionToStartDialogue(near)) {
             doUIText(demoGUIColorCyan, true, "Start Dialogue", "");
             if (doubleTap) startConversation(*near, true);
@@ -160,8 +175,7 @@ void DialogueReader::Update() {
     if (Text* t = textCrosshair.get()) t->color = guiColorGlobal;
 }
 
-bool DialogueReader::doRoutineAllDoors(bool doubleTapD) {
-    GameObject* hit = look(demoTalkDistance);
+bool DialogueReader::doRoutineAllDoors(GameObject* hit, bool doubleTapD) {
     if (!hit || !hit->GetComponent<DoorSlidingOneParentUp>()) return true;
     doUIText(guiColorGlobal, true, "Open " + hit->tag(), "");
     Transform* parent = hit->transform().parent();

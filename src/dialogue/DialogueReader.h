@@ -47,8 +47,8 @@ public:
     void Update() override;
 
     void doUIText(const Color& tmpColor, bool tmpShow, const std::string& tmpText1, const std::string& tmpText2);
-    // The treasure and parent-lock step; false when it ends the frame.
-    bool doRoutineAllDoors(bool doubleTapD);
+    // The treasure and parent-lock step on what the look ray hit; false when it ends the frame.
+    bool doRoutineAllDoors(GameObject* hit, bool doubleTapD);
     bool conditionToStartDialogue(GameObject* hit);
     bool conditionToInvestigate(GameObject* hit);
 

@@ -108,9 +108,15 @@ void DialogueSystemConversationStartEndHandler::deactivateAll() {
 }
 
 Routine DialogueSystemConversationStartEndHandler::RoutineBlockNewUIDialogueForFewSeconds(float waitTime) {
+    ++pendingBlocks_;
     co_await WaitSeconds(waitTime);
+    --pendingBlocks_;
     Log::Line("WaitToActivateNavMeshAgent");
     S::blockNewUIDialogueForFewSeconds = false;
+}
+
+void DialogueSystemConversationStartEndHandler::OnDestroy() {
+    if (pendingBlocks_ > 0) S::blockNewUIDialogueForFewSeconds = false;
 }
 
 VEX_COMPONENT(DialogueSystemConversationStartEndHandler, Component) {

@@ -29,6 +29,12 @@ public:
     void activateMainCamera();
     void deactivateAll();
     Routine RoutineBlockNewUIDialogueForFewSeconds(float waitTime);
+    // A block whose routine dies with this object (a scene change within
+    // the 2.5 s) is lifted here, or conversations would stay blocked.
+    void OnDestroy() override;
+
+private:
+    int pendingBlocks_ = 0;
 };
 
 }  // namespace vex

@@ -6,7 +6,11 @@
 #include "platform/content/Statics.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Settings.h"
-#include "platform/input/InputFlags.h"
+#include "player/InputFlags.h"
+
+VEX_SETTING(URL_VEXMOOR, "http://127.0.0.1:8765/", "statistics web service endpoint (getLEVEL, trackStats)");
+VEX_SETTING(URL_AI, "http://127.0.0.1:8765/",
+            "rune web service endpoint (unlockRuneFromVexmoor); https or loopback only");
 
 namespace vex {
 
@@ -125,15 +129,16 @@ VEX_STATIC(AllStaticMemberVariable, URL_VEXMOOR);
 VEX_STATIC(AllStaticMemberVariable, URL_AI);
 
 void AllStaticMemberVariable::LoadEndpoints() {
-    // The endpoint settings belong to the web client; read them when that is built in.
-    if (URL_VEXMOOR.empty() && Settings::IsDefined("URL_VEXMOOR")) URL_VEXMOOR = Settings::Get("URL_VEXMOOR");
-    if (URL_AI.empty() && Settings::IsDefined("URL_AI")) URL_AI = Settings::Get("URL_AI");
+    // A script or tool may have set an endpoint static already; it wins over the setting.
+    if (URL_VEXMOOR.empty()) URL_VEXMOOR = Settings::Get("URL_VEXMOOR");
+    if (URL_AI.empty()) URL_AI = Settings::Get("URL_AI");
 }
 
 std::string AllStaticMemberVariable::CALL_URL() {
-    LoadEndpoints();
-    return URL_VEXMOOR;
+    return URL_VEXMOOR.empty() ? Settings::Get("URL_VEXMOOR") : URL_VEXMOOR;
 }
+
+std::string AllStaticMemberVariable::RUNE_URL() { return URL_AI.empty() ? Settings::Get("URL_AI") : URL_AI; }
 
 void AllStaticMemberVariable::Start() {
     LoadEndpoints();

@@ -76,9 +76,11 @@ public:
     static std::string URL_AI;
 
     static std::string getOSVersion() { return "android"; }
-    // The statistics endpoint.
+    // The statistics endpoint: URL_VEXMOOR when set, else the setting of that name.
     static std::string CALL_URL();
-    // Fills the endpoint statics from the settings (when those are defined).
+    // The rune endpoint: URL_AI when set, else the setting of that name.
+    static std::string RUNE_URL();
+    // Fills empty endpoint statics from the settings of the same name.
     static void LoadEndpoints();
 
     // The two operations as registered methods, for scripts.

@@ -2,10 +2,11 @@
 #include "flow/InitStuffForKirelsHome.h"
 
 #include "flow/SceneLinks.h"
-#include "platform/content/FieldCodec.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
+#include "player/ThirdPersonUserControl.h"
+#include "state/SaveGame.h"
 
 namespace vex {
 
@@ -17,23 +18,27 @@ void InitStuffForKirelsHome::Start() {
             if (o.name() != "MainCamera") return;
             if (Camera* cam = o.GetComponent<Camera>()) cam->setEnabled(true);
             // The player's input moves relative to this camera.
-            CallMethod(player, "ThirdPersonUserControl", "updateMainCamera", Data(ObjectPath(o)));
+            if (player)
+                if (auto* control = player->GetComponent<ThirdPersonUserControl>()) control->updateMainCamera(&o);
         });
     }
     flow::PlayMusic(e, bgMusic, false);
     flow::Place(player, -2.474825f, 0.3040006f, 19.31899f);
 
-    flow::CallSaveGame(e, "showEverything");
-    flow::CallSaveGame(e, "hideChallengeOnly");
-    flow::CallSaveGame(e, "hideStoryModeOnly");
-    flow::CallSaveGame(e, "showButtonHideX");
-    flow::CallSaveGame(e, "showPreviousStuff");
-    // The store's own start leaves the joystick disabled; without this the player
-    // could not walk in her room. (The scene lists "SaveGame" first, so its start ran.)
-    flow::CallSaveGame(e, "movestickEnabled", Data(true));
+    SaveGame* save = FindComponent<SaveGame>(e, "SaveGame");
+    if (save) {
+        save->showEverything();
+        save->hideChallengeOnly();
+        save->hideStoryModeOnly();
+        save->showButtonHideX();
+        save->showPreviousStuff();
+        // The store's own start leaves the joystick disabled; without this the player
+        // could not walk in her room. (The scene lists "SaveGame" first, so its start ran.)
+        save->movestickEnabled(true);
+    }
 
     flow::ResetPose(player);
-    flow::CallSaveGame(e, "showTestCanvasCrosshair");
+    if (save) save->showTestCanvasCrosshair();
 }
 
 VEX_COMPONENT(InitStuffForKirelsHome, Component) { t.field("bgMusic", &InitStuffForKirelsHome::bgMusic); }

@@ -4,9 +4,11 @@
 #include "flow/AllStaticMemberVariable.h"
 #include "flow/LoadingScene.h"
 #include "flow/SceneLinks.h"
+#include "online/VideoAdsManager.h"
 #include "platform/content/TypeRegistry.h"
-#include "platform/input/InputFlags.h"
 #include "platform/scene/Engine.h"
+#include "player/InputFlags.h"
+#include "state/SaveGame.h"
 
 namespace vex {
 
@@ -21,7 +23,8 @@ void InitStuffForLoadingScene::Start() {
     Engine& e = engine();
     e.scenes().UnloadUnusedAssets();
     flow::StopMusic(e);
-    flow::CallSaveGame(e, "hideEverything");
+    SaveGame* save = FindComponent<SaveGame>(e, "SaveGame");
+    if (save) save->hideEverything();
 
     if (DropsCarriedWeapons(LoadingScene::LoadingSceneName)) {
         S::equippedKatana = nullptr;
@@ -39,12 +42,14 @@ void InitStuffForLoadingScene::Start() {
     S::startStealthCameraMoving2 = false;
     InputFlags::gameIsPausedExtern = false;
 
-    flow::CallSaveGame(e, "hideTestCanvasCrosshair");
-    flow::CallSaveGame(e, "movestickEnabled", Data(false));
+    if (save) {
+        save->hideTestCanvasCrosshair();
+        save->movestickEnabled(false);
+    }
 
-    if (S::globalShowAds && !S::skipAdsOnce)
-        CallMethod(e.Find("VideoAdsManager"), "VideoAdsManager", "showAddNewNew");
-    else
+    if (S::globalShowAds && !S::skipAdsOnce) {
+        if (auto* ads = FindComponent<VideoAdsManager>(e, "VideoAdsManager")) ads->showAddNewNew();
+    } else
         S::skipAdsOnce = false;
 
     flow::SetQuestField(e, "EasterEggQuestReal", "State", "unassigned");

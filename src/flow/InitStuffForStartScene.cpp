@@ -5,6 +5,7 @@
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Settings.h"
 #include "platform/scene/Engine.h"
+#include "state/SaveGame.h"
 
 VEX_SETTING(URL_LINK_FACEBOOK, "https://www.example.com/vexmoor",
             "page opened by the start screen's web-site link button");
@@ -19,10 +20,13 @@ void InitStuffForStartScene::Start() {
     Engine& e = engine();
     flow::PlayMusic(e, bgMusic, false);
 
-    flow::CallSaveGame(e, "hideButtonHideX");
-    flow::CallSaveGame(e, "hidePreviousStuff");
-    flow::CallSaveGame(e, "hideMobileStickController");
-    flow::CallSaveGame(e, "uiButtonShowStats");
+    SaveGame* save = FindComponent<SaveGame>(e, "SaveGame");
+    if (save) {
+        save->hideButtonHideX();
+        save->hidePreviousStuff();
+        save->hideMobileStickController();
+        save->uiButtonShowStats();
+    }
 
     GameObject* player = e.Find("Player");
     if (flow::Place(player, -3.483096f, 0.5947245f, 23.328f))
@@ -32,7 +36,7 @@ void InitStuffForStartScene::Start() {
         cat->transform().setRotation(math::Euler(0.0f, glm::degrees(1.4538593f), 0.0f));
 
     flow::ResetPose(player);
-    flow::CallSaveGame(e, "hideTestCanvasCrosshair");
+    if (save) save->hideTestCanvasCrosshair();
 }
 
 void InitStuffForStartScene::uiButtonOpenFacebook() { flow::OpenUrl(Settings::Get("URL_LINK_FACEBOOK")); }

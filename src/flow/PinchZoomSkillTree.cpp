@@ -3,9 +3,9 @@
 
 #include "platform/content/TypeRegistry.h"
 #include "platform/input/Input.h"
-#include "platform/input/InputFlags.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
+#include "player/InputFlags.h"
 
 namespace vex {
 

@@ -1,26 +1,19 @@
-// Run-time links from the flow to the store, the music source and the motor.
+// The shared start-up steps: music, motor flags, placing, links, quest fields.
 #include "flow/SceneLinks.h"
 
 #include "platform/audio/AudioSource.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/conversation/ConversationEngine.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogOnce.h"
 #include "platform/scene/Engine.h"
-#ifdef VEX_FLOW_HAVE_WEB
 #include "platform/web/Web.h"
-#endif
+#include "player/ThirdPersonCharacter.h"
 
 namespace vex::flow {
 
-Data CallSaveGame(Engine& engine, const std::string& method, const Data& arg) {
-    return CallMethod(engine.Find("SaveGame"), "SaveGame", method, arg);
-}
-
 namespace {
-AudioSource* musicSource(Engine& engine) {
-    GameObject* manager = engine.Find("AudioManager");
-    return manager ? manager->GetComponent<AudioSource>() : nullptr;
-}
+AudioSource* musicSource(Engine& engine) { return FindComponent<AudioSource>(engine, "AudioManager"); }
 }  // namespace
 
 void PlayMusic(Engine& engine, const AudioClipRef& clip, bool stopFirst) {
@@ -35,12 +28,15 @@ void StopMusic(Engine& engine) {
     if (AudioSource* source = musicSource(engine)) source->Stop();
 }
 
-void SetMotorFlag(GameObject* object, const std::string& flag, bool value) {
+void SetMotorFlag(GameObject* object, bool ThirdPersonCharacter::*flag, bool value) {
     if (!object) return;
-    if (Component* motor = object->GetComponent("ThirdPersonCharacter")) SetField(*motor, flag, Data(value));
+    if (auto* motor = object->GetComponent<ThirdPersonCharacter>()) motor->*flag = value;
 }
 
-void ResetPose(GameObject* object) { CallMethod(object, "ThirdPersonCharacter", "resetPose"); }
+void ResetPose(GameObject* object) {
+    if (!object) return;
+    if (auto* motor = object->GetComponent<ThirdPersonCharacter>()) motor->resetPose();
+}
 
 bool Place(GameObject* object, float x, float y, float z) {
     if (!object) return false;
@@ -53,12 +49,8 @@ void SetQuestField(Engine& engine, const std::string& quest, const std::string& 
 }
 
 void OpenUrl(const std::string& url) {
-#ifdef VEX_FLOW_HAVE_WEB
     std::string error;
     if (!Web::OpenUrl(url, &error)) Log::Line("could not open " + url + ": " + error);
-#else
-    Log::Line("could not open " + url + ": this build has no web module");
-#endif
 }
 
 }  // namespace vex::flow

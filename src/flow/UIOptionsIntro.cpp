@@ -4,12 +4,16 @@
 #include "flow/AllStaticMemberVariable.h"
 #include "flow/LoadingScene.h"
 #include "flow/SceneLinks.h"
-#include "platform/content/Statics.h"
+#include "online/AdsGoogle.h"
+#include "online/StatsWebService.h"
+#include "online/VideoAdsManager.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Settings.h"
 #include "platform/dialogue/Alerts.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
+#include "player/ThirdPersonCharacter.h"
+#include "state/SaveGame.h"
 
 VEX_SETTING(URL_MAIN_GAME_STORE, "https://store.example.com/developer/vexmoor",
             "store page listing the maker's games (main menu)");
@@ -33,9 +37,10 @@ void UIOptionsIntro::uiButtonloadChallenge() { getLevel(); }
 void UIOptionsIntro::getLevel() {
     // The web client's StatsWebService on this object sends the check and, on
     // "OK", calls proceed(); without it the check fails as an unanswered request does.
-    bool found = false;
-    CallMethod(&gameObject(), "StatsWebService", "getLEVEL", Data(), &found);
-    if (!found) Alerts::Show(engine(), kNotConnected, 10.0f);
+    if (auto* service = GetComponent<StatsWebService>())
+        service->getLEVEL();
+    else
+        Alerts::Show(engine(), kNotConnected, 10.0f);
 }
 
 void UIOptionsIntro::proceed() {
@@ -44,28 +49,29 @@ void UIOptionsIntro::proceed() {
     if (saluting_) return;
     saluting_ = true;
     Engine& e = engine();
-    CallMethod(e.Find("VideoAdsManager"), "VideoAdsManager", "initlizeAds");
+    if (auto* ads = FindComponent<VideoAdsManager>(e, "VideoAdsManager")) ads->initlizeAds();
     if (!S::SHOW_HAS_BEEN_OPENED) {
-        Statics::Set("AdsGoogle.shown", Data(false));
+        AdsGoogle::shown = false;
         S::TRIGGER_AD = true;
     }
     if (GameObject* shop = e.Find("ButtonCatalog"))
         if (Button* b = shop->GetComponent<Button>()) b->interactable = false;
     StartCoroutine(LoadLevelWithDelay(3.2f));
     StartCoroutine(LoadAnimWithDelay(0.5f));
-    flow::SetMotorFlag(e.Find("Player"), "m_Salute", true);
+    flow::SetMotorFlag(e.Find("Player"), &ThirdPersonCharacter::m_Salute, true);
 }
 
 Routine UIOptionsIntro::LoadAnimWithDelay(float waitTime) {
     co_await WaitSeconds(waitTime);
-    for (const char* name : kPosedCharacters) flow::SetMotorFlag(engine().Find(name), "m_Salute", true);
+    for (const char* name : kPosedCharacters)
+        flow::SetMotorFlag(engine().Find(name), &ThirdPersonCharacter::m_Salute, true);
 }
 
 Routine UIOptionsIntro::LoadLevelWithDelay(float waitTime) {
     co_await WaitSeconds(waitTime);
     Engine& e = engine();
-    flow::SetMotorFlag(e.Find("Player"), "m_Salute", false);
-    for (const char* name : kPosedCharacters) flow::SetMotorFlag(e.Find(name), "m_Salute", false);
+    flow::SetMotorFlag(e.Find("Player"), &ThirdPersonCharacter::m_Salute, false);
+    for (const char* name : kPosedCharacters) flow::SetMotorFlag(e.Find(name), &ThirdPersonCharacter::m_Salute, false);
     S::skipAdsOnce = true;
     LoadingScene::ChangeScene(e, S::SCENE_NAME_MERCENARIES_SELECTION);
 }
@@ -76,7 +82,7 @@ void UIOptionsIntro::uiButtonloadSkillTree() {
 }
 
 void UIOptionsIntro::uiButtonExitGame() {
-    if (GameObject* save = engine().Find("SaveGame")) CallMethod(save, "SaveGame", "doAutoSave");
+    if (auto* save = FindComponent<SaveGame>(engine(), "SaveGame")) save->doAutoSave();
     engine().quitRequested(true);
 }
 

@@ -1,7 +1,7 @@
 // The interstitial-ad driver: load on start or request, show when armed.
 #include "online/AdsGoogle.h"
 
-#include "online/OnlineShared.h"
+#include "flow/AllStaticMemberVariable.h"
 #include "platform/ads/AdServices.h"
 #include "platform/content/Statics.h"
 #include "platform/content/TypeRegistry.h"
@@ -29,8 +29,7 @@ void AdsGoogle::Start() { RequestInterstitial(); }
 
 void AdsGoogle::Update() {
     if (shown || counterMax < 0) return;
-    if (!online::GetFlag("AllStaticMemberVariable.TRIGGER_AD", false)) return;
-    if (!online::GetFlag("AllStaticMemberVariable.ARE_ADS_AVAILABLE", true)) return;
+    if (!AllStaticMemberVariable::TRIGGER_AD || !AllStaticMemberVariable::ARE_ADS_AVAILABLE) return;
     ShowInterstitial();
 }
 

@@ -1,7 +1,7 @@
 // The more-games panel: store pages in the browser and the "trackStats" post.
 #include "online/MoreGamesPanel.h"
 
-#include "online/OnlineShared.h"
+#include "flow/AllStaticMemberVariable.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -53,9 +53,11 @@ void MoreGamesPanel::OnClick_Download(const std::string& game) {
 }
 
 void MoreGamesPanel::trackStats(const std::string& game) {
-    WebForm form{
-        {"func", "trackStats"}, {"user_phone_id", Web::DeviceId()}, {"game", game}, {"os", online::OsVersion()}};
-    StartCoroutine(trackStatsReply(engine().system<WebRequests>().PostForm(online::Endpoint("URL_VEXMOOR"), form)));
+    WebForm form{{"func", "trackStats"},
+                 {"user_phone_id", Web::DeviceId()},
+                 {"game", game},
+                 {"os", AllStaticMemberVariable::getOSVersion()}};
+    StartCoroutine(trackStatsReply(engine().system<WebRequests>().PostForm(AllStaticMemberVariable::CALL_URL(), form)));
 }
 
 Routine MoreGamesPanel::trackStatsReply(std::shared_ptr<WebRequest> request) {

@@ -1,12 +1,16 @@
 // The rune unlock post and its reply handling.
 #include "online/RuneUnlockRequest.h"
 
-#include "online/OnlineShared.h"
+#include "flow/AllStaticMemberVariable.h"
+#include "online/WebReply.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogOnce.h"
 #include "platform/dialogue/Alerts.h"
+#include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
 #include "platform/web/Web.h"
+#include "presentation/AudioManagerArchive.h"
 
 namespace vex {
 
@@ -18,7 +22,7 @@ VEX_COMPONENT(RuneUnlockRequest, Component) {
 }
 
 void RuneUnlockRequest::trackStats(const std::string& runeType) {
-    const std::string url = online::Endpoint("URL_AI");
+    const std::string url = AllStaticMemberVariable::RUNE_URL();
     if (!Web::IsHttpsOrLoopback(url)) {
         // The account password must not cross the network in the clear.
         Log::Line("Rune request not sent: URL_AI is neither https nor a loopback address");
@@ -26,14 +30,14 @@ void RuneUnlockRequest::trackStats(const std::string& runeType) {
         enableAll();
         return;
     }
-    InputField* userField = inputField(inputFieldUsername, "inputFieldUsername");
-    InputField* passwordField = inputField(inputFieldPassword, "inputFieldPassword");
+    InputField* userField = inputFieldUsername.get();
+    InputField* passwordField = inputFieldPassword.get();
     WebForm form{{"func", "unlockRuneFromVexmoor"},
                  {"user_phone_id", Web::DeviceId()},
                  {"runeType", runeType},
                  {"username", userField ? userField->text : std::string()},
                  {"password", passwordField ? passwordField->text : std::string()},
-                 {"os", online::OsVersion()}};
+                 {"os", AllStaticMemberVariable::getOSVersion()}};
     StartCoroutine(IEunlockRune(engine().system<WebRequests>().PostForm(url, form)));
 }
 
@@ -51,20 +55,10 @@ Routine RuneUnlockRequest::IEunlockRune(std::shared_ptr<WebRequest> request) {
         // A status without its message ends here: the missing field is not read.
         if (fields.size() < 2) co_return;
         Alerts::Show(engine(), fields[1], 4.0f);
-        playSound(fields[0] == "OK" ? "playAudioSucess" : "playAudioFail");
+        playSound(fields[0] == "OK" ? &AudioManagerArchive::playAudioSucess : &AudioManagerArchive::playAudioFail);
         co_return;
     }
     Alerts::Show(engine(), "something went wrong", 4.0f);
-}
-
-InputField* RuneUnlockRequest::inputField(const Ref<InputField>& own, const char* field) {
-    if (own) return own.get();
-    // Unset here: the rune screen's FreeRuneAI on this object names the field.
-    Component* screen = gameObject().GetComponent("FreeRuneAI");
-    Data path;
-    if (screen == nullptr || !GetField(*screen, field, path) || !path.isString()) return nullptr;
-    GameObject* holder = engine().Find(path.asString());
-    return holder ? holder->GetComponent<InputField>() : nullptr;
 }
 
 void RuneUnlockRequest::enableAll() {
@@ -72,13 +66,14 @@ void RuneUnlockRequest::enableAll() {
         InvokeEvent(onReplied);
         return;
     }
-    bool found = false;
-    CallMethod(&gameObject(), "FreeRuneAI", "enableAll", Data(), &found);
-    if (!found) Log::Line("RuneUnlockRequest: no FreeRuneAI.enableAll on " + gameObject().name());
+    // The rune screen (FreeRuneAI) is not part of this build yet.
+    LogOnce(
+        "RuneUnlockRequest on " + gameObject().name() +
+        ": no onReplied binding and no rune screen (FreeRuneAI is not available); the unlock buttons stay as they are");
 }
 
-void RuneUnlockRequest::playSound(const char* operation) {
-    CallMethod(engine().Find("AudioManager"), "AudioManagerArchive", operation);
+void RuneUnlockRequest::playSound(void (AudioManagerArchive::*operation)()) {
+    if (auto* sounds = FindComponent<AudioManagerArchive>(engine(), "AudioManager")) (sounds->*operation)();
 }
 
 }  // namespace vex

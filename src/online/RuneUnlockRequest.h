@@ -1,10 +1,8 @@
-// RuneUnlockRequest: the rune screen's request to the rune service. The
-// screen's FreeRuneAI calls trackStats(runeType) by name on its own object:
-//     vex::CallMethod(&gameObject(), "RuneUnlockRequest", "trackStats", runeType);
-// It posts "unlockRuneFromVexmoor" with the account name and password of the
-// two input fields (its own fields, else those of FreeRuneAI) to URL_AI; the reply routine IEunlockRune shows the
-// server's message, plays the success or fail sound, and re-enables the
-// unlock buttons (`onReplied`, by default FreeRuneAI.enableAll) after every
+// RuneUnlockRequest: the rune screen's request to the rune service; its four
+// unlock buttons bind trackStats(runeType). It posts "unlockRuneFromVexmoor"
+// with the account name and password of its two input fields to URL_AI; the
+// reply routine IEunlockRune shows the server's message, plays the success or
+// fail sound, and re-enables the unlock buttons (`onReplied`) after every
 // reply. The password only travels over HTTPS or to a loopback address;
 // otherwise nothing is sent and an alert says why.
 #pragma once
@@ -19,6 +17,7 @@
 
 namespace vex {
 
+class AudioManagerArchive;
 class InputField;
 class WebRequest;
 
@@ -26,16 +25,15 @@ class RuneUnlockRequest : public Component {
 public:
     Ref<InputField> inputFieldUsername;
     Ref<InputField> inputFieldPassword;
-    // Called after every reply; empty: "FreeRuneAI"."enableAll" on this object.
+    // Called after every reply (the rune screen's enableAll).
     Event onReplied;
 
     void trackStats(const std::string& runeType);
 
 private:
     Routine IEunlockRune(std::shared_ptr<WebRequest> request);
-    InputField* inputField(const Ref<InputField>& own, const char* field);
     void enableAll();
-    void playSound(const char* operation);
+    void playSound(void (AudioManagerArchive::*operation)());
 };
 
 }  // namespace vex

@@ -1,7 +1,9 @@
 // The level check: the "getLEVEL" post and its reply handling.
 #include "online/StatsWebService.h"
 
-#include "online/OnlineShared.h"
+#include "flow/AllStaticMemberVariable.h"
+#include "flow/UIOptionsIntro.h"
+#include "online/WebReply.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/dialogue/Alerts.h"
@@ -15,8 +17,9 @@ VEX_COMPONENT(StatsWebService, Component) {
 }
 
 void StatsWebService::getLEVEL() {
-    WebForm form{{"func", "getLEVEL"}, {"user_phone_id", Web::DeviceId()}, {"os", online::OsVersion()}};
-    auto request = engine().system<WebRequests>().PostForm(online::Endpoint("URL_VEXMOOR"), form);
+    WebForm form{
+        {"func", "getLEVEL"}, {"user_phone_id", Web::DeviceId()}, {"os", AllStaticMemberVariable::getOSVersion()}};
+    auto request = engine().system<WebRequests>().PostForm(AllStaticMemberVariable::CALL_URL(), form);
     StartCoroutine(IEpvpStats(request));
 }
 
@@ -36,8 +39,8 @@ Routine StatsWebService::IEpvpStats(std::shared_ptr<WebRequest> request) {
     // A short "OK" reply is not read past its end: no switch, no alert, no proceed.
     if (fields.size() < 3) co_return;
     // The switches only ever move away from their start values.
-    if (fields[1] == "1") online::SetFlag("AllStaticMemberVariable.CEN", true);
-    if (fields[2] == "0") online::SetFlag("AllStaticMemberVariable.ARE_ADS_AVAILABLE", false);
+    if (fields[1] == "1") AllStaticMemberVariable::CEN = true;
+    if (fields[2] == "0") AllStaticMemberVariable::ARE_ADS_AVAILABLE = false;
     proceed();
 }
 
@@ -46,9 +49,10 @@ void StatsWebService::proceed() {
         InvokeEvent(onProceed);
         return;
     }
-    bool found = false;
-    CallMethod(&gameObject(), "UIOptionsIntro", "proceed", Data(), &found);
-    if (!found) Log::Line("StatsWebService: no UIOptionsIntro.proceed on " + gameObject().name());
+    if (auto* menu = GetComponent<UIOptionsIntro>())
+        menu->proceed();
+    else
+        Log::Line("StatsWebService: no UIOptionsIntro on " + gameObject().name());
 }
 
 }  // namespace vex

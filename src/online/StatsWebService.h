@@ -3,9 +3,6 @@
 // server switches (CEN, ARE_ADS_AVAILABLE) and, on "OK", proceeds into
 // Mercenaries mode through `onProceed` (by default UIOptionsIntro.proceed on
 // the same object). Any other reply shows the not-connected alert.
-//
-// The main menu calls it by name:
-//     vex::CallMethod(gameObject(), "StatsWebService", "getLEVEL");
 #pragma once
 
 #include <memory>

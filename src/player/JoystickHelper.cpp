@@ -2,7 +2,7 @@
 #include "player/JoystickHelper.h"
 
 #include "platform/content/TypeRegistry.h"
-#include "platform/input/InputFlags.h"
+#include "player/InputFlags.h"
 
 namespace vex {
 

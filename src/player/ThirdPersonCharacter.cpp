@@ -5,13 +5,17 @@
 
 #include <cmath>
 
+#include "flow/AllStaticMemberVariable.h"
+#include "flow/LoadingScene.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
-#include "platform/input/InputFlags.h"
+#include "platform/core/LogOnce.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
-#include "player/GameStatics.h"
+#include "player/InputFlags.h"
+#include "presentation/camera/CameraManager.h"
+#include "state/SaveGame.h"
 
 namespace vex {
 
@@ -93,8 +97,6 @@ const char* const kFlagParams[19] = {"Crouch",
                                      "Crossbow",
                                      "CrossbowAim"};
 const char* const kCatParams[5] = {"catRun", "catIdle", "catHungry", "catAlive", "catSecurityCameraOn"};
-
-const char* const kHeldStatic = "AllStaticMemberVariable.playerIsCurrentlyHoldingSomething";
 }  // namespace
 
 void ThirdPersonCharacter::Start() {
@@ -107,7 +109,7 @@ void ThirdPersonCharacter::Start() {
 void ThirdPersonCharacter::FixedUpdate() {
     // Extra gravity keeps the player on the ground; not while she stands in a stealth-kill zone.
     if (gameObject().name() != "Player" || !m_Rigidbody) return;
-    if (player::StaticBool("AllStaticMemberVariable.stealhKillEnabled")) return;
+    if (AllStaticMemberVariable::stealhKillEnabled) return;
     m_Rigidbody->AddForce(Physics::gravity(engine()) * 10.0f, ForceMode::Force);
 }
 
@@ -205,24 +207,27 @@ void ThirdPersonCharacter::UpdateAnimator(const Vector3& move) {
 void ThirdPersonCharacter::completeStealthKill() {
     if (ragdollDone_) return;
     ragdollDone_ = true;
-    GameObject* cameras = engine().Find("CameraManager");
-    if (player::StaticBool("AllStaticMemberVariable.boolKirelHasKatanaEquipped")) {
-        CallMethod(cameras, "CameraManager", "activateStealth1Camera2");
-        CallMethod(cameras, "CameraManager", "activateMainCameraWithDelay", Data(1.7f));
-    } else {
-        CallMethod(cameras, "CameraManager", "activateStealth2Camera2");
-        CallMethod(cameras, "CameraManager", "activateMainCameraWithDelay", Data(5.0f));
+    if (auto* cameras = FindComponent<CameraManager>(engine(), "CameraManager")) {
+        if (AllStaticMemberVariable::boolKirelHasKatanaEquipped) {
+            cameras->activateStealth1Camera2();
+            cameras->activateMainCameraWithDelay(1.7f);
+        } else {
+            cameras->activateStealth2Camera2();
+            cameras->activateMainCameraWithDelay(5.0f);
+        }
     }
     InputFlags::playerIsCurrentlyDoingStealthKill = false;
-    CallMethod(engine().Find("SaveGame"), "SaveGame", "showEverythingForStealthKill");
-    CallMethod(&gameObject(), "AI", "makeThisDie");
+    if (auto* save = FindComponent<SaveGame>(engine(), "SaveGame")) save->showEverythingForStealthKill();
+    // The victim's death (AI.makeThisDie) comes with the NPC agent, which is not built in yet.
+    LogOnce("ThirdPersonCharacter: the NPC agent (AI.makeThisDie) is not available; " + gameObject().name() +
+            " stays alive after the stealth kill");
     if (GameObject* p = engine().Find("Player"))
         if (auto* body = p->GetComponent<Rigidbody>()) {
             body->isKinematic = false;
             body->useGravity = true;
         }
-    player::SetStaticBool("AllStaticMemberVariable.startStealthCameraMoving", false);
-    player::SetStaticBool("AllStaticMemberVariable.startStealthCameraMoving2", false);
+    AllStaticMemberVariable::startStealthCameraMoving = false;
+    AllStaticMemberVariable::startStealthCameraMoving2 = false;
 }
 
 void ThirdPersonCharacter::OnAnimatorMove(Animator& animator) {
@@ -272,7 +277,7 @@ void ThirdPersonCharacter::pickUpHead(GameObject* item) {
     if (auto* c = item->GetComponent<BoxCollider>()) engine().Destroy(c);
     item->transform().setLocalPosition(Vector3(-1.526f, 0.147f, -0.663f));
     item->transform().setLocalRotation(math::Euler(280.7f, 0.0f, 244.2f));
-    player::SetStaticBool(kHeldStatic, true);
+    AllStaticMemberVariable::playerIsCurrentlyHoldingSomething = true;
 }
 
 void ThirdPersonCharacter::pickUpHeadNamed(const std::string& itemPath) {
@@ -296,7 +301,7 @@ void ThirdPersonCharacter::dropHead() {
     GameObject* player = engine().Find("Player");
     if (!player) return;  // a missing object ends the operation here
     head->transform().setPosition(player->transform().position() + player->transform().forward() * 0.6f);
-    player::SetStaticBool(kHeldStatic, false);
+    AllStaticMemberVariable::playerIsCurrentlyHoldingSomething = false;
     auto* capsule = head->AddComponent<CapsuleCollider>();
     capsule->center = Vector3(0.0f, 3.87f, 0.0149778f);
     capsule->radius = 0.278172f;
@@ -317,17 +322,12 @@ void ThirdPersonCharacter::resetPose() {
     m_Salute = m_Salute2 = m_EmbarPose2 = m_Node = m_PosePointing = false;
 
     // The body being dragged is let go only in the home scene and the Mercenaries maps.
-    const std::string scene = player::StaticText("LoadingScene.LoadingSceneName");
-    const char* const kDropDragScenes[][2] = {
-        {"AllStaticMemberVariable.SCENE_NAME_KIRELSHOME", "SceneKirelsHome"},
-        {"AllStaticMemberVariable.SCENE_NAME_MERCENARIES", "SceneKirelsMercenaries"},
-        {"AllStaticMemberVariable.SCENE_NAME_MERCENARIES_MAP_2", "SceneKirelsMercenaries_Map_2"},
-        {"AllStaticMemberVariable.SCENE_NAME_MERCENARIES_MAP_3", "SceneKirelsMercenaries_Map_3"},
-    };
-    for (auto& [field, fallback] : kDropDragScenes)
-        if (scene == player::StaticText(field, fallback)) m_Dragging = false;
-
-    if (Component* control = gameObject().GetComponent("AICharacterControl")) SetField(*control, "target", Data());
+    using S = AllStaticMemberVariable;
+    const std::string& scene = LoadingScene::LoadingSceneName;
+    for (const std::string* dropScene : {&S::SCENE_NAME_KIRELSHOME, &S::SCENE_NAME_MERCENARIES,
+                                         &S::SCENE_NAME_MERCENARIES_MAP_2, &S::SCENE_NAME_MERCENARIES_MAP_3})
+        if (scene == *dropScene) m_Dragging = false;
+    // An NPC's navigation target (AICharacterControl.target) is cleared here once the NPC folder exists.
 }
 
 bool ThirdPersonCharacter::getAnimatorValue(const std::string& animatorName) {

@@ -2,14 +2,17 @@
 // paired animation, hold the stick, place the player behind the victim after
 // a moment and fly the cinematic camera. The victim's half ends the kill when
 // its animator reaches "MakeRagDoll" (ThirdPersonCharacter::completeStealthKill).
+#include "flow/AllStaticMemberVariable.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
-#include "platform/input/InputFlags.h"
 #include "platform/input/TouchStick.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Routine.h"
-#include "player/GameStatics.h"
+#include "player/InputFlags.h"
 #include "player/ThirdPersonCharacter.h"
+#include "presentation/AudioManagerArchive.h"
+#include "presentation/camera/CameraManager.h"
+#include "state/SaveGame.h"
 
 namespace vex {
 
@@ -36,30 +39,30 @@ Routine ThirdPersonCharacter::placeBehind(Ref<GameObject> victim, float back, fl
 
 Routine ThirdPersonCharacter::katanaSoundAfter(float seconds) {
     co_await WaitSeconds(seconds);
-    CallMethod(engine().Find("AudioManager"), "AudioManagerArchive", "playKatanaSoundAtPosition",
-               Data(gameObject().name()));
+    if (auto* sounds = FindComponent<AudioManagerArchive>(engine(), "AudioManager"))
+        sounds->playKatanaSoundAtPosition(&gameObject());
 }
 
 void ThirdPersonCharacter::doStealthKill1_A(GameObject* aiToKill) {
-    CallMethod(engine().Find("SaveGame"), "SaveGame", "hideEverythingForStealthKill");
+    if (auto* save = FindComponent<SaveGame>(engine(), "SaveGame")) save->hideEverythingForStealthKill();
     m_StealthKill1_a = true;
     InputFlags::playerIsCurrentlyDoingStealthKill = true;
     switchOffStick();
-    player::SetStaticBool("AllStaticMemberVariable.diDismembering", true);
+    AllStaticMemberVariable::diDismembering = true;
     StartCoroutine(placeBehind(aiToKill, 0.17f, 0.05f));
-    CallMethod(engine().Find("CameraManager"), "CameraManager", "activateStealth1Camera1");
+    if (auto* cameras = FindComponent<CameraManager>(engine(), "CameraManager")) cameras->activateStealth1Camera1();
     StartCoroutine(katanaSoundAfter(1.2f));
 }
 
 void ThirdPersonCharacter::doStealthKill2_A(GameObject* aiToKill) {
-    CallMethod(engine().Find("SaveGame"), "SaveGame", "hideEverythingForStealthKill");
+    if (auto* save = FindComponent<SaveGame>(engine(), "SaveGame")) save->hideEverythingForStealthKill();
     m_StealthKill2_a = true;
     InputFlags::playerIsCurrentlyDoingStealthKill = true;
     switchOffStick();
     if (GameObject* movestick = engine().Find("Movestick"))
         if (auto* stick = movestick->GetComponentInChildren<TouchStick>(true)) stick->Release();
     StartCoroutine(placeBehind(aiToKill, 0.55f, 0.0f));
-    CallMethod(engine().Find("CameraManager"), "CameraManager", "activateStealth2Camera1");
+    if (auto* cameras = FindComponent<CameraManager>(engine(), "CameraManager")) cameras->activateStealth2Camera1();
     Log::Line("Stealth Kill");
 }
 

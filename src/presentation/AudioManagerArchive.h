@@ -1,8 +1,8 @@
 // The sound catalogue on the scene object "AudioManager": every effect of a
 // scene, played by role (success, fail, click, locked door ...) on the
 // object's audio source, plus the voice lines at the player and the door
-// sounds chosen by door name. Other folders call it by name:
-//     vex::CallMethod(engine().Find("AudioManager"), "AudioManagerArchive", "playAudioClick")
+// sounds chosen by door name. Other folders call it by type:
+//     if (auto* a = FindComponent<AudioManagerArchive>(engine(), "AudioManager")) a->playAudioClick();
 // Every clip field defaults to the clip of the same role in assets/sounds, so a
 // scene only lists the clips it changes.
 #pragma once

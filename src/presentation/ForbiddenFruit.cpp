@@ -2,7 +2,9 @@
 #include "presentation/ForbiddenFruit.h"
 
 #include "platform/content/TypeRegistry.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/Transform.h"
+#include "state/SaveGame.h"
 
 namespace vex {
 
@@ -21,10 +23,9 @@ Routine ForbiddenFruit::checkAfterTheStoreStarted() {
 }
 
 void ForbiddenFruit::apply() {
-    bool found = false;
-    const Data shown = CallMethod(Find("SaveGame"), "SaveGame", "showForbiddenFruit", Data(), &found);
-    if (!found) return;  // no save store in this scene: leave the object as it is
-    transform().setLocalScale(shown.asBool() ? vec3 : vec3zero);
+    auto* save = FindComponent<SaveGame>(engine(), "SaveGame");
+    if (!save) return;  // no save store in this scene: leave the object as it is
+    transform().setLocalScale(save->showForbiddenFruit() ? vec3 : vec3zero);
 }
 
 }  // namespace vex

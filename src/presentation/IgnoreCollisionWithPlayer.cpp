@@ -3,13 +3,10 @@
 
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
-#include "platform/scene/GameObject.h"
-
-#if VEX_HAVE_PHYSICS
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Physics.h"
-#endif
+#include "platform/scene/GameObject.h"
 
 namespace vex {
 
@@ -18,13 +15,9 @@ VEX_COMPONENT(IgnoreCollisionWithPlayer, Component) {}
 void IgnoreCollisionWithPlayer::Start() {
     GameObject* player = Find("Player");
     if (!player) return;
-#if VEX_HAVE_PHYSICS
     auto* box = GetComponent<BoxCollider>();
     auto* capsule = player->GetComponent<CapsuleCollider>();
     if (box && capsule) Physics::IgnoreCollision(*box, *capsule, true);
-#else
-    Log::Line("IgnoreCollisionWithPlayer: built without physics");
-#endif
 }
 
 }  // namespace vex

@@ -3,6 +3,7 @@
 // Both directions stream: the writer puts each field straight into the text,
 // the reader puts each value straight into its field.
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -77,6 +78,18 @@ struct SlotCollector {
     void operator()(std::string_view k, std::string& v) { out.push_back({k, Kind::Text, &v}); }
     void operator()(std::string_view k, std::vector<std::string>& v) { out.push_back({k, Kind::TextList, &v}); }
 };
+
+// A number's text as a float, rounded once: through the double it can round
+// twice and land on the neighbour of the float that was written.
+float ToFloat(double v, std::string_view text) {
+    float f = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), f);
+    if (r.ec == std::errc() && r.ptr == text.data() + text.size()) return f;
+    // Out of the float's range: rounds to its largest value, or to zero and
+    // the values below its smallest normal one.
+    if (std::fabs(v) > FLT_MAX) return v > 0 ? FLT_MAX : -FLT_MAX;
+    return static_cast<float>(v);
+}
 
 const char* Expected(Kind k) {
     switch (k) {
@@ -191,7 +204,7 @@ public:
                 fail(Expected(*k));
         }
     }
-    void real(double v) override {
+    void real(double v, std::string_view text) override {
         if (Kind* k = scalarTarget()) {
             if (*k == Kind::Int && std::floor(v) == v && v >= std::numeric_limits<int>::min() &&
                 v <= std::numeric_limits<int>::max()) {
@@ -201,8 +214,7 @@ public:
                 // than turned into infinity; what rounds to it is kept.
                 constexpr double kRoundsToInfinity = 0x1p128 - 0x1p103;
                 if (std::fabs(v) >= kRoundsToInfinity) return fail("a number within the range of a float");
-                *static_cast<float*>(field_->target) =
-                    std::fabs(v) > FLT_MAX ? (v > 0 ? FLT_MAX : -FLT_MAX) : static_cast<float>(v);
+                *static_cast<float*>(field_->target) = ToFloat(v, text);
             } else {
                 fail(Expected(*k));
             }

@@ -3,6 +3,7 @@
 #include "state/SaveFileStore.h"
 
 #include <fcntl.h>
+#include <openssl/crypto.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -217,12 +218,9 @@ bool SaveFileStore::WriteJson(const std::string& path, const std::string& jsonTe
     return WriteBytes(path, stored, error, sync);
 }
 
-bool SaveFileStore::QueueJson(const std::string& path, const std::string& jsonText, std::string* error, bool sync) {
-    std::string stored;
-    if (!SaveCipher::Encrypt(jsonText, stored, error)) return false;
-    stored += '\n';
+bool SaveFileStore::QueueJson(const std::string& path, const std::string& jsonText, std::string* /*error*/, bool sync) {
     logWriterErrors();
-    SaveWriter::Shared().Enqueue(path, std::move(stored), sync);
+    SaveWriter::Shared().Enqueue(path, jsonText, sync, SaveWriter::Form::JsonToEncrypt);
     return true;
 }
 
@@ -253,6 +251,7 @@ struct SaveWriter::State {
         uint64_t number;
         std::string path, bytes;
         bool sync;
+        Form form;
     };
     std::mutex mutex;
     std::condition_variable changed;
@@ -266,6 +265,9 @@ struct SaveWriter::State {
 };
 
 SaveWriter::SaveWriter(std::size_t maxPending) : s_(std::make_unique<State>()) {
+    // The cipher library cleans up at exit; set it up before this writer, so
+    // that the writer (which may still encrypt its queue at exit) ends first.
+    OPENSSL_init_crypto(0, nullptr);
     s_->maxPending = maxPending < 1 ? 1 : maxPending;
     s_->thread = std::thread([s = s_.get()] {
         std::unique_lock lock(s->mutex);
@@ -278,7 +280,13 @@ SaveWriter::SaveWriter(std::size_t maxPending) : s_(std::make_unique<State>()) {
             lock.unlock();
             s->changed.notify_all();  // room in the queue
             std::string error;
-            const bool ok = SaveFileStore::WriteBytes(job.path, job.bytes, &error, job.sync);
+            bool ok = true;
+            if (job.form == Form::JsonToEncrypt) {
+                std::string stored;
+                ok = SaveCipher::Encrypt(job.bytes, stored, &error);
+                job.bytes = std::move(stored) + "\n";
+            }
+            ok = ok && SaveFileStore::WriteBytes(job.path, job.bytes, &error, job.sync);
             lock.lock();
             if (!ok) s->errors.push_back("SAVE GAME FILE COULD NOT BE WRITTEN: " + job.path + ": " + error);
             auto callback = s->onWritten;
@@ -306,11 +314,11 @@ SaveWriter& SaveWriter::Shared() {
     return writer;
 }
 
-uint64_t SaveWriter::Enqueue(std::string path, std::string bytes, bool sync) {
+uint64_t SaveWriter::Enqueue(std::string path, std::string bytes, bool sync, Form form) {
     std::unique_lock lock(s_->mutex);
     s_->changed.wait(lock, [this] { return s_->queue.size() < s_->maxPending; });
     const uint64_t number = ++s_->queued;
-    s_->queue.push_back({number, std::move(path), std::move(bytes), sync});
+    s_->queue.push_back({number, std::move(path), std::move(bytes), sync, form});
     lock.unlock();
     s_->changed.notify_all();
     return number;

@@ -5,7 +5,7 @@
 // The file name holds a whole document at every instant: the backup is a hard
 // link (or a copy) of the current file made before the new file is renamed
 // over it. Writes can go through one ordered writer thread (Queue*), so the
-// main thread only serialises and encrypts; every read through this class
+// main thread only serialises the document; every read through this class
 // first waits for the queued writes.
 #pragma once
 
@@ -47,9 +47,10 @@ public:
     // Writes `bytes` as the file (atomic, previous file kept as ".bak").
     static bool WriteBytes(const std::string& path, const std::string& bytes, std::string* error = nullptr,
                            bool sync = true);
-    // Encrypts on the calling thread and hands the stored form to the shared
-    // writer; false (with `error`) only when encrypting failed. A failed disk
-    // write is logged on the calling thread at the next Queue or Flush.
+    // Hands the document's text to the shared writer, which encrypts and
+    // writes it; the text is final when this returns. A failure (of the
+    // cipher or the disk) is logged on the calling thread at the next Queue or
+    // Flush, so this returns true.
     static bool QueueJson(const std::string& path, const std::string& jsonText, std::string* error = nullptr,
                           bool sync = true);
     // Waits until every queued write is on disk (renamed onto its file name).
@@ -73,8 +74,10 @@ public:
 
     static SaveWriter& Shared();
 
-    // The write's number (1, 2, ...).
-    uint64_t Enqueue(std::string path, std::string bytes, bool sync);
+    enum class Form { Stored, JsonToEncrypt };
+    // The write's number (1, 2, ...). JsonToEncrypt: `bytes` is the document's
+    // JSON text, encrypted on the writer thread into the stored form.
+    uint64_t Enqueue(std::string path, std::string bytes, bool sync, Form form = Form::Stored);
     void Flush();
     // Writes whose rename is done (failed ones included).
     uint64_t completed() const;

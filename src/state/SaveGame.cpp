@@ -2,22 +2,25 @@
 // status label and the menu settings stored in the document.
 #include "state/SaveGame.h"
 
-#include "platform/content/TypeRegistry.h"
+#include "flow/AllStaticMemberVariable.h"
+#include "flow/LoadingScene.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/render/Display.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
+#include "presentation/AudioManagerArchive.h"
+#include "presentation/camera/MoveCamera.h"
 #include "state/SaveCipher.h"
 #include "state/SaveFileStore.h"
 #include "state/SceneNames.h"
-#include "state/StaticFlags.h"
 #include "state/TamperCode.h"
 
 VEX_SETTING(SAVE_SYNC, "true", "flush the save file to the disk at every save");
 VEX_SETTING(SAVE_WRITE_BEHIND, "true",
-            "write the save file on the save writer thread (the frame only serialises and encrypts)");
+            "encrypt and write the save file on the save writer thread (the frame only serialises the document)");
 
 namespace vex {
 
@@ -26,10 +29,10 @@ SaveGame::~SaveGame() = default;
 
 std::string SaveGame::saveFilePath() const { return Files::DataDir() + "/" + SAVE_GAME_FILE_NAME; }
 
-std::string SaveGame::currentSceneName() { return GetStaticText("LoadingScene.LoadingSceneName", "NothingLoaded"); }
+std::string SaveGame::currentSceneName() { return LoadingScene::LoadingSceneName; }
 
-void SaveGame::playSound(const std::string& operation) {
-    CallMethod(engine().Find("AudioManager"), "AudioManagerArchive", operation);
+void SaveGame::playSound(void (AudioManagerArchive::*operation)()) {
+    if (auto* sounds = FindComponent<AudioManagerArchive>(engine(), "AudioManager")) (sounds->*operation)();
 }
 
 void SaveGame::setInfoText(const std::string& text) {
@@ -204,10 +207,10 @@ void SaveGame::doMyAntiCheatUpdate() {
 /* MENU SETTINGS */
 
 void SaveGame::LoadMenuConfig(JSON& document) {
-    SetStaticBool("AllStaticMemberVariable.showFlowingNumbers", document.jsonConfig.isScoreNumberVisible);
+    AllStaticMemberVariable::showFlowingNumbers = document.jsonConfig.isScoreNumberVisible;
     if (Slider* s = menuSet2SliderMyCameraSensitiveSlider.get())
         s->setValue(document.jsonConfig.cameraRotationSpeed, false);
-    SetStaticFloat("MoveCamera.turnSpeed", document.jsonConfig.cameraRotationSpeed);
+    MoveCamera::turnSpeed = document.jsonConfig.cameraRotationSpeed;
     uiMenuOnChangeCamSliderRotationSpeed();
 }
 
@@ -215,7 +218,7 @@ void SaveGame::uiMenuOnChangeCamSliderRotationSpeed() {
     Slider* s = menuSet2SliderMyCameraSensitiveSlider.get();
     if (!s) return;
     const float speed = s->value();
-    SetStaticFloat("MoveCamera.turnSpeed", speed);
+    MoveCamera::turnSpeed = speed;
     menuUpdateSlider(speed);
     if (Text* t = menuSet2TextMyCameraSensitiveSlider.get())
         t->text = "Camera Rotation Speed: " + std::to_string(static_cast<int>(speed));
@@ -246,22 +249,20 @@ void SaveGame::menuUpdateSlider(float speed) {
 }
 
 void SaveGame::uiMenuButtonHideShowScoreNumbers() {
-    playSound("playAudioClick");
-    const bool shown = !GetStaticBool("AllStaticMemberVariable.showFlowingNumbers", true);
-    SetStaticBool("AllStaticMemberVariable.showFlowingNumbers", shown);
+    playSound(&AudioManagerArchive::playAudioClick);
+    const bool shown = !AllStaticMemberVariable::showFlowingNumbers;
+    AllStaticMemberVariable::showFlowingNumbers = shown;
     menuActivateShowingDamageNumbers(shown);
 }
 
 void SaveGame::uiMenuAudoBackGroundMusicOnOff() {
-    GameObject* audio = engine().Find("AudioManager");
-    bool found = false;
-    const bool playing = CallMethod(audio, "AudioSource", "isPlaying", Data(), &found).asBool();
-    if (!found) return;
-    if (playing) {
-        CallMethod(audio, "AudioSource", "Stop");
+    AudioSource* music = FindComponent<AudioSource>(engine(), "AudioManager");
+    if (!music) return;
+    if (music->isPlaying()) {
+        music->Stop();
         menuActivateBGMusic(false);
     } else {
-        CallMethod(audio, "AudioSource", "Play");
+        music->Play();
         menuActivateBGMusic(true);
     }
 }

@@ -27,10 +27,13 @@
 
 namespace vex {
 
+class AudioManagerArchive;
 class Text;
 class Image;
 class Slider;
 class Button;
+template <class T>
+class TypeBuilder;
 
 class SaveGame : public Component {
 public:
@@ -77,6 +80,10 @@ public:
         menuSet2VideoSettings, menuSet2HideShowScoreNumber, menuSet2AudioQualityButtons, menuSet2ResolutionButtons,
         menuSet2ExitSceneYes, menuSet2ExitSceneNo;
 
+    // Aiming views and the cat's camera.
+    Ref<GameObject> rifleOnCamera, crossbowOnCamera, panelForRifleAiming, panelForCrossbowAiming,
+        panelForSecurityCamera;
+
     /* STATISTICS PANEL TEXTS AND BARS (fields) */
     Ref<Text> textOutfit, textHairColor, textEyeColor, textPantyColor, textBodyCondition, textPantyCondition;
     Ref<Text> textExp, textLevel, textMoney, textDiamonds, textBobbyPins, textDrinks, textFood, textHygiene,
@@ -98,7 +105,7 @@ public:
     Ref<Text> textEventFood, textEventMoney, textEventSupplements, textEventHygiene, textEventSpecialDiamond,
         textEventSpecialGift;
     Ref<Text> textLife, textDamage, textRange, textCooldown, textSpeed, textEquippedWeaponDamage,
-        textEquippedWeaponCooldown;
+        textEquippedWeaponRange, textEquippedWeaponCooldown;
     Ref<Text> textSkillTreeSpheres;
 
     /* LIFECYCLE */
@@ -238,13 +245,45 @@ public:
     void OnClick_TP_START();
     void doClickSound();
 
+    /* OPTIONS MENU, LEAVING, VIEW PANELS, HOME POSITION (SaveGameMenu.cpp) */
+    void uiMenuOpenOptions();
+    void uiMenuButtonExitMenu();
+    void uiMenuButtonExitScene();
+    void uiMenuButtonExitSceneNO();
+    void uiMenuButtonExitSceneYES();
+    void uiMenuShowAllButConfirmation();
+    void uiMenuHideAllFirstPanel();
+    void uiMenuButtonAudioSettings();
+    void uiMenuButtonVideoSettings();
+    void uiMenuResolution(int y);
+    void uiMenuResolutionReturn();
+    // The width of a resolution request for height y (single precision, truncated).
+    static int ResolutionWidthFor(int height);
+    void uiButtonRestartLevel();
+    void doStuffForQuitGame();
+    void savePositionOfThePlayerinScene();
+    void resetPositionOfThePlayerinScene();
+    void uiMenuButtonResetKirelsPosition();
+    void doStuffForRifleAimingEnabled();
+    void doStuffForRifleAimingDisabled();
+    void doStuffForCrossbowAimingEnabled();
+    void doStuffForCrossbowAimingDisabled();
+    void doStuffForCrossbowAimingZoomEnabled();
+    void doStuffForCrossbowAimingZoomDisabled();
+    void doStuffForEgoPerspestiveEnabled();
+    void doStuffForEgoPerspestiveDisabled();
+    bool isCrossbowMustDisabled();
+    Routine WaitForUIBUG2(float waitTime);
+    // Registers the fields and methods above (called from the SaveGame registration).
+    static void DescribeMenu(TypeBuilder<SaveGame>& t);
+
     /* ONLINE (implemented by the online module in SaveGameOnline.cpp) */
     bool isPlayerConnectedToTheInternet();
     std::string GetHtmlFromUri(const std::string& resource);
 
     /* HELPERS */
-    // Plays an AudioManagerArchive sound by operation name; nothing when missing.
-    void playSound(const std::string& operation);
+    // Plays one of the sounds of the AudioManagerArchive on "AudioManager"; nothing when missing.
+    void playSound(void (AudioManagerArchive::*operation)());
     // The current scene's name (LoadingScene.LoadingSceneName).
     static std::string currentSceneName();
     // Sets the info text of the statistics panel (where the imports report).

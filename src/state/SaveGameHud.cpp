@@ -1,14 +1,18 @@
 // SaveGame: the HUD group switches, the statistics panel with its pages and
 // info overlay, the time buttons and the start-time wiring of the HUD.
-#include "platform/content/TypeRegistry.h"
+#include "flow/AllStaticMemberVariable.h"
+#include "flow/InitStuffForChallenge.h"
+#include "online/VideoAdsManager.h"
 #include "platform/core/Log.h"
-#include "platform/input/InputFlags.h"
+#include "platform/core/LogOnce.h"
+#include "platform/input/TouchStick.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/Widgets.h"
+#include "player/InputFlags.h"
+#include "presentation/AudioManagerArchive.h"
 #include "state/SaveGame.h"
 #include "state/SceneNames.h"
-#include "state/StaticFlags.h"
 
 namespace vex {
 
@@ -25,7 +29,7 @@ bool IsActive(Ref<GameObject>& o) {
 
 void SetStick(Ref<GameObject>& stick, bool on) {
     if (GameObject* g = stick.get())
-        if (Component* c = g->GetComponent("TouchStick")) c->setEnabled(on);
+        if (TouchStick* c = g->GetComponent<TouchStick>()) c->setEnabled(on);
 }
 
 void SetClickable(Ref<GameObject>& o, bool on) {
@@ -44,20 +48,6 @@ Text* BarText(Engine& engine, const std::string& name) {
     if (t)
         if (Text* text = t->gameObject().GetComponent<Text>()) return text;
     return o->GetComponentInChildren<Text>(true);
-}
-
-// The first component of a registered type anywhere in the scene.
-GameObject* FindWithComponent(Engine& engine, const std::string& type) {
-    GameObject* found = nullptr;
-    for (Transform* root : engine.roots()) {
-        root->gameObject().ForEachDescendant(
-            [&](GameObject& o) {
-                if (!found && o.GetComponent(type)) found = &o;
-            },
-            false);
-        if (found) break;
-    }
-    return found;
 }
 
 }  // namespace
@@ -118,7 +108,7 @@ void SaveGame::movestickEnabled(bool condition) {
 
 void SaveGame::showLeftSideBarIf(bool conditon) {
     if (conditon) {
-        playSound("playAudioClick");
+        playSound(&AudioManagerArchive::playAudioClick);
         InputFlags::gameIsPausedExtern = true;
         SetStick(movestick, false);
         SetActive(gameobjectTestCanvasCrosshair, false);
@@ -134,10 +124,9 @@ void SaveGame::activateQuestUIBUG() { StartCoroutine(activateQuestUIBUGRoutine()
 Routine SaveGame::activateQuestUIBUGRoutine() {
     co_await WaitSeconds(0.1);
     // Switching the quest log's tabs makes it rebuild its list.
-    if (GameObject* q = questUI.get()) {
-        CallMethod(q, "QuestLogWindow", "ClickShowCompletedQuests");
-        CallMethod(q, "QuestLogWindow", "ClickShowActiveQuests");
-    }
+    // The quest-log window belongs to the conversation engine, which is not built in yet.
+    if (questUI.get())
+        LogOnce("SaveGame: the quest-log window (QuestLogWindow) is not available; its tabs stay as they are");
 }
 
 void SaveGame::initUIButtons() {
@@ -186,6 +175,7 @@ void SaveGame::initUIButtons() {
         {"Cooldown", &textCooldown},
         {"Speed", &textSpeed},
         {"EquippedWeaponDamage", &textEquippedWeaponDamage},
+        {"EquippedWeaponRange", &textEquippedWeaponRange},
         {"EquippedWeaponCooldown", &textEquippedWeaponCooldown},
     };
     for (const auto& [name, field] : barTexts)
@@ -206,7 +196,7 @@ void SaveGame::uiButtonShowStats() {
     SetActive(showSaveGame, true);
     SetActive(buttonKill, false);
     SetActive(buttonKillCoolDown, false);
-    playSound("playAudioClick");
+    playSound(&AudioManagerArchive::playAudioClick);
     SetClickable(showCatalogButton, currentSceneName() == scenes::kStartScreen);
 }
 
@@ -218,7 +208,7 @@ void SaveGame::uiButtonHideStats() {
 }
 
 void SaveGame::showStatsPage(Ref<GameObject>& page) {
-    playSound("playAudioClick");
+    playSound(&AudioManagerArchive::playAudioClick);
     for (Ref<GameObject>* p : {&areaStats, &areaCondition, &areaChallenge, &areaCustomize, &areaEvent, &areaPossession})
         SetActive(*p, false);
     SetActive(infotextLabel, false);
@@ -233,7 +223,7 @@ void SaveGame::uiButtonEvent() { showStatsPage(areaEvent); }
 void SaveGame::uiButtonPossession() { showStatsPage(areaPossession); }
 
 void SaveGame::uiButtonToggleInfo() {
-    playSound("playAudioClick");
+    playSound(&AudioManagerArchive::playAudioClick);
     Ref<GameObject>* texts[] = {&infotexttextStats, &infotexttextCondition, &infotexttextChallenge,
                                 &infotexttextCustomize, &infotexttextEvent};
     if (IsActive(infotextLabel)) {
@@ -249,16 +239,17 @@ void SaveGame::uiButtonToggleInfo() {
 
 void SaveGame::uiButtonShop() {
     if (getMercenariesBadges().size() < 6) {
-        GameObject* ads = engine().Find("VideoAdsManager");
-        bool found = false;
-        CallMethod(ads, "VideoAdsManager", "initlizeAds", Data(), &found);
-        if (found) CallMethod(ads, "VideoAdsManager", "showAddsTwice");
+        if (auto* ads = FindComponent<VideoAdsManager>(engine(), "VideoAdsManager")) {
+            ads->initlizeAds();
+            ads->showAddsTwice();
+        }
     } else {
-        SetStaticBool("AllStaticMemberVariable.TRIGGER_AD", true);
-        SetStaticBool("AllStaticMemberVariable.SHOW_HAS_BEEN_OPENED", true);
+        AllStaticMemberVariable::TRIGGER_AD = true;
+        AllStaticMemberVariable::SHOW_HAS_BEEN_OPENED = true;
     }
     uiButtonHideStats();
-    CallMethod(engine().Find("Catalog"), "Catalog", "showCatalog");
+    // The shop panel ("Catalog") is not part of this build yet.
+    LogOnce("SaveGame.uiButtonShop: the shop panel (Catalog.showCatalog) is not available");
 }
 
 /* OTHER BUTTONS */
@@ -267,14 +258,14 @@ void SaveGame::uiButtonTimeFaster() {
     engine().time().timeScale = 6.0f;
     SetActive(buttonFast, false);
     SetActive(buttonNormal, true);
-    playSound("playAudioClick");
+    playSound(&AudioManagerArchive::playAudioClick);
 }
 
 void SaveGame::uiButtonTimeNormal() {
     engine().time().timeScale = 1.0f;
     SetActive(buttonFast, true);
     SetActive(buttonNormal, false);
-    playSound("playAudioClick");
+    playSound(&AudioManagerArchive::playAudioClick);
 }
 
 void SaveGame::uiButtonInfo() { Log::Line("INFO"); }
@@ -286,9 +277,9 @@ void SaveGame::uiCheckboxToggleDebugLog(bool newValue) {
 }
 
 void SaveGame::OnClick_TP_START() {
-    CallMethod(FindWithComponent(engine(), "InitStuffForChallenge"), "InitStuffForChallenge", "setPlayerToSTART");
+    if (auto* map = engine().FindObjectOfType<InitStuffForChallenge>()) map->setPlayerToSTART();
 }
 
-void SaveGame::doClickSound() { playSound("playAudioClick"); }
+void SaveGame::doClickSound() { playSound(&AudioManagerArchive::playAudioClick); }
 
 }  // namespace vex

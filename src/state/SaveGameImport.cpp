@@ -3,6 +3,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "presentation/AudioManagerArchive.h"
 #include "state/SaveFileStore.h"
 #include "state/SaveGame.h"
 
@@ -35,7 +36,7 @@ std::string SiblingFilesFolder(const std::string& dataPath, const std::string& p
 }  // namespace
 
 void SaveGame::uiButtonLoadDefaultPathSaveGameFile() {
-    playSound("playAudioClick");
+    playSound(&AudioManagerArchive::playAudioClick);
     Log::Line("uiButtonLoadDefaultPathSaveGameFile");
     Log::Line(Files::DataDir());
     importSaveGameFrom(SiblingFilesFolder(Files::DataDir(), Settings::Get("SIBLING_PACKAGE_NAME")) +
@@ -43,7 +44,7 @@ void SaveGame::uiButtonLoadDefaultPathSaveGameFile() {
 }
 
 void SaveGame::uiButtonLoadSpecialPathSaveGameFile() {
-    playSound("playAudioClick");
+    playSound(&AudioManagerArchive::playAudioClick);
     Log::Line("uiButtonLoadSpecialPathSaveGameFile");
     Log::Line(Files::DataDir());
     importSaveGameFrom(SiblingFilesFolder(Files::DataDir(), Settings::Get("SIBLING_PACKAGE_NAME") + ".special") +
@@ -52,7 +53,7 @@ void SaveGame::uiButtonLoadSpecialPathSaveGameFile() {
 
 void SaveGame::uiButtonLoadSameFolderSaveGameFile() {
     setInfoText("uiButtonLoadSameFolderSaveGameFile");
-    playSound("playAudioClick");
+    playSound(&AudioManagerArchive::playAudioClick);
     Log::Line("uiButtonLoadSameFolderSaveGameFile");
     importSaveGameFrom(Files::DataDir() + "/" + SAVE_GAME_FILE_NAME_WARDMARK);
 }
@@ -60,7 +61,7 @@ void SaveGame::uiButtonLoadSameFolderSaveGameFile() {
 void SaveGame::importSaveGameFrom(const std::string& path) {
     if (!Files::Exists(path)) {
         setInfoText("SaveGame CANNOT BE FOUND =( \n" + path);
-        playSound("playAudioFail");
+        playSound(&AudioManagerArchive::playAudioFail);
         return;
     }
     std::string error;
@@ -70,11 +71,11 @@ void SaveGame::importSaveGameFrom(const std::string& path) {
         // An unreadable import changes nothing.
         Log::Line("IMPORT FAILED: " + path + ": " + error);
         setInfoText("SaveGame could not be read =( \n" + path + "\n" + error);
-        playSound("playAudioFail");
+        playSound(&AudioManagerArchive::playAudioFail);
         return;
     }
     setInfoText("SaveGame was found and Possession imported =)");
-    playSound("playAudioSucess");
+    playSound(&AudioManagerArchive::playAudioSucess);
     JSON& doc = current();  // read from the file when no document is held yet
     const bool moreBadges = imported->jsonChallenge.kirelsBadges.size() > doc.jsonChallenge.kirelsBadges.size();
     doc.jsonPossession = imported->jsonPossession;

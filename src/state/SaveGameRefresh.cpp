@@ -1,10 +1,12 @@
 // SaveGame: the periodic refresh of the statistics panel and the restore of
 // the player's stats to their maxima once per scene visit.
+#include <algorithm>
+
+#include "flow/AllStaticMemberVariable.h"
 #include "platform/core/Format.h"
 #include "platform/ui/Widgets.h"
 #include "state/SaveGame.h"
 #include "state/SceneNames.h"
-#include "state/StaticFlags.h"
 
 namespace vex {
 
@@ -57,6 +59,8 @@ void SaveGame::LoadValuesToTheUI(JSON& document) {
     SetText(textSupplements, "Supplements: " + N(p.kirelsSupplements));
     SetText(textCatFood, "Cat Food: " + N(p.catFood));
     SetText(textArrows, "Arrows: " + N(p.kirelsArrows));
+    // Each sphere of the skill tree (a stat raise) costs 1000 experience: how many she can buy now.
+    SetText(textSkillTreeSpheres, "Skill Spheres: " + N(std::max(0, s.kirelsExp) / 1000));
     SetText(textItems, "Items: " + p.getAllKirelsPossession());
     SetText(textMap1HighestLevel, "Map 1 Highest Level: " + N(ch.highestLevelReached));
     SetText(textMap1Date, "Map 1 Date: " + ch.dateTimeOfHighscore);
@@ -83,6 +87,7 @@ void SaveGame::LoadValuesToTheUI(JSON& document) {
         {barSpeedMax, barSpeed, textSpeed, s.kirelsWalkingSpeedMax, s.kirelsWalkingSpeed, ""},
         {barWeaponDamageMax, barWeaponDamage, textEquippedWeaponDamage, s.kirelsDamageMaxWeapon, s.kirelsDamageWeapon,
          "+ "},
+        {barWeaponRangeMax, barWeaponRange, textEquippedWeaponRange, s.kirelsRangeMaxWeapon, s.kirelsRangeWeapon, "+ "},
         {barWeaponCoolDownMax, barWeaponCoolDown, textEquippedWeaponCooldown, s.kirelsCoolDownMaxWeapon,
          s.kirelsCoolDownWeapon, "+ "},
     };
@@ -91,8 +96,6 @@ void SaveGame::LoadValuesToTheUI(JSON& document) {
         SetFill(b.orange, static_cast<float>(b.cur) / div);
         SetText(b.text, b.prefix + N(b.cur));
     }
-    SetFill(barWeaponRangeMax, static_cast<float>(s.kirelsRangeMaxWeapon) / div);
-    SetFill(barWeaponRange, static_cast<float>(s.kirelsRangeWeapon) / div);
 
     const JSONEvent& e = document.jsonEvent;
     const float ediv = static_cast<float>(e.DIVIDER_MAX);
@@ -115,7 +118,7 @@ void SaveGame::LoadValuesToTheUI(JSON& document) {
 }
 
 void SaveGame::doStatsLogicImpact() {
-    if (GetStaticBool("AllStaticMemberVariable.blockThisForImpact", false)) return;
+    if (AllStaticMemberVariable::blockThisForImpact) return;
     if (!newJSON) return;
     JSONKirelOrvoStats& s = newJSON->jsonKirelOrvoStats;
     s.kirelsLife = s.kirelsMaxLife;
@@ -124,7 +127,7 @@ void SaveGame::doStatsLogicImpact() {
     s.kirelsCoolDown = s.kirelsCoolDownMax;
     s.kirelsWalkingSpeed = s.kirelsWalkingSpeedMax;
     SaveCurrent();
-    SetStaticBool("AllStaticMemberVariable.blockThisForImpact", true);
+    AllStaticMemberVariable::blockThisForImpact = true;
 }
 
 }  // namespace vex

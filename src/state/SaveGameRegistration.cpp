@@ -131,6 +131,7 @@ VEX_COMPONENT(SaveGame, Component) {
     t.field("textCooldown", &SaveGame::textCooldown);
     t.field("textSpeed", &SaveGame::textSpeed);
     t.field("textEquippedWeaponDamage", &SaveGame::textEquippedWeaponDamage);
+    t.field("textEquippedWeaponRange", &SaveGame::textEquippedWeaponRange);
     t.field("textEquippedWeaponCooldown", &SaveGame::textEquippedWeaponCooldown);
     t.field("textSkillTreeSpheres", &SaveGame::textSkillTreeSpheres);
     t.method("SaveCurrent", &SaveGame::SaveCurrent);
@@ -227,6 +228,7 @@ VEX_COMPONENT(SaveGame, Component) {
     t.method("uiCheckboxToggleDebugLog", &SaveGame::uiCheckboxToggleDebugLog);
     t.method("OnClick_TP_START", &SaveGame::OnClick_TP_START);
     t.method("doClickSound", &SaveGame::doClickSound);
+    SaveGame::DescribeMenu(t);
 }
 
 }  // namespace vex

@@ -5,10 +5,11 @@
 #include <climits>
 #include <cstdlib>
 
-#include "platform/content/TypeRegistry.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogOnce.h"
 #include "platform/scene/Engine.h"
+#include "presentation/AudioManagerArchive.h"
 #include "state/SaveGame.h"
 
 namespace vex {
@@ -67,13 +68,13 @@ bool SaveGame::doTestPurchaseTransaction(int usd, int diamonds) {
 
 bool SaveGame::doPurchaseTransaction(int usd, int diamonds) {
     if (!doTestPurchaseTransaction(usd, diamonds)) {
-        playSound("playAudioFail");
+        playSound(&AudioManagerArchive::playAudioFail);
         return false;
     }
     JSONPossession& p = current().jsonPossession;
     p.kirelsMoney = SaturatingAdd(p.kirelsMoney, -static_cast<long long>(usd));
     p.kirelsDiamonds = SaturatingAdd(p.kirelsDiamonds, -static_cast<long long>(diamonds));
-    playSound("playAudioSucess");
+    playSound(&AudioManagerArchive::playAudioSucess);
     SaveCurrent();
     return true;
 }
@@ -159,12 +160,12 @@ void SaveGame::setKirelsPantyCondition(const std::string& condition) {
 void SaveGame::increaseStats(const std::string& curCondtion) {
     JSONKirelOrvoStats& s = current().jsonKirelOrvoStats;
     if (static_cast<long long>(s.kirelsExp) - 1000 < 0) {
-        playSound("playAudioFail");
+        playSound(&AudioManagerArchive::playAudioFail);
         SaveCurrent();
         return;
     }
     s.kirelsExp -= 1000;
-    playSound("playAudioSucess");
+    playSound(&AudioManagerArchive::playAudioSucess);
     int *current = nullptr, *maximum = nullptr;
     int base = 0, value = 0;
     if (curCondtion == "KIRELSLIFE") {
@@ -190,9 +191,9 @@ void SaveGame::buyLineConnector() {
     JSONKirelOrvoStats& s = current().jsonKirelOrvoStats;
     if (static_cast<long long>(s.kirelsExp) - 500 >= 0) {
         s.kirelsExp -= 500;
-        playSound("playAudioSucess");
+        playSound(&AudioManagerArchive::playAudioSucess);
     } else {
-        playSound("playAudioFail");
+        playSound(&AudioManagerArchive::playAudioFail);
     }
 }
 
@@ -238,15 +239,11 @@ void SaveGame::updateKirelsUniform(const std::string& key) { current().jsonKirel
 void SaveGame::updateTibusFur(const std::string& key) { current().jsonKirelOrvoCustomization.tibusFur = key; }
 
 void SaveGame::doCustomizeKirel() {
-    GameObject* avatar = engine().Find("AvatarObjects2");
-    if (!avatar || !newJSON) return;
-    const JSONKirelOrvoCustomization& c = newJSON->jsonKirelOrvoCustomization;
-    for (const std::string* key :
-         {&c.kirelsEyeColor, &c.kirelsHairColor, &c.kirelsPantyColor, &c.kirelsUniform, &c.tibusFur}) {
-        bool found = false;
-        CallMethod(avatar, "Avatar", "updateCustomizationDetail", Data(*key), &found);
-        if (!found) return;
-    }
+    if (!engine().Find("AvatarObjects2") || !newJSON) return;
+    // The avatar that shows the worn items (Avatar) is not part of this build yet.
+    LogOnce(
+        "SaveGame.doCustomizeKirel: the avatar (Avatar on \"AvatarObjects2\") is not available; worn items are "
+        "stored only");
 }
 
 }  // namespace vex

@@ -4,9 +4,9 @@
 #include <charconv>
 #include <cstdint>
 
+#include "flow/AllStaticMemberVariable.h"
 #include "platform/codec/Digest.h"
 #include "platform/core/Settings.h"
-#include "state/StaticFlags.h"
 
 VEX_SETTING(PRIVILEGED_ID_1, "8250417", "install id that gets no ads and a full purse at every save");
 VEX_SETTING(PRIVILEGED_ID_2, "531976", "install id that gets no ads");
@@ -119,11 +119,11 @@ std::string PossessionAntiCheatText(const JSONPossession& s) { return SectionTex
 void DoSpecialTreatmentForUniquDeviceIds(JSON& doc) {
     const std::string& id = doc.jsonAntiCheat.uniqueDeviceId;
     if (id == Settings::Get("PRIVILEGED_ID_1")) {
-        SetStaticBool("AllStaticMemberVariable.globalShowAds", false);
+        AllStaticMemberVariable::globalShowAds = false;
         doc.jsonPossession.kirelsMoney = 99999;
         doc.jsonPossession.kirelsDiamonds = 99999;
     } else if (id == Settings::Get("PRIVILEGED_ID_2") || id == Settings::Get("PRIVILEGED_ID_3")) {
-        SetStaticBool("AllStaticMemberVariable.globalShowAds", false);
+        AllStaticMemberVariable::globalShowAds = false;
     }
 }
 

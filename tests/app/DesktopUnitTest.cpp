@@ -59,30 +59,40 @@ TEST(Png, RejectsBrokenFilesAndEmptyImages) {
     }
 }
 
-// Triangles wind counter-clockwise seen from outside, so back faces can be culled.
+// Triangles wind counter-clockwise seen from outside, so back faces can be culled, at every
+// level of detail; coarser levels have fewer triangles, and the culling bounds hold every vertex.
 TEST(Primitives, TrianglesFaceOutwardAndNormalsAreUnit) {
     for (MeshShape shape : {MeshShape::Box, MeshShape::Sphere, MeshShape::Capsule, MeshShape::Cylinder,
-                            MeshShape::Plane, MeshShape::Cone}) {
-        SCOPED_TRACE(static_cast<int>(shape));
-        const MeshData m = BuildPrimitive(shape);
-        ASSERT_GT(m.indices.size(), 0u);
-        ASSERT_EQ(m.indices.size() % 3, 0u);
-        auto pos = [&](uint32_t i) { return Vector3(m.vertices[i * 6], m.vertices[i * 6 + 1], m.vertices[i * 6 + 2]); };
-        auto nor = [&](uint32_t i) {
-            return Vector3(m.vertices[i * 6 + 3], m.vertices[i * 6 + 4], m.vertices[i * 6 + 5]);
-        };
-        int wrong = 0;
-        for (size_t t = 0; t < m.indices.size(); t += 3) {
-            const uint32_t a = m.indices[t], b = m.indices[t + 1], c = m.indices[t + 2];
-            ASSERT_LT(std::max({a, b, c}), m.vertexCount());
-            const Vector3 face = glm::cross(pos(b) - pos(a), pos(c) - pos(a));
-            if (glm::length(face) < 1e-7f) continue;  // collapsed at a pole
-            wrong += glm::dot(face, nor(a) + nor(b) + nor(c)) <= 0;
+                            MeshShape::Plane, MeshShape::Cone})
+        for (int detail = 0; detail < kDetailLevels; ++detail) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(shape)) + " detail " + std::to_string(detail));
+            const MeshData m = BuildPrimitive(shape, detail);
+            if (detail > 0 && shape != MeshShape::Box && shape != MeshShape::Plane) {
+                EXPECT_LT(m.indices.size(), BuildPrimitive(shape, detail - 1).indices.size());
+            }
+            const PrimitiveBounds bounds = BoundsOf(shape);
+            ASSERT_GT(m.indices.size(), 0u);
+            ASSERT_EQ(m.indices.size() % 3, 0u);
+            auto pos = [&](uint32_t i) {
+                return Vector3(m.vertices[i * 6], m.vertices[i * 6 + 1], m.vertices[i * 6 + 2]);
+            };
+            auto nor = [&](uint32_t i) {
+                return Vector3(m.vertices[i * 6 + 3], m.vertices[i * 6 + 4], m.vertices[i * 6 + 5]);
+            };
+            int wrong = 0;
+            for (size_t t = 0; t < m.indices.size(); t += 3) {
+                const uint32_t a = m.indices[t], b = m.indices[t + 1], c = m.indices[t + 2];
+                ASSERT_LT(std::max({a, b, c}), m.vertexCount());
+                const Vector3 face = glm::cross(pos(b) - pos(a), pos(c) - pos(a));
+                if (glm::length(face) < 1e-7f) continue;  // collapsed at a pole
+                wrong += glm::dot(face, nor(a) + nor(b) + nor(c)) <= 0;
+            }
+            EXPECT_EQ(wrong, 0);
+            for (size_t v = 0; v < m.vertexCount(); ++v) {
+                EXPECT_NEAR(glm::length(nor(static_cast<uint32_t>(v))), 1.0f, 1e-4f);
+                EXPECT_LE(glm::length(pos(static_cast<uint32_t>(v)) - bounds.centre), bounds.radius);
+            }
         }
-        EXPECT_EQ(wrong, 0);
-        for (size_t v = 0; v < m.vertexCount(); ++v)
-            EXPECT_NEAR(glm::length(nor(static_cast<uint32_t>(v))), 1.0f, 1e-4f);
-    }
 }
 
 TEST(TextureColors, TableNamesAndColourWordsGiveRoleAndColour) {

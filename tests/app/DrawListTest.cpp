@@ -65,7 +65,7 @@ TEST_F(ViewFixture, CullsWhatTheCameraCannotSee) {
         DrawList list;
         list.add(MeshShape::Box, at(c.position, c.scale), Color{1, 1, 1, 1}, true);
         DrawOrder order;
-        OrderOpaque(list, frustum, view.position, order);
+        OrderOpaque(list, frustum, view.position, view.detail, order);
         EXPECT_EQ(order.items.size(), c.seen ? 1u : 0u) << c.what;
     }
 }
@@ -80,7 +80,8 @@ TEST_F(ViewFixture, OpaqueRunsShareAMeshAndGoNearestFirst) {
     list.add(MeshShape::Sphere, at({0, 0, 9}), Color{1, 1, 1, 0.5f}, true);  // 5, transparent: not opaque
     list.add(MeshShape::Box, at({0, 0, -9}), Color{1, 1, 1, 1}, true);       // 6, behind
     DrawOrder order;
-    OrderOpaque(list, frustum, view.position, order);
+    const DetailScale allFine{1e6f, true};  // one detail level for all, to see the grouping alone
+    OrderOpaque(list, frustum, view.position, allFine, order);
     EXPECT_EQ(order.items, (std::vector<int>{2, 0, 3, 1, 4}));
     ASSERT_EQ(order.runs.size(), 3u);
     EXPECT_EQ(order.runs[0].shape, MeshShape::Sphere);
@@ -92,6 +93,32 @@ TEST_F(ViewFixture, OpaqueRunsShareAMeshAndGoNearestFirst) {
     EXPECT_TRUE(order.runs[2].mirrored);
 }
 
+// Items far away or small on screen get coarser meshes, in runs of their own;
+// in the shadow map (orthographic) only the size counts.
+TEST_F(ViewFixture, DetailFollowsTheSizeOnScreen) {
+    // 720 pixels high, 60 degrees: a metre one metre away is about 624 pixels.
+    EXPECT_NEAR(view.detail.pixelsPerMetre, 623.5f, 0.5f);
+    DrawList list;
+    list.add(MeshShape::Sphere, at({0, 0, 3}), Color{1, 1, 1, 1}, true);            // 0: 0.5 m at 3 m
+    list.add(MeshShape::Sphere, at({0, 0, 20}), Color{1, 1, 1, 1}, true);           // 1: 0.5 m at 20 m
+    list.add(MeshShape::Sphere, at({0, 0, 60}), Color{1, 1, 1, 1}, true);           // 2: 0.5 m at 60 m
+    list.add(MeshShape::Sphere, at({0.3f, 0, 3}, 0.04f), Color{1, 1, 1, 1}, true);  // 3: an eye at 3 m
+    const int expected[] = {0, 1, 2, 2};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(DetailLevel(list.items[i], view.position, view.detail), expected[i]) << i;
+    const DetailScale shadowMap{2048 / 48.0f, false};
+    EXPECT_EQ(DetailLevel(list.items[0], view.position, shadowMap), 1);  // 21 texels across its radius
+    EXPECT_EQ(DetailLevel(list.items[3], view.position, shadowMap), 2);
+
+    DrawOrder order;
+    OrderOpaque(list, frustum, view.position, view.detail, order);
+    ASSERT_EQ(order.runs.size(), 3u);
+    EXPECT_EQ(order.items, (std::vector<int>{0, 3, 2, 1}));  // the eye brings level 2 before level 1
+    EXPECT_EQ(order.runs[0].detail, 0);
+    EXPECT_EQ(order.runs[1].detail, 2);
+    EXPECT_EQ(order.runs[1].count, 2);
+    EXPECT_EQ(order.runs[2].detail, 1);
+}
+
 TEST_F(ViewFixture, TransparentItemsGoBackToFront) {
     DrawList list;
     const float depths[] = {12, 40, 3, 25, 25.5f};
@@ -99,7 +126,7 @@ TEST_F(ViewFixture, TransparentItemsGoBackToFront) {
     for (int i = 0; i < 5; ++i) list.add(shapes[i], at({0, 0, depths[i]}), Color{1, 0, 0, 0.4f}, true);
     list.add(MeshShape::Box, at({0, 0, 30}), Color{1, 1, 1, 1}, true);  // opaque: not in this pass
     DrawOrder order;
-    OrderTransparent(list, frustum, view.position, order);
+    OrderTransparent(list, frustum, view.position, DetailScale{1e6f, true}, order);
     EXPECT_EQ(order.items, (std::vector<int>{1, 4, 3, 0, 2}));
     // Order wins over grouping: the boxes after the sphere share one run, nothing else merges.
     ASSERT_EQ(order.runs.size(), 2u);
@@ -116,7 +143,7 @@ TEST(ShadowCasters, OnlyOpaqueCastersInsideTheLightsVolume) {
     list.add(MeshShape::Box, at({30, 0, 0}), Color{1, 1, 1, 1}, true);     // 3 outside the map
     list.add(MeshShape::Sphere, at({-4, 0, 2}), Color{1, 1, 1, 1}, true);  // 4 casts
     DrawOrder order;
-    OrderShadowCasters(list, Frustum::FromMatrix(light), order);
+    OrderShadowCasters(list, Frustum::FromMatrix(light), DetailScale{40, false}, order);
     std::vector<int> items = order.items;
     std::sort(items.begin(), items.end());
     EXPECT_EQ(items, (std::vector<int>{0, 4}));

@@ -11,13 +11,10 @@
 
 #include "app/Desktop.h"
 #include "app/desktop/PngWriter.h"
+#include "platform/ads/AdServices.h"
 #include "platform/core/Files.h"
 #include "platform/core/Settings.h"
 #include "platform/dialogue/Alerts.h"
-#if __has_include("platform/ads/AdServices.h")
-#include "platform/ads/AdServices.h"
-#define VEX_APP_TEST_ADS 1
-#endif
 #include "platform/render/Display.h"
 #include "platform/render/Renderables.h"
 #include "platform/render/SpriteRenderer.h"
@@ -208,7 +205,6 @@ TEST_F(FixtureScreenshot, AlertAndAdPlaceholderCoverTheScene) {
     EXPECT_GT(brightness(plain.at(640, 102)), 300);
     EXPECT_LT(brightness(alert.at(640, 102)), 150);
     EXPECT_EQ(brightness(plain.at(100, 70)), brightness(alert.at(100, 70)));
-#ifdef VEX_APP_TEST_ADS
     Alerts::Show(engine, "", 0.0f);
     engine.system<Alerts>().HideAlert();
     AdScreen& ad = engine.system<AdServices>().screenState();
@@ -219,7 +215,6 @@ TEST_F(FixtureScreenshot, AlertAndAdPlaceholderCoverTheScene) {
     const RgbImage covered = shoot("fixture-ad.png");
     EXPECT_LT(brightness(covered.at(100, 70)), 90);  // the red marker is covered
     EXPECT_LT(brightness(covered.at(640, 600)), 90);
-#endif
 }
 
 // The game's own scenes, drawn in process. A known widget is checked by
@@ -235,8 +230,6 @@ class GameScreenshot : public ::testing::TestWithParam<GameScene> {
 protected:
     void SetUp() override {
         if (!DesktopAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
-        if (!fs::exists(std::string(VEX_APP_ASSETS) + "/scenes/" + GetParam().scene + ".json"))
-            GTEST_SKIP() << "scene not written yet";
         Settings::Set("ASSETS_DIR", VEX_APP_ASSETS);
     }
 
@@ -306,13 +299,8 @@ INSTANTIATE_TEST_SUITE_P(Scenes, GameScreenshot,
 
 // The program's own --screenshot path.
 TEST(ProgramScreenshot, VexmoorWritesTheStartScreen) {
-#ifndef VEX_APP_GAME
-    GTEST_SKIP() << "the vexmoor program is not part of this build";
-#else
     if (!DesktopAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
-    if (!fs::exists(VEX_APP_GAME)) GTEST_SKIP() << "vexmoor not built";
-    if (!fs::exists(std::string(VEX_APP_ASSETS) + "/scenes/KirelOrvoIntro.json"))
-        GTEST_SKIP() << "scene not written yet";
+    ASSERT_TRUE(fs::exists(VEX_APP_GAME)) << VEX_APP_GAME;
     const std::string out = outPath("program-intro.png");
     fs::remove(out);
     const std::string data = outPath("program-data");
@@ -324,7 +312,6 @@ TEST(ProgramScreenshot, VexmoorWritesTheStartScreen) {
     EXPECT_EQ(img.width, 960);
     EXPECT_EQ(img.height, 540);
     EXPECT_GT(distinctColours(img), 20);
-#endif
 }
 
 }  // namespace

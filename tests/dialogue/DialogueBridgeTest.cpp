@@ -9,6 +9,7 @@
 #include "dialogue/MyLuaFunctions.h"
 #include "dialogue/NpcAgentBridge.h"
 #include "flow/AllStaticMemberVariable.h"
+#include "flow/InitStuffForLoadingScene.h"
 #include "platform/conversation/ConversationEngine.h"
 #include "platform/conversation/ConversationPanel.h"
 #include "platform/conversation/ConversationTrigger.h"
@@ -16,8 +17,15 @@
 #include "platform/core/Settings.h"
 #include "platform/input/Input.h"
 #include "platform/navigation/NavMeshAgent.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/render/Renderables.h"
 #include "player/ThirdPersonCharacter.h"
+#include "presentation/AnimationsDynamic.h"
+#include "presentation/DoorMarkers.h"
+#include "presentation/DoorSliding.h"
+#include "presentation/DoorSlidingActualDoorNoParent.h"
+#include "state/SaveDocument.h"
+#include "state/SaveGame.h"
 
 using namespace vex;
 using S = AllStaticMemberVariable;
@@ -397,4 +405,199 @@ TEST_F(TalkScene, ATriggerWithNothingToPlayLeavesTheScreenAlone) {
         logged("Conversation trigger on 'Schoolgirl_1_AI' has nothing to play ('Missing Talk' is not in a "
                "loaded database)"));
     EXPECT_TRUE(engine.Find("MainCamera")->GetComponent<Camera>()->enabled());
+}
+
+TEST_F(Bridge, TheShippedSchoolDatabaseLoadsAgainstTheRegisteredNames) {
+    ConversationEngine& c = engine.system<ConversationEngine>();
+    std::string error;
+    // Without the registry its scripts call unknown functions and it is refused.
+    EXPECT_FALSE(c.LoadDatabase("School", &error));
+    EXPECT_NE(error.find("calls unknown function"), std::string::npos) << error;
+    registry();
+    ASSERT_TRUE(c.LoadDatabase("School", &error)) << error;
+    for (const char* title : {"Schoolgirl Talk", "Teacher Talk", "Cat Talk", "Locker Note", "Schoolgirl Barks"})
+        EXPECT_TRUE(c.HasConversation(title)) << title;
+}
+
+TEST_F(TalkScene, ADoubleTapIsTwoTapsOnTheRightHalfWithin04Seconds) {
+    struct Case {
+        const char* what;
+        float gap;   // seconds between the two taps
+        float x;     // window x of both taps
+        bool swipe;  // a swipe on the right half between them
+        bool starts;
+    };
+    const Case cases[] = {
+        {"0.39 s apart", 0.39f, 1000, false, true},
+        {"0.41 s apart", 0.41f, 1000, false, false},
+        {"on the stick's half", 0.2f, 300, false, false},
+        // The swipe begins 0.5 s after the first tap and the tap follows 0.2 s after the swipe began.
+        {"a swipe in between", 0.7f, 1000, true, false},
+    };
+    for (const Case& k : cases) {
+        ASSERT_TRUE(engine.scenes().LoadScene("DialogueTalkTest"));
+        engine.RunSeconds(1.0);
+        Input& in = engine.system<Input>();
+        const float frame = 1.0f / 60.0f;
+        in.PointerDown(1, Vector2(k.x, 360));
+        engine.Frame(frame);
+        in.PointerUp(1, Vector2(k.x, 360));
+        if (k.swipe) {
+            engine.Frame(0.25f);
+            engine.Frame(0.25f - frame);
+            in.PointerDown(2, Vector2(900, 500));
+            engine.Frame(frame);
+            in.PointerMove(2, Vector2(1100, 500));
+            engine.Frame(frame);
+            in.PointerUp(2, Vector2(1100, 500));
+            engine.Frame(0.2f - 2 * frame);
+        } else {
+            const float rest = k.gap - frame;
+            engine.Frame(rest / 2);
+            engine.Frame(rest / 2);
+        }
+        in.PointerDown(1, Vector2(k.x, 360));
+        engine.Frame(frame);
+        in.PointerUp(1, Vector2(k.x, 360));
+        engine.Frame(frame);
+        EXPECT_EQ(engine.system<ConversationEngine>().isConversationActive(), k.starts) << k.what;
+        // Ending it blocks conversations for 2.5 s; the next scene load lifts the block with the handler.
+        engine.system<ConversationEngine>().StopConversation();
+        EXPECT_EQ(S::blockNewUIDialogueForFewSeconds, k.starts) << k.what;
+    }
+}
+
+TEST_F(TalkScene, StartDialogueIsOfferedWithin35Units) {
+    // The girl's collider starts 2.2 units in front of the camera's start.
+    for (auto [distance, offered] : {std::pair{3.4f, true}, std::pair{3.6f, false}}) {
+        engine.Find("MainCamera")->transform().setPosition(Vector3(0, 1, 2.2f - distance));
+        engine.RunFrames(1);
+        EXPECT_EQ(prompt()->text == "Start Dialogue", offered) << distance;
+    }
+}
+
+TEST_F(Bridge, CatFoodAndMercenariesLevelOnlyTestTheSaveDocument) {
+    auto* save = engine.CreateGameObject("SaveGame")->AddComponent<SaveGame>();
+    MyLuaFunctions* r = registry();
+    engine.RunFrames(1);
+    ASSERT_NE(save->newJSON, nullptr);
+    JSON& doc = *save->newJSON;
+    struct Food {
+        int money;
+        double cans;
+        bool affordable;
+    };
+    for (const Food k :
+         {Food{20, 2.7, true}, Food{19, 2.7, false}, Food{0, 0, true}, Food{0, 0.9, true}, Food{9, 1, false}}) {
+        doc.jsonPossession.kirelsMoney = k.money;
+        EXPECT_EQ(r->BuyCatFoodAmount(k.cans), k.affordable) << k.money << " money, " << k.cans << " cans";
+        EXPECT_EQ(doc.jsonPossession.kirelsMoney, k.money);  // charges nothing
+    }
+    struct Level {
+        int reached;
+        double needed;
+        bool accomplished;
+    };
+    for (const Level k : {Level{3, 3, true}, Level{4, 3.9, true}, Level{2, 3, false}}) {
+        doc.jsonChallenge.highestLevelReached = k.reached;
+        EXPECT_EQ(r->MercenariesAccomplishedLevel(k.needed), k.accomplished) << k.reached << " vs " << k.needed;
+        EXPECT_EQ(doc.jsonChallenge.highestLevelReached, k.reached);
+    }
+    EXPECT_TRUE(logged("########################## BuyCatFoodAmount ##########################"));
+    EXPECT_TRUE(logged("########################## MercenariesAccomplishedLevel ##########################"));
+}
+
+TEST_F(TalkScene, AnEndlessScriptEndsTheConversationAndThePlayScreenComesBack) {
+    ConversationEngine& c = engine.system<ConversationEngine>();
+    GameObject* girl = engine.Find("Schoolgirl_1_AI");
+    girl->GetComponent<ConversationTrigger>()->conversation = "Spin Talk";
+    doubleTap();
+    ASSERT_TRUE(c.isConversationActive());
+    ConversationPanel* p = panel();
+    ASSERT_EQ(p->shownResponses(), 1);
+    p->responseButton(0)->Press();  // its script never ends
+    engine.RunFrames(1);
+    EXPECT_FALSE(c.isConversationActive());
+    EXPECT_TRUE(
+        logged("Conversation 'Spin Talk' entry 2: script stopped: instruction budget of 100000 exceeded "
+               "(instruction budget exceeded); the conversation ends"));
+    EXPECT_TRUE(logged("myEndTest"));
+    EXPECT_FALSE(p->canvas()->activeSelf());
+    EXPECT_TRUE(engine.Find("MainCamera")->GetComponent<Camera>()->enabled());
+    EXPECT_FALSE(engine.Find("SequenceCamera")->GetComponent<Camera>()->enabled());
+    EXPECT_FALSE(girl->GetComponent<ConversationTrigger>()->enabled());
+    EXPECT_TRUE(girl->GetComponent<NavMeshAgent>()->enabled());
+}
+
+TEST_F(TalkScene, TheTreasureBoxNeedsABobbyPinAndCountsOnlyWhileItIsToDo) {
+    auto* save = engine.CreateGameObject("SaveGame")->AddComponent<SaveGame>();
+    engine.RunFrames(1);
+    ASSERT_NE(save->newJSON, nullptr);
+    struct Case {
+        int pins;
+        const char* treasure;  // before
+        bool opens;
+        const char* after;
+    };
+    for (const Case k :
+         {Case{0, "to-do", false, "to-do"}, Case{1, "to-do", true, "done"}, Case{1, "failed", true, "failed"}}) {
+        save->newJSON->jsonPossession.kirelsBobbyPins = k.pins;
+        S::treasureState = k.treasure;
+        // A chest in front of the girl: the lid is the part the ray meets.
+        GameObject* chest = engine.CreateGameObject("Treassure1");
+        chest->transform().setPosition(Vector3(0, 0, 1.5f));
+        chest->AddComponent<DoorSliding>();
+        auto* lock = chest->AddComponent<DoorSlidingActualDoorNoParent>();
+        lock->easyLocked = true;
+        GameObject* lid = engine.CreateGameObject("Lid", &chest->transform());
+        lid->setTag("Treasure Box");
+        lid->transform().setLocalPosition(Vector3(0, 1, 0));
+        lid->AddComponent<DoorSlidingOneParentUp>();
+        lid->AddComponent<BoxCollider>()->size = Vector3(1, 0.5f, 0.5f);
+        engine.RunFrames(2);
+        EXPECT_EQ(prompt()->text, "Open Treasure Box") << k.pins;
+
+        doubleTap();
+        EXPECT_EQ(!lock->easyLocked, k.opens) << k.pins << " " << k.treasure;
+        EXPECT_EQ(chest->GetComponent<DoorSliding>()->m_DoorOpen, k.opens);
+        EXPECT_EQ(save->newJSON->jsonPossession.kirelsBobbyPins, k.opens ? k.pins - 1 : k.pins);
+        EXPECT_EQ(S::treasureState, k.after) << k.pins << " " << k.treasure;
+        EXPECT_EQ(lid->GetComponent<BoxCollider>() == nullptr, k.opens);  // an open box is no target any more
+        EXPECT_FALSE(engine.system<ConversationEngine>().isConversationActive());
+        engine.DestroyImmediate(chest);
+        engine.RunSeconds(0.5);  // the next case's first tap is a first tap
+    }
+    S::treasureState = "to-do";
+}
+
+TEST_F(Bridge, TheLoadingSceneResetsTheEasterEggQuest) {
+    ConversationEngine& c = engine.system<ConversationEngine>();
+    c.SetQuestState("EasterEggQuestReal", "active");
+    engine.CreateGameObject("LoadingScene")->AddComponent<InitStuffForLoadingScene>();
+    engine.RunFrames(1);
+    EXPECT_EQ(c.GetQuestField("EasterEggQuestReal", "State"), "unassigned");
+}
+
+TEST_F(TalkScene, TheCombinationLockDoorOpensOnceTheCodeIsKnown) {
+    ConversationEngine& c = engine.system<ConversationEngine>();
+    for (auto [name, knows, opens] :
+         {std::tuple{"LockedByLockerCodeNelaVost", false, false}, std::tuple{"LockedByLockerCodeNelaVost", true, true},
+          std::tuple{"ClassroomDoor", false, true}}) {
+        c.SetVariable("KirelKnowsLockerCodeNelaVost", knows);
+        GameObject* door = engine.CreateGameObject(name);
+        door->setTag("ToggleDoor");
+        door->transform().setPosition(Vector3(0, 1, 1.2f));
+        door->AddComponent<BoxCollider>()->size = Vector3(1, 2, 0.1f);
+        auto* anim = door->AddComponent<AnimationsDynamic>();
+        engine.RunFrames(2);
+        EXPECT_EQ(prompt()->text, "Handle Door") << name;
+        const bool combination = std::string(name) == "LockedByLockerCodeNelaVost";
+        EXPECT_EQ(engine.Find("Canvas/PromptExtra")->GetComponent<Text>()->text,
+                  combination ? "It's locked by a combination lock (001)" : "")
+            << name;
+        doubleTap();
+        EXPECT_EQ(anim->Opened, opens) << name << " knows " << knows;
+        engine.DestroyImmediate(door);
+        engine.RunSeconds(0.5);
+    }
 }

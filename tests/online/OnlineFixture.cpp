@@ -1,43 +1,38 @@
-// The statics and callee components of the online tests.
+// The statics reset and the binding probe of the online tests.
 #include "OnlineFixture.h"
 
-#include "platform/content/Statics.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/content/TypeRegistry.h"
 
-bool AllStaticMemberVariable::CEN = false;
-bool AllStaticMemberVariable::ARE_ADS_AVAILABLE = true;
-bool AllStaticMemberVariable::TRIGGER_AD = false;
-bool AllStaticMemberVariable::SHOW_HAS_BEEN_OPENED = false;
-std::string AllStaticMemberVariable::URL_VEXMOOR;
-std::string AllStaticMemberVariable::URL_AI;
-VEX_STATIC(AllStaticMemberVariable, CEN);
-VEX_STATIC(AllStaticMemberVariable, ARE_ADS_AVAILABLE);
-VEX_STATIC(AllStaticMemberVariable, TRIGGER_AD);
-VEX_STATIC(AllStaticMemberVariable, SHOW_HAS_BEEN_OPENED);
-VEX_STATIC(AllStaticMemberVariable, URL_VEXMOOR);
-VEX_STATIC(AllStaticMemberVariable, URL_AI);
-
-void AllStaticMemberVariable::Reset() {
-    CEN = false;
-    ARE_ADS_AVAILABLE = true;
-    TRIGGER_AD = false;
-    SHOW_HAS_BEEN_OPENED = false;
-    URL_VEXMOOR.clear();
-    URL_AI.clear();
+void ResetOnlineStatics() {
+    AllStaticMemberVariable::CEN = false;
+    AllStaticMemberVariable::ARE_ADS_AVAILABLE = true;
+    AllStaticMemberVariable::TRIGGER_AD = false;
+    AllStaticMemberVariable::SHOW_HAS_BEEN_OPENED = false;
+    AllStaticMemberVariable::URL_VEXMOOR.clear();
+    AllStaticMemberVariable::URL_AI.clear();
 }
 
 int Calls::proceed = 0;
 int Calls::enableAll = 0;
-int Calls::success = 0;
-int Calls::fail = 0;
 
-VEX_COMPONENT(UIOptionsIntro, Component) { t.method("proceed", &UIOptionsIntro::proceed); }
-VEX_COMPONENT(FreeRuneAI, Component) {
-    t.field("inputFieldUsername", &FreeRuneAI::inputFieldUsername);
-    t.field("inputFieldPassword", &FreeRuneAI::inputFieldPassword);
-    t.method("enableAll", &FreeRuneAI::enableAll);
+VEX_COMPONENT(OnlineProbe, Component) {
+    t.method("proceed", &OnlineProbe::proceed);
+    t.method("enableAll", &OnlineProbe::enableAll);
 }
-VEX_COMPONENT(AudioManagerArchive, Component) {
-    t.method("playAudioSucess", &AudioManagerArchive::playAudioSucess);
-    t.method("playAudioFail", &AudioManagerArchive::playAudioFail);
+
+vex::Event ProbeBinding(vex::GameObject* target, const std::string& method) {
+    if (!target->GetComponent<OnlineProbe>()) target->AddComponent<OnlineProbe>();
+    vex::Binding b;
+    b.target = target;
+    b.component = "OnlineProbe";
+    b.method = method;
+    b.targetPath = target->name();
+    return {b};
+}
+
+int PlayedCount(vex::Engine& engine, const std::string& clip) {
+    int n = 0;
+    for (const vex::PlayedSound& p : engine.system<vex::AudioSystem>().played()) n += p.clip == clip;
+    return n;
 }

@@ -1,6 +1,5 @@
-// Shared set-up of the online tests: an engine, the process-wide switches the
-// flow module owns in the game (registered here under their real names),
-// and stand-ins for the components the online code calls by name.
+// Shared set-up of the online tests: an engine, the process-wide switches back
+// at their initial values, and a probe that content bindings can call.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include "flow/AllStaticMemberVariable.h"
+#include "platform/content/FieldCodec.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/dialogue/Alerts.h"
@@ -18,47 +19,31 @@
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
 
-// The statics the online code reads and writes by name.
-struct AllStaticMemberVariable {
-    static bool CEN;
-    static bool ARE_ADS_AVAILABLE;
-    static bool TRIGGER_AD;
-    static bool SHOW_HAS_BEEN_OPENED;
-    static std::string URL_VEXMOOR;
-    static std::string URL_AI;
-    static void Reset();
-};
+using vex::AllStaticMemberVariable;
 
-// Counts the calls the online code makes into other modules.
+// The switches and endpoints of AllStaticMemberVariable that the online code uses.
+void ResetOnlineStatics();
+
+// Counts the calls that bindings make (the rune screen's enableAll, a proceed).
 struct Calls {
     static int proceed;
     static int enableAll;
-    static int success;
-    static int fail;
-    static void Reset() { proceed = enableAll = success = fail = 0; }
+    static void Reset() { proceed = enableAll = 0; }
 };
-
-// Stand-ins for the components of other modules, under their real names.
-class UIOptionsIntro : public vex::Component {
+class OnlineProbe : public vex::Component {
 public:
     void proceed() { ++Calls::proceed; }
-};
-class FreeRuneAI : public vex::Component {
-public:
-    vex::Ref<vex::InputField> inputFieldUsername;
-    vex::Ref<vex::InputField> inputFieldPassword;
     void enableAll() { ++Calls::enableAll; }
 };
-class AudioManagerArchive : public vex::Component {
-public:
-    void playAudioSucess() { ++Calls::success; }
-    void playAudioFail() { ++Calls::fail; }
-};
+// A binding of `method` of the OnlineProbe on `target`.
+vex::Event ProbeBinding(vex::GameObject* target, const std::string& method);
+// How often a one-shot of `clip` ("success", "fail") was played so far.
+int PlayedCount(vex::Engine& engine, const std::string& clip);
 
 class OnlineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AllStaticMemberVariable::Reset();
+        ResetOnlineStatics();
         Calls::Reset();
         vex::Log::ClearCapture();
         engine = std::make_unique<vex::Engine>();

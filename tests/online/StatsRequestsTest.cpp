@@ -7,12 +7,15 @@
 #include "HostileServer.h"
 #include "LocalServer.h"
 #include "OnlineFixture.h"
+#include "flow/UIOptionsIntro.h"
 #include "online/MoreGamesPanel.h"
 #include "online/RuneUnlockRequest.h"
 #include "online/StatsWebService.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Files.h"
 #include "platform/ui/Widgets.h"
 #include "platform/web/Web.h"
+#include "presentation/AudioManagerArchive.h"
 
 using namespace vex;
 using vextest::LocalServer;
@@ -34,8 +37,8 @@ protected:
     void levelCheck() {
         if (!intro) {
             GameObject* menu = engine->CreateGameObject("MenuCanvas");
-            menu->AddComponent<UIOptionsIntro>();
             intro = menu->AddComponent<StatsWebService>();
+            intro->onProceed = ProbeBinding(menu, "proceed");
         }
         size_t before = server.requests().size();
         intro->getLEVEL();
@@ -84,7 +87,7 @@ TEST_F(StatsRequestsTest, LevelReplies) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        AllStaticMemberVariable::Reset();
+        ResetOnlineStatics();
         Calls::Reset();
         server.answer(c.status, c.body);
         size_t alertsBefore = alerts().history().size();
@@ -139,7 +142,7 @@ TEST_F(StatsRequestsTest, CutOffOrEndlessOkReplyDoesNotPassTheCheck) {
     Settings::Set("WEB_POST_TIMEOUT_SECONDS", "0.5");
     for (Mode mode : {Mode::CutOff, Mode::EndlessBody}) {
         SCOPED_TRACE(mode == Mode::CutOff ? "cut off" : "endless");
-        AllStaticMemberVariable::Reset();
+        ResetOnlineStatics();
         Calls::Reset();
         vextest::HostileServer hostile(mode);
         Settings::Set("URL_VEXMOOR", hostile.url());
@@ -155,6 +158,23 @@ TEST_F(StatsRequestsTest, CutOffOrEndlessOkReplyDoesNotPassTheCheck) {
         EXPECT_TRUE(AllStaticMemberVariable::ARE_ADS_AVAILABLE);
     }
     Settings::Set("WEB_POST_TIMEOUT_SECONDS", "60");
+}
+
+// Without a binding the "OK" reply goes on into the main menu's proceed on the same object.
+TEST_F(StatsRequestsTest, OkReplyProceedsIntoTheMainMenuOfTheSameObject) {
+    server.answer(200, "OK" + D + "0" + D + "1");
+    GameObject* menu = engine->CreateGameObject("MenuCanvas");
+    menu->AddComponent<UIOptionsIntro>();
+    intro = menu->AddComponent<StatsWebService>();
+    levelCheck();
+    EXPECT_TRUE(AllStaticMemberVariable::TRIGGER_AD) << "proceed arms the interstitial";
+
+    // No menu there: the reply says so in the log instead of doing nothing silently.
+    AllStaticMemberVariable::TRIGGER_AD = false;
+    intro = engine->CreateGameObject("LoneService")->AddComponent<StatsWebService>();
+    levelCheck();
+    EXPECT_FALSE(AllStaticMemberVariable::TRIGGER_AD);
+    EXPECT_TRUE(logged("StatsWebService: no UIOptionsIntro on LoneService"));
 }
 
 TEST_F(StatsRequestsTest, EndpointStaticWinsOverTheSetting) {
@@ -219,9 +239,10 @@ class RuneRequestTest : public StatsRequestsTest {
 protected:
     void SetUp() override {
         StatsRequestsTest::SetUp();
-        engine->CreateGameObject("AudioManager")->AddComponent<AudioManagerArchive>();
+        GameObject* audio = engine->CreateGameObject("AudioManager");
+        audio->AddComponent<AudioSource>();
+        audio->AddComponent<AudioManagerArchive>();
         screen = engine->CreateGameObject("RuneScreen");
-        screen->AddComponent<FreeRuneAI>();
         user = engine->CreateGameObject("User")->AddComponent<InputField>();
         pass = engine->CreateGameObject("Pass")->AddComponent<InputField>();
         user->text = "kirel.orvo";
@@ -229,6 +250,7 @@ protected:
         rune = screen->AddComponent<RuneUnlockRequest>();
         rune->inputFieldUsername = user;
         rune->inputFieldPassword = pass;
+        rune->onReplied = ProbeBinding(screen, "enableAll");
     }
     // Sends one request and waits until its reply re-enabled the buttons.
     void unlock(const std::string& runeType) {
@@ -255,21 +277,19 @@ TEST_F(RuneRequestTest, PostsAccountFieldsInOrder) {
                                "&runeType=RUNE_39&username=kirel.orvo&password=s3cr3t%26pass%3Dword&os=android");
 }
 
-TEST_F(RuneRequestTest, UsesTheRuneScreensFieldsWhenItHasNone) {
+// Without input fields the account is sent empty; without an onReplied binding the
+// missing rune screen is logged once, however many replies come.
+TEST_F(RuneRequestTest, WithoutFieldsOrBindingTheRequestStillCompletes) {
     server.answer(200, "OK" + D + "fine");
-    GameObject* other = engine->CreateGameObject("OtherRuneScreen");
-    auto* screenAI = other->AddComponent<FreeRuneAI>();
-    GameObject* form = engine->CreateGameObject("Form");
-    auto* u = engine->CreateGameObject("UserName", &form->transform())->AddComponent<InputField>();
-    auto* p = engine->CreateGameObject("Password", &form->transform())->AddComponent<InputField>();
-    u->text = "juna";
-    p->text = "pw";
-    screenAI->inputFieldUsername = u;
-    screenAI->inputFieldPassword = p;
-    auto* request = other->AddComponent<RuneUnlockRequest>();
-    request->trackStats("FREE");
-    ASSERT_TRUE(runUntil([&] { return Calls::enableAll == 1; }));
-    EXPECT_NE(server.requests()[0].body.find("&username=juna&password=pw&"), std::string::npos);
+    auto* request = engine->CreateGameObject("BareRuneScreen")->AddComponent<RuneUnlockRequest>();
+    for (int i = 0; i < 2; ++i) {
+        request->trackStats("FREE");
+        ASSERT_TRUE(runUntil([&] { return PlayedCount(*engine, "success") == i + 1; }));
+    }
+    EXPECT_NE(server.requests()[0].body.find("&username=&password=&"), std::string::npos);
+    int mentions = 0;
+    for (const auto& line : Log::Captured()) mentions += line.find("FreeRuneAI is not available") != std::string::npos;
+    EXPECT_EQ(mentions, 1);
 }
 
 TEST_F(RuneRequestTest, Replies) {
@@ -292,6 +312,7 @@ TEST_F(RuneRequestTest, Replies) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Calls::Reset();
+        const int success = PlayedCount(*engine, "success"), fail = PlayedCount(*engine, "fail");
         alerts().HideAlert();
         size_t alertsBefore = alerts().history().size();
         Settings::Set("URL_AI", c.refuse ? "http://127.0.0.1:" + std::to_string(vextest::RefusedPort()) + "/"
@@ -300,8 +321,8 @@ TEST_F(RuneRequestTest, Replies) {
         unlock("FREE");
         engine->Frame();
         EXPECT_EQ(Calls::enableAll, 1) << "the buttons are clickable again after every reply";
-        EXPECT_EQ(Calls::success, c.success);
-        EXPECT_EQ(Calls::fail, c.fail);
+        EXPECT_EQ(PlayedCount(*engine, "success") - success, c.success);
+        EXPECT_EQ(PlayedCount(*engine, "fail") - fail, c.fail);
         if (c.alert == "(none)") {
             EXPECT_EQ(alerts().history().size(), alertsBefore);
         } else {
@@ -345,5 +366,5 @@ TEST_F(RuneRequestTest, TwoRequestsInFlightEachGetTheirReply) {
     rune->trackStats("RUNE_39");
     ASSERT_TRUE(runUntil([&] { return Calls::enableAll == 2; }));
     EXPECT_EQ(server.requests().size(), 2u);
-    EXPECT_EQ(Calls::success, 2);
+    EXPECT_EQ(PlayedCount(*engine, "success"), 2);
 }

@@ -3,12 +3,17 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
+#include "TestComponents.h"
 #include "platform/content/Statics.h"
+#include "platform/content/TypeRegistry.h"
 #include "platform/core/Files.h"
 #include "platform/core/Format.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Settings.h"
+#include "platform/scene/Engine.h"
 
 VEX_SETTING(TEST_ENDPOINT, "http://127.0.0.1:1/", "an endpoint for the settings test");
 VEX_SETTING(TEST_SECRET, "hunter2", "a secret for the settings test", vex::Secret);
@@ -103,6 +108,50 @@ TEST(Statics, ReadAndWriteByNameWithKindChecks) {
     std::string err;
     EXPECT_FALSE(Statics::Set("Holder.flag", Data("yes"), &err));
     EXPECT_FALSE(Statics::Get("Holder.nothing", d));
+}
+
+// A second registration under a taken name, or a read of a setting nobody
+// declared, stops the program with a message naming it.
+TEST(LoudMistakes, DoubleRegistrationsAndUndeclaredSettingsStopTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* what;
+        std::function<void()> mistake;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"component type",
+         [] { ComponentRegistration<test::Recorder>("Recorder", "Component", [](TypeBuilder<test::Recorder>&) {}); },
+         "component type 'Recorder' is registered twice"},
+        {"static", [] { Statics::Register("Holder.flag", &Holder::flag); }, "static 'Holder.flag' is registered twice"},
+        {"setting", [] { Settings::Define("TEST_ENDPOINT", "x", "again"); },
+         "setting 'TEST_ENDPOINT' is declared twice"},
+        {"undeclared setting", [] { Settings::Get("TEST_ENDPIONT"); },
+         "setting 'TEST_ENDPIONT' is read but never declared"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_DEATH(c.mistake(), c.message);
+    }
+}
+
+// A by-name call that misses says so once per name, not at every call.
+TEST(LoudMistakes, ByNameCallMissesAreLoggedOncePerName) {
+    Engine engine;
+    GameObject* o = engine.CreateGameObject("Caller");
+    o->AddComponent<test::Recorder>();
+    Log::ClearCapture();
+    bool found = true;
+    for (int i = 0; i < 3; ++i) {
+        CallMethod(o, "Recorder", "noSuchMethod", Data(), &found);
+        CallMethod(o, "NoSuchType", "anything");
+        CallMethod(nullptr, "Recorder", "label");
+    }
+    EXPECT_FALSE(found);
+    EXPECT_EQ(Log::Captured(),
+              (std::vector<std::string>{"call Recorder.noSuchMethod: Recorder has no method noSuchMethod",
+                                        "call NoSuchType.anything: 'Caller' has no NoSuchType",
+                                        "call Recorder.label: no object"}));
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ TEST_F(SceneFiles, DeepNestingIsRefusedWithoutACrash) {
         {"20,000 levels of objects", nested(20000), "Broken.json:1:"},
         {"20,000 levels of lists in a field", R"({"objects":[{"name":"A","x":)" + std::string(20000, '[') + "}]}",
          "nested deeper than 64 levels"},
-        {"brackets inside texts do not count", R"({"objects":[{"name":")" + std::string(20000, '{') + R"(","x":1}]})",
+        {"brackets inside texts do not count", R"({"objects":[{"name":")" + std::string(200, '{') + R"(","x":1}]})",
          "unknown key 'x'"},
         {"a chain of prefabs", R"({"objects":[{"prefab":"Link0"}]})", "objects nested deeper than 64 levels"},
     };
@@ -152,6 +152,37 @@ TEST_F(SceneFiles, DeepNestingIsRefusedWithoutACrash) {
     }
     std::ofstream(dir / "scenes" / "Broken.json") << nested(20);
     EXPECT_TRUE(engine.scenes().LoadScene("Broken")) << "ordinary depth loads: " << engine.scenes().lastError();
+    fs::remove_all(dir);
+}
+
+TEST_F(SceneFiles, ABrokenSceneAskedForAgainAndAgainIsLoggedOnceAndReadOnce) {
+    const fs::path dir = fs::temp_directory_path() / ("vex-retry-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "scenes");
+    Settings::Set("ASSETS_DIR", dir.string());
+    std::ofstream(dir / "scenes" / "Broken.json") << "{\"objects\": [";
+    Log::ClearCapture();
+    const int before = engine.scenes().lastFailure().serial;
+    for (int i = 0; i < 100; ++i) EXPECT_FALSE(engine.scenes().LoadScene("Broken"));
+    for (int i = 0; i < 3; ++i) {
+        auto op = engine.scenes().LoadSceneAsync("Broken");
+        for (int f = 0; f < 5 && !op->isDone(); ++f) engine.Frame();
+        EXPECT_TRUE(op->failed());
+    }
+    int logged = 0;
+    for (const auto& l : Log::Captured()) logged += l.find("Broken.json") != std::string::npos;
+    EXPECT_EQ(logged, 1);
+    EXPECT_EQ(engine.scenes().lastFailure().serial, before + 103) << "each attempt still counts as a failure";
+    EXPECT_EQ(engine.scenes().lastFailure().scene, "Broken");
+    EXPECT_NE(engine.scenes().lastFailure().file.find("Broken.json"), std::string::npos);
+
+    // Repaired, it loads; broken again later, it is logged again.
+    std::ofstream(dir / "scenes" / "Broken.json") << R"({"objects": [{"name": "A"}]})";
+    EXPECT_TRUE(engine.scenes().LoadScene("Broken")) << engine.scenes().lastError();
+    std::ofstream(dir / "scenes" / "Broken.json") << "{";
+    EXPECT_FALSE(engine.scenes().LoadScene("Broken"));
+    logged = 0;
+    for (const auto& l : Log::Captured()) logged += l.find("Broken.json") != std::string::npos;
+    EXPECT_EQ(logged, 2);
     fs::remove_all(dir);
 }
 

@@ -6,22 +6,24 @@
 #include <cmath>
 
 #include "PlayerTestSupport.h"
+#include "flow/AllStaticMemberVariable.h"
+#include "flow/LoadingScene.h"
 #include "platform/content/SceneFile.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
-#include "platform/input/InputFlags.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
+#include "player/InputFlags.h"
 
 using namespace vex;
-using testing_player::FlowStatics;
 using testing_player::MakeCharacter;
+using testing_player::ResetStatics;
 
 namespace {
 struct MotorFixture : ::testing::Test {
     Engine engine;
     void SetUp() override {
-        FlowStatics::Reset();
+        ResetStatics();
         Log::ClearCapture();
         Physics::setGravity(engine, Vector3(0, 0, 0));  // the motor alone, no falling
     }
@@ -203,7 +205,7 @@ TEST_F(MotorFixture, ExtraGravityOnlyForThePlayerOutsideStealthKillZones) {
     for (const Case& c : cases) {
         Engine e;
         Physics::setGravity(e, Vector3(0, -9.81f, 0));
-        FlowStatics::stealhKillEnabled = c.inZone;
+        vex::AllStaticMemberVariable::stealhKillEnabled = c.inZone;
         auto* m = MakeCharacter(e, c.name, "NPC");
         m->gameObject().GetComponent<Rigidbody>()->mass = 1.0f;
         e.RunFrames(1, 0.02f);
@@ -228,7 +230,7 @@ TEST_F(MotorFixture, ResetPoseKeepsDraggingOutsideHomeAndMercenaries) {
     for (const Case& c : cases) {
         Engine e;
         auto* m = MakeCharacter(e, "Player", "Player");
-        FlowStatics::LoadingSceneName = c.scene;
+        vex::LoadingScene::LoadingSceneName = c.scene;
         m->m_Dragging = m->m_SitPose1 = m->m_Crawling = m->m_Salute = m->m_CutePose2 = true;
         m->m_Die = m->m_Crossbow = m->m_StealthKill1_b = m->m_TiedSitPose = true;
         m->m_cat_alive = false;
@@ -263,14 +265,14 @@ TEST_F(MotorFixture, HeadIsCarriedInTheLastLeftHandAndPutDownBeforeThePlayer) {
     engine.Frame(0.02f);
 
     // Nothing to put down: nothing changes.
-    FlowStatics::playerIsCurrentlyHoldingSomething = true;
+    vex::AllStaticMemberVariable::playerIsCurrentlyHoldingSomething = true;
     m->dropHead();
-    EXPECT_TRUE(FlowStatics::playerIsCurrentlyHoldingSomething);
+    EXPECT_TRUE(vex::AllStaticMemberVariable::playerIsCurrentlyHoldingSomething);
 
     GameObject* head = engine.CreateGameObject("xxxxxxxxxx");
     head->AddComponent<Rigidbody>();
     head->AddComponent<BoxCollider>();
-    FlowStatics::playerIsCurrentlyHoldingSomething = false;
+    vex::AllStaticMemberVariable::playerIsCurrentlyHoldingSomething = false;
     // As the interaction prompts call it from another folder: by the item's instance id.
     CallMethod(&m->gameObject(), "ThirdPersonCharacter", "pickUpHeadById",
                Data(static_cast<int64_t>(head->instanceId())));
@@ -279,7 +281,7 @@ TEST_F(MotorFixture, HeadIsCarriedInTheLastLeftHandAndPutDownBeforeThePlayer) {
     EXPECT_EQ(head->GetComponent<Rigidbody>(), nullptr);
     EXPECT_EQ(head->GetComponent<BoxCollider>(), nullptr);
     EXPECT_NEAR(head->transform().localPosition().x, -1.526f, 1e-5f);
-    EXPECT_TRUE(FlowStatics::playerIsCurrentlyHoldingSomething);
+    EXPECT_TRUE(vex::AllStaticMemberVariable::playerIsCurrentlyHoldingSomething);
     EXPECT_EQ(Log::Captured().back(), "pickUpHead");
 
     CallMethod(&m->gameObject(), "ThirdPersonCharacter", "dropHead");
@@ -289,7 +291,7 @@ TEST_F(MotorFixture, HeadIsCarriedInTheLastLeftHandAndPutDownBeforeThePlayer) {
     EXPECT_FLOAT_EQ(head->GetComponent<CapsuleCollider>()->center.y, 3.87f);
     EXPECT_NEAR(head->transform().position().x, 2.6f, 1e-4f);  // 0.6 before the player, who faces +X
     EXPECT_NEAR(math::EulerAngles(head->transform().rotation()).y, 90.0f, 1e-3f);
-    EXPECT_FALSE(FlowStatics::playerIsCurrentlyHoldingSomething);
+    EXPECT_FALSE(vex::AllStaticMemberVariable::playerIsCurrentlyHoldingSomething);
 }
 
 // Both halves of the bare-handed kill: the player is placed behind the victim

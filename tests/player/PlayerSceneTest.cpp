@@ -6,19 +6,19 @@
 
 #include "PlayerTestSupport.h"
 #include "platform/core/Settings.h"
-#include "platform/input/InputFlags.h"
 #include "platform/input/TouchStick.h"
+#include "player/InputFlags.h"
 #include "player/ThirdPersonCharacter.h"
 
 using namespace vex;
-using testing_player::FlowStatics;
+using testing_player::ResetStatics;
 
 namespace {
 struct PlayerScene : ::testing::Test {
     Engine engine;
     std::string assets;
     void SetUp() override {
-        FlowStatics::Reset();
+        ResetStatics();
         // The shipped controllers come from the real assets, the scenes from the fixtures.
         ASSERT_TRUE(AnimatorControllers::Load("Player"));
         assets = Settings::Get("ASSETS_DIR");
@@ -26,7 +26,7 @@ struct PlayerScene : ::testing::Test {
     }
     void TearDown() override {
         Settings::Set("ASSETS_DIR", assets);
-        FlowStatics::Reset();
+        ResetStatics();
     }
 };
 }  // namespace

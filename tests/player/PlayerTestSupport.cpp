@@ -3,31 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/content/Statics.h"
-#include "platform/input/InputFlags.h"
+#include "flow/AllStaticMemberVariable.h"
+#include "flow/LoadingScene.h"
+#include "player/InputFlags.h"
 
 namespace testing_player {
 
-bool FlowStatics::stealhKillEnabled = false;
-bool FlowStatics::playerIsCurrentlyHoldingSomething = false;
-bool FlowStatics::boolKirelHasKatanaEquipped = false;
-std::string FlowStatics::LoadingSceneName;
-
-namespace {
-const bool kRegistered [[maybe_unused]] =
-    vex::Statics::Register("AllStaticMemberVariable.stealhKillEnabled", &FlowStatics::stealhKillEnabled) &&
-    vex::Statics::Register("AllStaticMemberVariable.playerIsCurrentlyHoldingSomething",
-                           &FlowStatics::playerIsCurrentlyHoldingSomething) &&
-    vex::Statics::Register("AllStaticMemberVariable.boolKirelHasKatanaEquipped",
-                           &FlowStatics::boolKirelHasKatanaEquipped) &&
-    vex::Statics::Register("LoadingScene.LoadingSceneName", &FlowStatics::LoadingSceneName);
-}  // namespace
-
-void FlowStatics::Reset() {
-    stealhKillEnabled = false;
-    playerIsCurrentlyHoldingSomething = false;
-    boolKirelHasKatanaEquipped = false;
-    LoadingSceneName.clear();
+void ResetStatics() {
+    vex::AllStaticMemberVariable::stealhKillEnabled = false;
+    vex::AllStaticMemberVariable::playerIsCurrentlyHoldingSomething = false;
+    vex::AllStaticMemberVariable::boolKirelHasKatanaEquipped = false;
+    vex::LoadingScene::LoadingSceneName = "NothingLoaded";
     vex::InputFlags::playerIsCurrentlyDoingStealthKill = false;
     vex::InputFlags::playerIsCurrentlySitting = false;
     vex::InputFlags::playerIsCurrentlyDoingBath = false;

@@ -1,6 +1,5 @@
-// Shared set-up for the motor tests: the statics the flow folder owns in the
-// game (registered here because that folder is not linked), and a character
-// built the way the scenes build one.
+// Shared set-up for the motor tests: the statics the motor reads, back at
+// their initial values, and a character built the way the scenes build one.
 #pragma once
 
 #include <string>
@@ -13,13 +12,8 @@
 
 namespace testing_player {
 
-struct FlowStatics {
-    static bool stealhKillEnabled;
-    static bool playerIsCurrentlyHoldingSomething;
-    static bool boolKirelHasKatanaEquipped;
-    static std::string LoadingSceneName;
-    static void Reset();
-};
+// The statics of AllStaticMemberVariable, LoadingScene and InputFlags that the motor uses.
+void ResetStatics();
 
 // An object with an animator on `controller`, a rigid body and a standing capsule, and the motor.
 vex::ThirdPersonCharacter* MakeCharacter(vex::Engine& engine, const std::string& name,

@@ -6,18 +6,18 @@
 #include "PlayerTestSupport.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/input/Input.h"
-#include "platform/input/InputFlags.h"
 #include "platform/input/TouchStick.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderables.h"
 #include "platform/ui/Widgets.h"
+#include "player/InputFlags.h"
 #include "player/JoystickHelper.h"
 #include "player/ThirdPersonUserControl.h"
 
 using namespace vex;
-using testing_player::FlowStatics;
 using testing_player::MakeCharacter;
+using testing_player::ResetStatics;
 
 TEST(ForwardPushTest, FactorTable) {
     struct Case {
@@ -36,7 +36,7 @@ struct ControlFixture : ::testing::Test {
     TouchStick* stick = nullptr;
 
     void SetUp() override {
-        FlowStatics::Reset();
+        ResetStatics();
         Physics::setGravity(engine, Vector3(0, 0, 0));
         camera = engine.CreateGameObject("MainCamera");
         camera->setTag("MainCamera");
@@ -147,7 +147,7 @@ TEST_F(ControlFixture, JoystickHelperReleasesTheStickWhileWalkingIsNotAllowed) {
         {nullptr, true, true},
     };
     for (const Case& c : cases) {
-        FlowStatics::Reset();
+        ResetStatics();
         stick->gameObject().SetActive(true);
         stick->OnPointerDown(Vector2(640, 360));
         stick->OnDrag(Vector2(640, 260));  // up: full forward
@@ -159,13 +159,13 @@ TEST_F(ControlFixture, JoystickHelperReleasesTheStickWhileWalkingIsNotAllowed) {
         EXPECT_EQ(!stick->held(), c.released);
         stick->OnPointerUp();
     }
-    FlowStatics::Reset();
+    ResetStatics();
 }
 
 // A small world: a floor, a camera looking along +X, and the player pushed
 // forward with the stick; she turns to the camera's direction and walks on.
 TEST(PlayerWalkTest, WalksOnTheFloorAndTurnsRelativeToTheCamera) {
-    FlowStatics::Reset();
+    ResetStatics();
     Engine engine;
     GameObject* floor = engine.CreateGameObject("Floor");
     floor->transform().setPosition(Vector3(0, -0.5f, 0));

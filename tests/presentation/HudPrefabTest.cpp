@@ -3,14 +3,17 @@
 // reference screen, and its buttons reach the store by name.
 #include <gtest/gtest.h>
 
-#include "SaveGameStandIn.h"
+#include "flow/CameraManagerStoryMode.h"
 #include "platform/content/SceneFile.h"
+#include "platform/content/TypeRegistry.h"
 #include "platform/core/Data.h"
 #include "platform/core/Files.h"
 #include "platform/input/TouchStick.h"
 #include "platform/input/UiInput.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
+#include "player/UIOptions.h"
+#include "state/SaveGame.h"
 
 namespace vex {
 namespace {
@@ -18,7 +21,10 @@ namespace {
 class HudPrefab : public ::testing::Test {
 protected:
     void SetUp() override {
-        store = engine.CreateGameObject("SaveGame")->AddComponent<test::SaveGame>();
+        store = engine.CreateGameObject("SaveGame")->AddComponent<SaveGame>();
+        // The receivers of the action buttons and of the game-over screen.
+        engine.CreateGameObject("OptionsWithScript")->AddComponent<UIOptions>();
+        engine.CreateGameObject("CameraManagerStoryMode")->AddComponent<CameraManagerStoryMode>();
         std::string error;
         hud = Prefabs::Instantiate(engine, "HUD", Vector3(0, 0, 0), math::Identity(), nullptr, &error);
         ASSERT_NE(hud, nullptr) << error;
@@ -28,7 +34,7 @@ protected:
         return t ? &t->gameObject() : nullptr;
     }
     Engine engine;
-    test::SaveGame* store = nullptr;
+    SaveGame* store = nullptr;
     GameObject* hud = nullptr;
 };
 
@@ -109,6 +115,7 @@ TEST_F(HudPrefab, BarTextsLieWhereTheStoreLooksForThem) {
                              "Cooldown",
                              "Speed",
                              "EquippedWeaponDamage",
+                             "EquippedWeaponRange",
                              "EquippedWeaponCooldown"}) {
         SCOPED_TRACE(name);
         GameObject* row = engine.FindAny(name);
@@ -117,9 +124,18 @@ TEST_F(HudPrefab, BarTextsLieWhereTheStoreLooksForThem) {
         ASSERT_NE(t, nullptr);
         t = t->GetChild(0);
         ASSERT_NE(t, nullptr);
+        Transform* bar = t;
         t = t->GetChild(1);
         ASSERT_NE(t, nullptr);
-        EXPECT_NE(t->gameObject().GetComponent<Text>(), nullptr);
+        Text* number = t->gameObject().GetComponent<Text>();
+        ASSERT_NE(number, nullptr);
+        // The number stands beside its bar, not on it, and inside the panel.
+        const ScreenRect b = bar->gameObject().GetComponent<Widget>()->screenRect();
+        const ScreenRect n = number->screenRect();
+        EXPECT_GE(n.x, b.x + b.width) << "the number overlaps its bar";
+        EXPECT_NEAR(n.y + n.height / 2, b.y + b.height / 2, 1.0f);
+        const ScreenRect panel = engine.FindAny("ShowSaveGame")->GetComponent<Widget>()->screenRect();
+        EXPECT_LE(n.x + n.width, panel.x + panel.width);
     }
     ASSERT_NE(engine.FindAny("TextSkillTreeSpheres"), nullptr);
     EXPECT_NE(engine.FindAny("TextSkillTreeSpheres")->GetComponent<Text>(), nullptr);
@@ -154,23 +170,31 @@ TEST_F(HudPrefab, ButtonsReachTheStoreByName) {
         {"TimeSpeed/ButtonNormal", "uiButtonTimeNormal"},
         {"ChallengeOnlyStuff/ButtonTPStart", "OnClick_TP_START"},
         {"StoryModeOnlyStuff/ButtonQuestLog", "showLeftSideBarIf(true)"},
+        {"MenuSet2MenuParent/SliderMyCameraSensitiveSlider", "uiMenuOnChangeCamSliderRotationSpeed"},
+        {"ShowSaveGame/ToggleDebugLog", "uiCheckboxToggleDebugLog"},
         {"MenuSet2MenuParent/ButtonHideShowScoreNumber", "uiMenuButtonHideShowScoreNumbers"},
         {"MenuSet2MenuParent/AudioQualityButtons/ButtonMusicOnOff", "uiMenuAudoBackGroundMusicOnOff"},
     };
+    const TypeInfo* saveGame = TypeRegistry::Find("SaveGame");
+    ASSERT_NE(saveGame, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         GameObject* o = at(c.path);
         ASSERT_NE(o, nullptr);
-        store->calls.clear();
-        // Bindings are called directly: several of these start hidden.
-        InvokeEvent(o->GetComponent<Button>()->onClick);
-        EXPECT_EQ(store->calls, std::vector<std::string>{c.call});
+        const Event* event = nullptr;
+        if (auto* b = o->GetComponent<Button>()) event = &b->onClick;
+        if (auto* s = o->GetComponent<Slider>()) event = &s->onValueChanged;
+        if (auto* t = o->GetComponent<Toggle>()) event = &t->onValueChanged;
+        ASSERT_NE(event, nullptr);
+        ASSERT_EQ(event->size(), 1u);
+        const Binding& b = event->front();
+        EXPECT_EQ(b.target.get(), &store->gameObject());
+        EXPECT_EQ(b.component, "SaveGame");
+        std::string call = b.method;
+        if (b.arg.isBool()) call += b.arg.asBool() ? "(true)" : "(false)";
+        EXPECT_EQ(call, c.call);
+        EXPECT_NE(saveGame->findMethod(b.method), nullptr) << b.method;
     }
-    store->calls.clear();
-    at("MenuSet2MenuParent/SliderMyCameraSensitiveSlider")->GetComponent<Slider>()->setValue(40.0f);
-    at("ShowSaveGame/ToggleDebugLog")->GetComponent<Toggle>()->setIsOn(true);
-    EXPECT_EQ(store->calls,
-              (std::vector<std::string>{"uiMenuOnChangeCamSliderRotationSpeed", "uiCheckboxToggleDebugLog(true)"}));
 }
 
 // docs/hud.md gives the scene author the SaveGame fields to copy; every path

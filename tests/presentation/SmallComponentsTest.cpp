@@ -2,8 +2,14 @@
 // privacy panel, self-hiding and spinning objects, camera and shadow toggles,
 // and the box that never touches the player.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include "SaveGameStandIn.h"
+#include <filesystem>
+
+#include "platform/core/Settings.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
@@ -16,12 +22,8 @@
 #include "presentation/OnStartDeactivate.h"
 #include "presentation/Rotate.h"
 #include "presentation/misc_toogleshadows.h"
-
-#if VEX_TEST_PHYSICS
-#include "platform/physics/BoxCollider.h"
-#include "platform/physics/CapsuleCollider.h"
-#include "platform/physics/Rigidbody.h"
-#endif
+#include "state/SaveFileStore.h"
+#include "state/SaveGame.h"
 
 namespace vex {
 namespace {
@@ -40,16 +42,44 @@ TEST(VersionLabels, ShowTheBuildsVersionText) {
     EXPECT_FALSE(std::string(VEX_VERSION).empty());
 }
 
-TEST(ForbiddenFruitReward, AppearsFromTheTenthBadgeTheNextTimeItIsEnabled) {
+// The real store on "SaveGame", its save file in a folder of its own.
+class ForbiddenFruitReward : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("vexmoor-fruit-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        Settings::Set("DATA_DIR", dir.string());
+        Settings::Set("SAVE_SYNC", "false");
+    }
+    void TearDown() override {
+        SaveFileStore::Flush();  // the last saves are written on the writer's thread
+        Settings::ClearOverrides();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    SaveGame* makeStore(Engine& engine) { return engine.CreateGameObject("SaveGame")->AddComponent<SaveGame>(); }
+    // The document's badge list holds `n` badges.
+    static void setBadges(SaveGame* store, int n) {
+        auto& badges = store->newJSON->jsonChallenge.kirelsBadges;
+        badges.clear();
+        for (int i = 1; i <= n; ++i) badges.push_back("BADGE_MAP_1_LEVEL_" + std::to_string(i) + "_GOLD");
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(ForbiddenFruitReward, AppearsFromTheTenthBadgeTheNextTimeItIsEnabled) {
     Engine engine;
-    auto* store = engine.CreateGameObject("SaveGame")->AddComponent<test::SaveGame>();
-    store->badges = 9;
+    auto* store = makeStore(engine);
     GameObject* fruit = engine.CreateGameObject("ForbiddenFruit");
     auto* f = fruit->AddComponent<ForbiddenFruit>();
     engine.RunFrames(2);
+    setBadges(store, 9);
+    fruit->SetActive(false);
+    fruit->SetActive(true);
     EXPECT_EQ(fruit->transform().localScale(), Vector3(0, 0, 0)) << "nine badges: hidden";
 
-    store->badges = 10;
+    setBadges(store, 10);
     engine.RunFrames(3);
     EXPECT_EQ(fruit->transform().localScale(), Vector3(0, 0, 0)) << "not at once";
     fruit->SetActive(false);
@@ -57,25 +87,32 @@ TEST(ForbiddenFruitReward, AppearsFromTheTenthBadgeTheNextTimeItIsEnabled) {
     EXPECT_EQ(fruit->transform().localScale(), f->vec3);
     EXPECT_FLOAT_EQ(f->vec3.x, 1.125814f);
 
-    store->badges = 3;
+    setBadges(store, 3);
     f->setEnabled(false);
     f->setEnabled(true);
     EXPECT_EQ(fruit->transform().localScale(), Vector3(0, 0, 0));
 }
 
-// At a scene load the object is enabled before the store has read the save file.
-TEST(ForbiddenFruitReward, ChecksAgainOnceTheStoreHasStarted) {
+// At a scene load the object is enabled before the store has started: the
+// badges still come from the save file, at once and after the store's start.
+TEST_F(ForbiddenFruitReward, ReadsTheSaveFileBeforeTheStoreHasStarted) {
+    {
+        Engine earlier;
+        SaveGame* store = makeStore(earlier);
+        earlier.RunFrames(1);
+        setBadges(store, 12);
+        store->SaveCurrent();
+    }
     Engine engine;
-    auto* store = engine.CreateGameObject("SaveGame")->AddComponent<test::SaveGame>();
+    makeStore(engine);
     GameObject* fruit = engine.CreateGameObject("ForbiddenFruit");
     fruit->AddComponent<ForbiddenFruit>();
-    EXPECT_EQ(fruit->transform().localScale(), Vector3(0, 0, 0));
-    store->badges = 12;  // what the store's start reads from the file
+    EXPECT_FLOAT_EQ(fruit->transform().localScale().y, 1.125814f);
     engine.RunFrames(2);
     EXPECT_FLOAT_EQ(fruit->transform().localScale().y, 1.125814f);
 }
 
-TEST(ForbiddenFruitReward, WithoutASaveStoreItIsLeftAlone) {
+TEST_F(ForbiddenFruitReward, WithoutASaveStoreItIsLeftAlone) {
     Engine engine;
     GameObject* fruit = engine.CreateGameObject("ForbiddenFruit");
     fruit->AddComponent<ForbiddenFruit>();
@@ -145,7 +182,6 @@ TEST(SelfHiding, OnStartDeactivateAndThePrivacyPanel) {
     EXPECT_TRUE(panel->activeSelf());
 }
 
-#if VEX_TEST_PHYSICS
 TEST(PlayerPassThrough, ThePlayerFallsThroughTheIgnoredBoxButNotAnOrdinaryOne) {
     for (bool ignored : {false, true}) {
         SCOPED_TRACE(ignored ? "ignored" : "ordinary");
@@ -165,7 +201,6 @@ TEST(PlayerPassThrough, ThePlayerFallsThroughTheIgnoredBoxButNotAnOrdinaryOne) {
             EXPECT_GT(player->transform().position().y, 0.5f);
     }
 }
-#endif
 
 }  // namespace
 }  // namespace vex

@@ -1,4 +1,5 @@
 // The save document: key order, reading rules, list operations, install id.
+#include <bit>
 #include <cfloat>
 #include <nlohmann/json.hpp>
 
@@ -68,6 +69,9 @@ TEST_F(SaveDocumentTest, RoundTripKeepsEveryValueAndFloatsExactly) {
     doc.jsonKirelsPosition.sceneKirelsHomeKirelPositionY = 0.1182332f;
     doc.jsonKirelsPosition.sceneKirelsHomeKirelPositionX = -12.345678f;
     doc.jsonKirelsPosition.placeHolder[3] = 1e-7f;
+    // Its shortest text, read as a double and then cut to a float, lands on
+    // the neighbouring float: read directly it is exact.
+    doc.jsonKirelsPosition.placeHolder[2] = std::bit_cast<float>(0x15ae43fdu);
     doc.jsonConfig.cameraRotationSpeed = 24.7f;
     doc.jsonPossession.kirelsMoney = -5;
     doc.jsonChallenge.kirelsBadges = {"BADGE_MAP_1_LEVEL_1_GOLD", "BADGE_MAP_1_LEVEL_2_BRONCE"};
@@ -81,6 +85,7 @@ TEST_F(SaveDocumentTest, RoundTripKeepsEveryValueAndFloatsExactly) {
     EXPECT_EQ(back.jsonKirelsPosition.sceneKirelsHomeKirelPositionY, 0.1182332f);
     EXPECT_EQ(back.jsonKirelsPosition.sceneKirelsHomeKirelPositionX, -12.345678f);
     EXPECT_EQ(back.jsonKirelsPosition.placeHolder[3], 1e-7f);
+    EXPECT_EQ(std::bit_cast<uint32_t>(back.jsonKirelsPosition.placeHolder[2]), 0x15ae43fdu);
     EXPECT_EQ(back.jsonConfig.cameraRotationSpeed, 24.7f);
     EXPECT_NE(text.find("\"sceneKirelsHomeKirelPositionX\":-12.345678"), std::string::npos);
 }
@@ -204,6 +209,19 @@ TEST_F(SaveDocumentTest, NumbersAtTheEdgesOfTheirFieldsAreKept) {
     JSON again;
     ASSERT_TRUE(JSON::FromJson(back.ToJson(), again));
     EXPECT_EQ(again.jsonKirelsPosition.sceneKirelsHomeKirelPositionX, FLT_MAX);
+}
+
+TEST_F(SaveDocumentTest, DeeplyNestedValuesAreSkippedOrRefusedWithoutRecursion) {
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    JSON back;
+    ASSERT_TRUE(JSON::FromJson(
+        R"({"jsonFuture":)" + deep + R"(,"jsonPossession":{"futureKey":)" + deep + R"(,"kirelsMoney":9}})", back));
+    EXPECT_EQ(back.jsonPossession.kirelsMoney, 9);
+    std::string error;
+    EXPECT_FALSE(JSON::FromJson(R"({"jsonPossession":{"kirelsPossession":)" + deep + "}}", back, &error));
+    EXPECT_EQ(error, "jsonPossession.kirelsPossession: expected a list of texts");
+    EXPECT_FALSE(JSON::FromJson(R"({"jsonPossession":)" + std::string(200000, '['), back, &error));
+    EXPECT_EQ(error.rfind("not valid JSON text (", 0), 0u) << error;
 }
 
 TEST_F(SaveDocumentTest, ListOperations) {

@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "StateFixture.h"
-#include "platform/input/InputFlags.h"
 #include "platform/input/TouchStick.h"
+#include "player/InputFlags.h"
 
 namespace vex::test {
 namespace {
@@ -47,7 +47,7 @@ protected:
         GameObject* shop = addObject("ButtonCatalog", s.showCatalogButton);
         shopButton_ = shop->AddComponent<Button>();
         engine().Frame();
-        AudioManagerArchive::Played().clear();
+        clearSounds();
         return s;
     }
     bool on(Ref<GameObject>& o) { return o->activeSelf(); }
@@ -147,7 +147,7 @@ TEST_F(SaveGameHudTest, StickFollowsTheSceneTheSideBarAndTheStealthKill) {
     EXPECT_TRUE(InputFlags::gameIsPausedExtern);
     EXPECT_FALSE(stick_->enabled());
     EXPECT_FALSE(on(s.gameobjectTestCanvasCrosshair));
-    EXPECT_EQ(AudioManagerArchive::Played(), std::vector<std::string>{"playAudioClick"});
+    EXPECT_EQ(sounds(), std::vector<std::string>{"playAudioClick"});
     s.showLeftSideBarIf(false);
     EXPECT_FALSE(InputFlags::gameIsPausedExtern);
     EXPECT_TRUE(stick_->enabled());

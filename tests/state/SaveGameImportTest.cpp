@@ -13,7 +13,7 @@ protected:
         info_ = addText("InfoCondition", textRef_);
         s.infotexttextCondition = &info_->gameObject();
         engine().Frame();
-        AudioManagerArchive::Played().clear();
+        clearSounds();
     }
     std::string siblingPath() const { return (dataDir_ / "SaveGameWardmark.json").string(); }
     JSON sibling(int badges) const {
@@ -45,7 +45,7 @@ TEST_F(SaveGameImportTest, SameBadgeCountTakesPossessionsAndStatsOnly) {
 
     s.uiButtonLoadSameFolderSaveGameFile();
     EXPECT_EQ(info_->text, "SaveGame was found and Possession imported =)");
-    EXPECT_EQ(AudioManagerArchive::Played(), (std::vector<std::string>{"playAudioClick", "playAudioSucess"}));
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"playAudioClick", "playAudioSucess"}));
     EXPECT_TRUE(Logged("uiButtonLoadSameFolderSaveGameFile"));
     JSON file = *SaveFileStore::ReadFile(savePath()).doc;
     for (const JSON* d : {s.newJSON.get(), &file}) {
@@ -107,10 +107,10 @@ TEST_F(SaveGameImportTest, MissingFileShowsWhereItWasLookedFor) {
          parent + "/com.nightlatch.wardmark.special/files/SaveGameWardmark.json"},
     };
     for (const auto& c : cases) {
-        AudioManagerArchive::Played().clear();
+        clearSounds();
         (s.*c.button)();
         EXPECT_EQ(info_->text, "SaveGame CANNOT BE FOUND =( \n" + c.path);
-        EXPECT_EQ(AudioManagerArchive::Played().back(), "playAudioFail");
+        EXPECT_EQ(sounds().back(), "playAudioFail");
     }
     EXPECT_EQ(s.newJSON->ToJson(), before);
 }
@@ -122,7 +122,7 @@ TEST_F(SaveGameImportTest, UnreadableImportNamesTheFileAndChangesNothing) {
     ASSERT_TRUE(Files::WriteAtomic(siblingPath(), "this is not a save file", nullptr, false));
     s.uiButtonLoadSameFolderSaveGameFile();
     EXPECT_EQ(info_->text, "SaveGame could not be read =( \n" + siblingPath() + "\nthe text is not Base64");
-    EXPECT_EQ(AudioManagerArchive::Played().back(), "playAudioFail");
+    EXPECT_EQ(sounds().back(), "playAudioFail");
     EXPECT_EQ(s.newJSON->ToJson(), before);
     EXPECT_EQ(*Files::Read(savePath()), fileBefore);
     EXPECT_EQ(*Files::Read(siblingPath()), "this is not a save file");

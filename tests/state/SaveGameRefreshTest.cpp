@@ -20,6 +20,7 @@ protected:
         items_ = addText("Items", s.textItems);
         money_ = addText("Money", s.textMoney);
         lifeText_ = addText("LifeNumber", s.textLife);
+        spheres_ = addText("Spheres", s.textSkillTreeSpheres);
         for (auto* bar : {&s.barLifeMax, &s.barLife, &s.barEventFoodMax, &s.barEventDrink, &s.barEventMoney,
                           &s.barEventSpecialDiamond, &s.barEventSpecialGiftMax, &s.barWeaponDamage})
             *bar = engine().CreateGameObject("Bar")->AddComponent<Image>();
@@ -42,7 +43,7 @@ protected:
         return at;
     }
     Text *exp_ = nullptr, *hair_ = nullptr, *eye_ = nullptr, *arrows_ = nullptr, *items_ = nullptr, *money_ = nullptr,
-         *lifeText_ = nullptr;
+         *lifeText_ = nullptr, *spheres_ = nullptr;
 };
 
 TEST_F(SaveGameRefreshTest, PeriodDependsOnTheScene) {
@@ -133,6 +134,7 @@ TEST_F(SaveGameRefreshTest, TextsAndBarsOfTheDefaultDocument) {
     SaveGame& s = startIn("SceneKirelsHome");
     EXPECT_EQ(money_->text, "Money: 1000 $");
     EXPECT_EQ(exp_->text, "Exp: 0");
+    EXPECT_EQ(spheres_->text, "Skill Spheres: 0");
     EXPECT_EQ(items_->text, "Items: " + s.newJSON->jsonPossession.getAllKirelsPossession());
     EXPECT_FLOAT_EQ(s.barLifeMax->fillAmount, 0.15f);
     EXPECT_FLOAT_EQ(s.barEventFoodMax->fillAmount, 0.45f);
@@ -141,6 +143,14 @@ TEST_F(SaveGameRefreshTest, TextsAndBarsOfTheDefaultDocument) {
     EXPECT_FLOAT_EQ(s.barEventSpecialDiamond->fillAmount, 0.096f);
     EXPECT_NEAR(s.barEventSpecialGiftMax->fillAmount, 0.0533f, 1e-4);
     EXPECT_FLOAT_EQ(s.barWeaponDamage->fillAmount, 0.15f);
+}
+
+TEST_F(SaveGameRefreshTest, SkillSpheresCountTheRaisesTheExperienceBuys) {
+    JSON doc = JSON::CreateNew();
+    doc.jsonKirelOrvoStats.kirelsExp = 2999;  // a raise costs 1000
+    startIn("SceneKirelsHome", &doc);
+    EXPECT_EQ(exp_->text, "Exp: 2999");
+    EXPECT_EQ(spheres_->text, "Skill Spheres: 2");
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ class SaveGameResourcesTest : public StateTest {
 protected:
     SaveGame& store() {
         if (!store_) startStore();
-        AudioManagerArchive::Played().clear();
+        clearSounds();
         return *store_;
     }
     void fs_remove_bak() { std::filesystem::remove(savePath() + ".bak"); }
@@ -46,7 +46,7 @@ TEST_F(SaveGameResourcesTest, PurchaseBoundaries) {
         EXPECT_EQ(s.doPurchaseTransaction(c.usd, c.diamonds), c.ok);
         EXPECT_EQ(s.getKirelsMoney(), c.moneyAfter);
         EXPECT_EQ(s.getKirelsDiamonds(), c.diamondsAfter);
-        EXPECT_EQ(AudioManagerArchive::Played(), std::vector<std::string>{c.sound});
+        EXPECT_EQ(sounds(), std::vector<std::string>{c.sound});
         // A successful purchase writes the file (and so rotates the backup); a failed one does not.
         EXPECT_EQ(Files::Exists(savePath() + ".bak"), c.ok);
         EXPECT_EQ(fileDocument().jsonPossession.kirelsMoney, c.moneyAfter);
@@ -165,11 +165,11 @@ TEST_F(SaveGameResourcesTest, IncreaseStatsEdgeCases) {
     // Too little experience: fail sound, nothing raised, file still written.
     fs_remove_bak();
     st.kirelsExp = 999;
-    AudioManagerArchive::Played().clear();
+    clearSounds();
     s.increaseStats("KIRELSLIFE");
     EXPECT_EQ(st.kirelsMaxLife, 15);
     EXPECT_EQ(st.kirelsExp, 999);
-    EXPECT_EQ(AudioManagerArchive::Played(), std::vector<std::string>{"playAudioFail"});
+    EXPECT_EQ(sounds(), std::vector<std::string>{"playAudioFail"});
     EXPECT_TRUE(Files::Exists(savePath() + ".bak"));
 
     // An unknown stat keeps the points spent.
@@ -187,7 +187,7 @@ TEST_F(SaveGameResourcesTest, LineConnectorSpendsWithoutSaving) {
     EXPECT_EQ(fileDocument().jsonKirelOrvoStats.kirelsExp, 0 + 0);  // the start wrote 0 already
     s.buyLineConnector();
     EXPECT_EQ(s.newJSON->jsonKirelOrvoStats.kirelsExp, 0);
-    EXPECT_EQ(AudioManagerArchive::Played(), (std::vector<std::string>{"playAudioSucess", "playAudioFail"}));
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"playAudioSucess", "playAudioFail"}));
     s.newJSON->jsonKirelOrvoStats.kirelsExp = 700;
     s.buyLineConnector();
     EXPECT_EQ(fileDocument().jsonKirelOrvoStats.kirelsExp, 0) << "not written until the next save";

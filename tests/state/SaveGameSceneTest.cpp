@@ -28,11 +28,15 @@ protected:
              {{{"prefab", "HUD"}, {"name", "HUD"}},
               {{"name", "AudioManager"},
                {"components", {{{"type", "AudioManagerArchive"}}, {{"type", "AudioSource"}}}}},
-              {{"name", "SaveGame"}, {"components", {saveGame}}}}}};
+              {{"name", "SaveGame"}, {"components", {saveGame}}},
+              // The action buttons' and the game-over screen's receivers.
+              {{"name", "OptionsWithScript"}, {"components", {{{"type", "UIOptions"}}}}},
+              {{"name", "CameraManagerStoryMode"}, {"components", {{{"type", "CameraManagerStoryMode"}}}}}}}};
         const auto assets = dataDir_ / "assets";
         std::filesystem::create_directories(assets / "scenes");
         std::filesystem::create_directories(assets / "prefabs");
         std::filesystem::create_symlink(VEX_SOURCE_DIR "/assets/prefabs/HUD.json", assets / "prefabs" / "HUD.json");
+        std::filesystem::create_directory_symlink(VEX_SOURCE_DIR "/assets/sounds", assets / "sounds");
         ASSERT_TRUE(Files::WriteAtomic((assets / "scenes" / "StateHud.json").string(), scene.dump(1), nullptr, false));
         Settings::Set("ASSETS_DIR", assets.string());
     }
@@ -79,14 +83,34 @@ TEST_F(SaveGameSceneTest, StartsInAHudSceneAndAnswersItsButtons) {
     engine().RunSeconds(1.1, 0.02f);  // a refresh in the home scene
     EXPECT_EQ(s.textLife->text, "15");
     EXPECT_EQ(s.textEquippedWeaponDamage->text, "+ 15");
+    ASSERT_TRUE(s.textEquippedWeaponRange.get());  // the weapon range's number, not only its fills
+    EXPECT_EQ(s.textEquippedWeaponRange->text, "+ 5");
+    EXPECT_EQ(s.textEquippedWeaponCooldown->text, "+ 10");
     EXPECT_EQ(s.textMoney->text, "Money: 1000 $");
     EXPECT_FLOAT_EQ(s.barLifeMax->fillAmount, 0.15f);
-    EXPECT_NE(std::find(AudioManagerArchive::Played().begin(), AudioManagerArchive::Played().end(), "playAudioClick"),
-              AudioManagerArchive::Played().end());
+    const std::vector<std::string> played = sounds();
+    EXPECT_NE(std::find(played.begin(), played.end(), "playAudioClick"), played.end());
 
     button("HUD/ShowSaveGame/ButtonHide")->Press();
     EXPECT_FALSE(s.showSaveGame->activeSelf());
     EXPECT_TRUE(SaveFileStore::ReadFile(savePath()).doc);
+}
+
+// The debug-log toggle opens the log viewer with the newest log lines in it.
+TEST_F(SaveGameSceneTest, DebugLogToggleShowsTheLogLines) {
+    SaveGame& s = loadScene();
+    for (int i = 0; i < 20; ++i) Log::Line("line " + std::to_string(i));
+    engine().FindAny("ToggleDebugLog")->GetComponent<Toggle>()->setIsOn(true);
+    EXPECT_TRUE(s.reporterSuperImportant->activeSelf());
+    engine().Frame();
+    const std::string shown = text("LogViewerText")->text;
+    EXPECT_EQ(shown.substr(shown.rfind('\n') + 1), "NewValue True");  // the toggle's own line is the newest
+    EXPECT_NE(shown.find("line 19"), std::string::npos);
+    EXPECT_EQ(shown.find("line 5\n"), std::string::npos) << "only the newest lines fit";
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 13);
+    Log::Line("after");
+    engine().Frame();
+    EXPECT_EQ(text("LogViewerText")->text.substr(text("LogViewerText")->text.rfind('\n') + 1), "after");
 }
 
 }  // namespace

@@ -243,7 +243,7 @@ TEST_F(SaveGameStoreTest, ScoreNumberToggleInvertsTheSharedFlagAndStoresIt) {
     s.uiMenuButtonHideShowScoreNumbers();
     EXPECT_TRUE(AllStaticMemberVariable::showFlowingNumbers);
     EXPECT_TRUE(SaveFileStore::ReadFile(savePath()).doc->jsonConfig.isScoreNumberVisible);
-    EXPECT_EQ(AudioManagerArchive::Played().back(), "playAudioClick");
+    EXPECT_EQ(sounds().back(), "playAudioClick");
 }
 
 TEST_F(SaveGameStoreTest, ExitSavesAndQuits) {

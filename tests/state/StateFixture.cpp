@@ -1,30 +1,30 @@
-// Registration of the test stand-in and the statics of the state fixture.
+// The state fixture's sound record.
 #include "StateFixture.h"
 
-#include "platform/content/Statics.h"
+#include "platform/audio/AudioSystem.h"
 #include "state/SaveFileStore.h"
 
 namespace vex::test {
 
-std::string LoadingScene::LoadingSceneName = "SceneKirelsHome";
-bool AllStaticMemberVariable::blockThisForImpact = false;
-bool AllStaticMemberVariable::globalShowAds = true;
-bool AllStaticMemberVariable::showFlowingNumbers = true;
-bool AllStaticMemberVariable::TRIGGER_AD = false;
-bool AllStaticMemberVariable::SHOW_HAS_BEEN_OPENED = false;
-
-VEX_STATIC(LoadingScene, LoadingSceneName);
-VEX_STATIC(AllStaticMemberVariable, blockThisForImpact);
-VEX_STATIC(AllStaticMemberVariable, globalShowAds);
-VEX_STATIC(AllStaticMemberVariable, showFlowingNumbers);
-VEX_STATIC(AllStaticMemberVariable, TRIGGER_AD);
-VEX_STATIC(AllStaticMemberVariable, SHOW_HAS_BEEN_OPENED);
-
-VEX_COMPONENT(AudioManagerArchive, Component) {
-    t.method("playAudioClick", &AudioManagerArchive::playAudioClick);
-    t.method("playAudioSucess", &AudioManagerArchive::playAudioSucess);
-    t.method("playAudioFail", &AudioManagerArchive::playAudioFail);
+std::vector<std::string> StateTest::sounds() {
+    const std::vector<PlayedSound>& played = engine().system<AudioSystem>().played();
+    std::vector<std::string> out;
+    for (size_t i = soundsSeen_; i < played.size(); ++i) {
+        const PlayedSound& p = played[i];
+        if (p.how != "PlayOneShot") continue;
+        if (p.clip == "click")
+            out.push_back("playAudioClick");
+        else if (p.clip == "success")
+            out.push_back("playAudioSucess");
+        else if (p.clip == "fail")
+            out.push_back("playAudioFail");
+        else
+            out.push_back(p.clip);
+    }
+    return out;
 }
+
+void StateTest::clearSounds() { soundsSeen_ = engine().system<AudioSystem>().played().size(); }
 
 std::string StateTest::readSaveJson() const {
     DecodedSave d = SaveFileStore::ReadFile(savePath());

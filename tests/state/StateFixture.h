@@ -1,6 +1,7 @@
-// Test fixture for the game state: an engine with a "SaveGame" object and a
-// recording sound catalogue on "AudioManager", its own data folder per test,
-// a fixed wall clock, and the shared statics the store reads by name.
+// Test fixture for the game state: an engine with a "SaveGame" object and the
+// sound catalogue on "AudioManager" (with the recording audio back end), its
+// own data folder per test, a fixed wall clock, and the shared statics the
+// store reads back at their initial values.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,8 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "flow/AllStaticMemberVariable.h"
+#include "flow/LoadingScene.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/content/Statics.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
@@ -20,33 +22,10 @@
 #include "platform/core/Settings.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
+#include "presentation/AudioManagerArchive.h"
 #include "state/SaveGame.h"
 
 namespace vex::test {
-
-// Stand-in for the sound catalogue: records the operations called.
-class AudioManagerArchive : public Component {
-public:
-    static std::vector<std::string>& Played() {
-        static std::vector<std::string> p;
-        return p;
-    }
-    void playAudioClick() { Played().push_back("playAudioClick"); }
-    void playAudioSucess() { Played().push_back("playAudioSucess"); }
-    void playAudioFail() { Played().push_back("playAudioFail"); }
-};
-
-// The shared statics other folders own, registered here for the tests.
-struct LoadingScene {
-    static std::string LoadingSceneName;
-};
-struct AllStaticMemberVariable {
-    static bool blockThisForImpact;
-    static bool globalShowAds;
-    static bool showFlowingNumbers;
-    static bool TRIGGER_AD;
-    static bool SHOW_HAS_BEEN_OPENED;
-};
 
 // 2026-03-14 15:09:26.535 UTC.
 constexpr int64_t kFixedNowMs = 1773500966535;
@@ -71,7 +50,7 @@ protected:
         AllStaticMemberVariable::showFlowingNumbers = true;
         AllStaticMemberVariable::TRIGGER_AD = false;
         AllStaticMemberVariable::SHOW_HAS_BEEN_OPENED = false;
-        AudioManagerArchive::Played().clear();
+        soundsSeen_ = 0;
         Log::ClearCapture();
     }
     void TearDown() override {
@@ -120,6 +99,10 @@ protected:
 
     std::string savePath() const { return (dataDir_ / "SaveGameVexmoor.json").string(); }
     std::string readSaveJson() const;  // decrypts the save file
+    // The catalogue's sounds played since the start or clearSounds(), as the
+    // catalogue's operations ("playAudioClick", "playAudioSucess", "playAudioFail").
+    std::vector<std::string> sounds();
+    void clearSounds();
     static bool Logged(const std::string& line) {
         for (const auto& l : Log::Captured())
             if (l == line) return true;
@@ -130,6 +113,7 @@ protected:
     std::unique_ptr<Engine> engine_;
     SaveGame* store_ = nullptr;
     AudioSource* music_ = nullptr;
+    size_t soundsSeen_ = 0;
 };
 
 }  // namespace vex::test

@@ -100,6 +100,14 @@ bool PacedScript::Resume() {
     return false;
 }
 
+std::string PacedScript::takeScreenshotRequest() {
+    std::string path;
+    path.swap(pacing_->screenshotPath);
+    return path;
+}
+
+void PacedScript::screenshotDone(const std::string& error) { pacing_->screenshotError = error; }
+
 AutomationResult PacedScript::result() const {
     if (!finished_) return {false, path_ + ": the game ended before the script did"};
     return result_;

@@ -37,6 +37,10 @@ public:
     bool finished() const { return finished_; }
     // The outcome; a script cut short by the game quitting has failed.
     AutomationResult result() const;
+    // A frame the script asked to photograph (game.screenshot): the file, once; empty when none.
+    std::string takeScreenshotRequest();
+    // How writing that file went (empty: written); the script learns it when it resumes.
+    void screenshotDone(const std::string& error);
 
 private:
     Engine& engine_;

@@ -4,21 +4,14 @@
 #include <new>
 #include <string>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/content/Statics.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/dialogue/Alerts.h"
+#include "platform/input/Input.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
-
-#if __has_include("platform/input/Input.h") && defined(VEX_HAVE_INPUT)
-#include "platform/input/Input.h"
-#define VEX_SCRIPT_INPUT 1
-#endif
-#if __has_include("platform/audio/AudioSystem.h") && defined(VEX_HAVE_AUDIO)
-#include "platform/audio/AudioSystem.h"
-#define VEX_SCRIPT_AUDIO 1
-#endif
 
 namespace vex {
 namespace {
@@ -296,6 +289,30 @@ int gameWait(lua_State* L) {
     return 0;
 }
 
+// Resumes game.screenshot once the window has written the frame.
+int screenshotWritten(lua_State* L, int /*status*/, lua_KContext /*ctx*/) {
+    ScriptPacing* p = pacingOf(L);
+    if (p && !p->screenshotError.empty()) {
+        const std::string error = p->screenshotError;
+        p->screenshotError.clear();
+        return luaL_error(L, "game.screenshot: %s", error.c_str());
+    }
+    lua_pushboolean(L, 1);
+    return 1;
+}
+
+// game.screenshot(path): the window draws the next frame and writes it to a PNG file.
+int gameScreenshot(lua_State* L) {
+    const char* path = luaL_checkstring(L, 1);
+    ScriptPacing* p = pacingOf(L);
+    if (!p || !p->yielding)
+        return luaL_error(L, "game.screenshot needs the window (a display or xvfb-run, without --headless)");
+    if (engineOf(L).quitRequested()) return luaL_error(L, "the game has quit");
+    p->screenshotPath = path;
+    p->screenshotError.clear();
+    return lua_yieldk(L, 0, 0, screenshotWritten);
+}
+
 int gameScene(lua_State* L) {
     lua_pushstring(L, engineOf(L).scenes().activeSceneName().c_str());
     return 1;
@@ -428,13 +445,11 @@ int gameClearLog(lua_State*) {
 
 int gameSounds(lua_State* L) {
     lua_newtable(L);
-#ifdef VEX_SCRIPT_AUDIO
     int i = 1;
     for (const auto& p : engineOf(L).system<AudioSystem>().played()) {
         lua_pushstring(L, p.clip.c_str());
         lua_rawseti(L, -2, i++);
     }
-#endif
     return 1;
 }
 
@@ -455,7 +470,6 @@ int gameAlerts(lua_State* L) {
 }
 
 int gameTouch(lua_State* L) {
-#ifdef VEX_SCRIPT_INPUT
     const int id = static_cast<int>(luaL_checkinteger(L, 1));
     const std::string phase = luaL_checkstring(L, 2);
     const Vector2 pos(static_cast<float>(luaL_optnumber(L, 3, 0)), static_cast<float>(luaL_optnumber(L, 4, 0)));
@@ -471,13 +485,9 @@ int gameTouch(lua_State* L) {
     else
         return fail(L, "unknown touch phase '%s' (began, moved, stationary, ended, canceled)", phase.c_str());
     return 0;
-#else
-    return fail(L, "touch input is not built into this program");
-#endif
 }
 
 int gameStick(lua_State* L) {
-#ifdef VEX_SCRIPT_INPUT
     auto& in = engineOf(L).system<Input>();
     if (lua_isnoneornil(L, 1)) {
         in.ClearStickOverride("Movement");
@@ -486,9 +496,6 @@ int gameStick(lua_State* L) {
                                                 static_cast<float>(luaL_checknumber(L, 2))));
     }
     return 0;
-#else
-    return fail(L, "touch input is not built into this program");
-#endif
 }
 
 int gameQuit(lua_State* L) {
@@ -536,6 +543,7 @@ void OpenGameApi(lua_State* L, Engine& engine, ScriptPacing* pacing) {
     static const luaL_Reg gameFns[] = {{"load_scene", wrap<gameLoadScene>},
                                        {"step", wrap<gameStep>},
                                        {"wait", wrap<gameWait>},
+                                       {"screenshot", gameScreenshot},
                                        {"scene", wrap<gameScene>},
                                        {"time", wrap<gameTime>},
                                        {"find", wrap<gameFind>},

@@ -1,6 +1,8 @@
 // The `game` table of automation scripts.
 #pragma once
 
+#include <string>
+
 struct lua_State;
 
 namespace vex {
@@ -13,6 +15,9 @@ struct ScriptPacing {
     bool yielding = false;
     long framesLeft = 0;      // frames still to run before resuming
     double untilTime = -1.0;  // game time to reach before resuming
+    // game.screenshot: the file to write after the next drawn frame, and how that went.
+    std::string screenshotPath;
+    std::string screenshotError;
 };
 
 // Installs the global `game` bound to `engine`; `pacing` outlives the state.

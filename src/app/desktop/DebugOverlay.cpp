@@ -4,10 +4,8 @@
 #include <imgui.h>
 
 #include "app/desktop/SceneRenderer.h"
-#include "platform/scene/Engine.h"
-#ifdef VEX_DESKTOP_HAVE_PHYSICS
 #include "platform/physics/PhysicsWorld.h"
-#endif
+#include "platform/scene/Engine.h"
 
 namespace vex {
 
@@ -25,7 +23,6 @@ const char* shadowName(LightShadows s) {
     return "?";
 }
 
-#ifdef VEX_DESKTOP_HAVE_PHYSICS
 // Clips a world segment against the near plane and draws it in window pixels.
 void line3d(ImDrawList* list, const Matrix4& viewProj, const Vector3& a, const Vector3& b, ImU32 colour, float w,
             float h) {
@@ -39,14 +36,12 @@ void line3d(ImDrawList* list, const Matrix4& viewProj, const Vector3& a, const V
     };
     list->AddLine(screen(pa), screen(pb), colour, 1.5f);
 }
-#endif
 
 }  // namespace
 
 void DrawDebugOverlay(Engine& engine, const SceneRenderer& renderer, ImDrawList* list, float width, float height,
                       const FrameTimes& times, const std::string& lastAction) {
     size_t lines = 0;
-#ifdef VEX_DESKTOP_HAVE_PHYSICS
     if (PhysicsWorld* world = engine.findSystem<PhysicsWorld>()) {
         const DebugLines debug = world->debugLines();
         lines = debug.size();
@@ -57,11 +52,6 @@ void DrawDebugOverlay(Engine& engine, const SceneRenderer& renderer, ImDrawList*
                    width, height);
         }
     }
-#else
-    (void)list;
-    (void)width;
-    (void)height;
-#endif
     ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_Always);
     ImGui::SetNextWindowBgAlpha(0.7f);
     ImGui::Begin("Debug (F3)", nullptr,

@@ -8,10 +8,8 @@
 #include <cstdlib>
 
 #include "app/desktop/DesktopSession.h"
-#include "platform/core/Settings.h"
-#ifdef VEX_DESKTOP_HAVE_AUDIO
 #include "platform/audio/AudioSystem.h"
-#endif
+#include "platform/core/Settings.h"
 
 namespace vex {
 
@@ -31,10 +29,8 @@ int RunDesktop(Engine& engine, const DesktopOptions& options, const std::functio
         std::fprintf(stderr, "vexmoor: %s\n", error.c_str());
         return 3;
     }
-#ifdef VEX_DESKTOP_HAVE_AUDIO
     // A played window is heard; a screenshot run (tests, Xvfb) stays silent.
     if (options.screenshotPath.empty()) engine.system<AudioSystem>().OpenDevice();
-#endif
     DesktopSession::Step step = DesktopSession::Step::Continue;
     while (step == DesktopSession::Step::Continue) step = session.frame(afterFrame);
     if (Settings::GetBool("DESKTOP_STATS") && session.averagedFrames() > 0) {

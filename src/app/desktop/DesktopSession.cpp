@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/desktop/ControlsOverlay.h"
 #include "app/desktop/GlHeaders.h"
 #include "app/desktop/InputBridge.h"
 #include "app/desktop/PngWriter.h"
@@ -18,11 +19,9 @@
 #include "app/desktop/WidgetPainter.h"
 #include "app/desktop/WorldText.h"
 #include "platform/core/Settings.h"
+#include "platform/input/UiInput.h"
 #include "platform/render/Display.h"
 #include "platform/scene/Engine.h"
-#ifdef VEX_DESKTOP_HAVE_INPUT
-#include "platform/input/UiInput.h"
-#endif
 
 VEX_SETTING(DESKTOP_VSYNC, "true",
             "wait for the display's refresh in the window (false: as fast as the frame cap allows)");
@@ -43,7 +42,7 @@ constexpr long kWarmUpFrames = 30;  // shader compiles and first loads are not a
 
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
-bool captureFrame(int width, int height, const std::string& path) {
+bool captureFrame(int width, int height, const std::string& path, std::string* errorOut = nullptr) {
     RgbImage image;
     image.width = width;
     image.height = height;
@@ -58,6 +57,7 @@ bool captureFrame(int width, int height, const std::string& path) {
     std::string error;
     if (!WritePng(path, image, &error)) {
         std::fprintf(stderr, "vexmoor: screenshot failed: %s\n", error.c_str());
+        if (errorOut) *errorOut = error;
         return false;
     }
     std::fprintf(stderr, "vexmoor: screenshot %dx%d written to %s\n", width, height, path.c_str());
@@ -74,6 +74,7 @@ struct DesktopSession::Parts {
     std::unique_ptr<SceneRenderer> renderer;
     std::unique_ptr<WidgetPainter> painter;
     std::unique_ptr<InputBridge> bridge;
+    std::unique_ptr<ControlsOverlay> controls;
 };
 
 DesktopSession::DesktopSession(Engine& engine, const DesktopOptions& options)
@@ -154,6 +155,7 @@ bool DesktopSession::open(std::string* error) {
     }
     p.painter = std::make_unique<WidgetPainter>(p.font);
     p.bridge = std::make_unique<InputBridge>(engine_);
+    p.controls = std::make_unique<ControlsOverlay>(FirstStartHintDue());
     seenRequests_ = engine_.system<Display>().resolutionRequests();
     overlay_ = Settings::GetBool("DESKTOP_OVERLAY");
     appliedWidth_ = options_.width;
@@ -194,6 +196,7 @@ DesktopSession::Step DesktopSession::frame(const std::function<bool()>& afterFra
             SDL_SetWindowFullscreen(p.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             continue;
         }
+        if (p.controls->handle(e)) continue;  // F1 and the "?" button
         if (!screenshot) p.bridge->handle(e, overlay_ && io.WantCaptureMouse);
     }
 
@@ -237,19 +240,27 @@ DesktopSession::Step DesktopSession::frame(const std::function<bool()>& afterFra
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-#ifdef VEX_DESKTOP_HAVE_INPUT
     p.painter->focused = engine_.system<UiInput>().focused();
-#endif
     DrawWorldTexts(engine_, p.renderer->viewProjection(), ImGui::GetBackgroundDrawList(), p.font, io.DisplaySize.x,
                    io.DisplaySize.y);
     p.painter->draw(engine_, ImGui::GetBackgroundDrawList(), io.DisplaySize.x, io.DisplaySize.y, io.MousePos.x,
                     io.MousePos.y);
+    p.controls->draw(engine_, ImGui::GetForegroundDrawList(), p.font, io.DisplaySize.x, io.DisplaySize.y);
     if (overlay_)
         DrawDebugOverlay(engine_, *p.renderer, ImGui::GetForegroundDrawList(), io.DisplaySize.x, io.DisplaySize.y,
                          last_, p.bridge->lastAction());
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 
+    if (options_.pendingScreenshot) {
+        const std::string path = options_.pendingScreenshot();
+        if (!path.empty()) {
+            glFinish();
+            std::string error;
+            captureFrame(drawW, drawH, path, &error);
+            if (options_.screenshotWritten) options_.screenshotWritten(path, error);
+        }
+    }
     const double gameTime = engine_.time().unscaledTime;
     if (screenshot && gameTime + 1e-9 >= options_.screenshotAfter) {
         glFinish();

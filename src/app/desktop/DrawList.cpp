@@ -17,30 +17,6 @@ namespace {
 
 Color mul(const Color& a, const Color& b) { return Color{a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-// Bounding sphere of each unit mesh in its own space (see Primitives.h for the sizes).
-struct LocalBounds {
-    Vector3 centre;
-    float radius;
-};
-LocalBounds boundsOf(MeshShape shape) {
-    switch (shape) {
-        case MeshShape::Box:
-            return {Vector3(0), 0.8661f};
-        case MeshShape::Sphere:
-            return {Vector3(0), 0.5f};
-        case MeshShape::Capsule:
-        case MeshShape::Character:
-            return {Vector3(0), 1.0f};
-        case MeshShape::Cylinder:
-            return {Vector3(0), 1.1181f};
-        case MeshShape::Plane:
-            return {Vector3(0), 7.0711f};
-        case MeshShape::Cone:
-            return {Vector3(0, 0, 0.5f), 0.7072f};
-    }
-    return {Vector3(0), 1.0f};
-}
-
 float distanceSquared(const Vector3& a, const Vector3& b) {
     const Vector3 d = a - b;
     return glm::dot(d, d);
@@ -99,7 +75,7 @@ void DrawList::add(MeshShape shape, const Matrix4& model, const Color& color, bo
     it.model = model;
     it.color = color;
     it.castShadows = castShadows;
-    const LocalBounds b = boundsOf(shape);
+    const PrimitiveBounds b = BoundsOf(shape);
     it.centre = Vector3(model * Vector4(b.centre, 1));
     const float sx = glm::length(Vector3(model[0])), sy = glm::length(Vector3(model[1])),
                 sz = glm::length(Vector3(model[2]));
@@ -202,67 +178,97 @@ bool Frustum::sees(const Vector3& c, float radius) const {
     return true;
 }
 
+int DetailLevel(const DrawItem& item, const Vector3& eye, const DetailScale& scale) {
+    float pixels = item.radius * scale.pixelsPerMetre;
+    if (scale.perspective) pixels /= std::max(std::sqrt(distanceSquared(item.centre, eye)) - item.radius, 0.05f);
+    if (pixels >= kDetailPixels[0]) return 0;
+    if (pixels >= kDetailPixels[1]) return 1;
+    return 2;
+}
+
 namespace {
 
-// Cuts `order.items` into runs of one mesh and winding.
+// Cuts `order.items` into runs of one mesh, detail and winding.
 void cutRuns(const DrawList& list, DrawOrder& order) {
     order.runs.clear();
     for (int i = 0; i < static_cast<int>(order.items.size()); ++i) {
         const DrawItem& it = list.items[order.items[i]];
-        if (order.runs.empty() || order.runs.back().shape != it.shape || order.runs.back().mirrored != it.mirrored)
-            order.runs.push_back(DrawRun{it.shape, it.mirrored, i, 0});
+        const int detail = order.details[i];
+        if (order.runs.empty() || order.runs.back().shape != it.shape || order.runs.back().detail != detail ||
+            order.runs.back().mirrored != it.mirrored)
+            order.runs.push_back(DrawRun{it.shape, detail, it.mirrored, i, 0});
         ++order.runs.back().count;
     }
 }
 
-int groupOf(const DrawItem& it) { return static_cast<int>(it.shape) * 2 + (it.mirrored ? 1 : 0); }
+constexpr int kGroups = 7 * kDetailLevels * 2;  // mesh shapes x detail levels x windings
+int groupOf(const DrawItem& it, int detail) {
+    return (static_cast<int>(it.shape) * kDetailLevels + detail) * 2 + (it.mirrored ? 1 : 0);
+}
+
+// Sorts `order.items` by `less` on item indices, takes their detail levels along, then cuts the runs.
+template <class Less>
+void sortAndCut(const DrawList& list, DrawOrder& order, const std::vector<int>& detailOf, Less less) {
+    std::sort(order.items.begin(), order.items.end(), less);
+    order.details.resize(order.items.size());
+    for (size_t i = 0; i < order.items.size(); ++i) order.details[i] = detailOf[order.items[i]];
+    cutRuns(list, order);
+}
 
 }  // namespace
 
-void OrderOpaque(const DrawList& list, const Frustum& view, const Vector3& eye, DrawOrder& out) {
+void OrderOpaque(const DrawList& list, const Frustum& view, const Vector3& eye, const DetailScale& scale,
+                 DrawOrder& out) {
     out.clear();
-    constexpr int kGroups = 14;  // mesh shapes x windings
     float nearest[kGroups];
     std::fill(std::begin(nearest), std::end(nearest), INFINITY);
     std::vector<float> distance(list.items.size());
+    std::vector<int> detail(list.items.size());
     for (int i = 0; i < static_cast<int>(list.items.size()); ++i) {
         const DrawItem& it = list.items[i];
         if (it.transparent() || !view.sees(it.centre, it.radius)) continue;
         distance[i] = distanceSquared(it.centre, eye);
-        nearest[groupOf(it)] = std::min(nearest[groupOf(it)], distance[i]);
+        detail[i] = DetailLevel(it, eye, scale);
+        float& n = nearest[groupOf(it, detail[i])];
+        n = std::min(n, distance[i]);
         out.items.push_back(i);
     }
-    std::sort(out.items.begin(), out.items.end(), [&](int a, int b) {
-        const int ga = groupOf(list.items[a]), gb = groupOf(list.items[b]);
+    sortAndCut(list, out, detail, [&](int a, int b) {
+        const int ga = groupOf(list.items[a], detail[a]), gb = groupOf(list.items[b], detail[b]);
         if (ga != gb) return nearest[ga] != nearest[gb] ? nearest[ga] < nearest[gb] : ga < gb;
         return distance[a] != distance[b] ? distance[a] < distance[b] : a < b;
     });
-    cutRuns(list, out);
 }
 
-void OrderTransparent(const DrawList& list, const Frustum& view, const Vector3& eye, DrawOrder& out) {
+void OrderTransparent(const DrawList& list, const Frustum& view, const Vector3& eye, const DetailScale& scale,
+                      DrawOrder& out) {
     out.clear();
     std::vector<float> distance(list.items.size());
+    std::vector<int> detail(list.items.size());
     for (int i = 0; i < static_cast<int>(list.items.size()); ++i) {
         const DrawItem& it = list.items[i];
         if (!it.transparent() || !view.sees(it.centre, it.radius)) continue;
         distance[i] = distanceSquared(it.centre, eye);
+        detail[i] = DetailLevel(it, eye, scale);
         out.items.push_back(i);
     }
-    std::sort(out.items.begin(), out.items.end(),
-              [&](int a, int b) { return distance[a] != distance[b] ? distance[a] > distance[b] : a < b; });
-    cutRuns(list, out);
+    sortAndCut(list, out, detail,
+               [&](int a, int b) { return distance[a] != distance[b] ? distance[a] > distance[b] : a < b; });
 }
 
-void OrderShadowCasters(const DrawList& list, const Frustum& light, DrawOrder& out) {
+void OrderShadowCasters(const DrawList& list, const Frustum& light, const DetailScale& scale, DrawOrder& out) {
     out.clear();
+    std::vector<int> detail(list.items.size());
     for (int i = 0; i < static_cast<int>(list.items.size()); ++i) {
         const DrawItem& it = list.items[i];
-        if (it.castShadows && !it.transparent() && light.sees(it.centre, it.radius)) out.items.push_back(i);
+        if (!it.castShadows || it.transparent() || !light.sees(it.centre, it.radius)) continue;
+        detail[i] = DetailLevel(it, Vector3(0), scale);
+        out.items.push_back(i);
     }
-    std::stable_sort(out.items.begin(), out.items.end(),
-                     [&](int a, int b) { return groupOf(list.items[a]) < groupOf(list.items[b]); });
-    cutRuns(list, out);
+    sortAndCut(list, out, detail, [&](int a, int b) {
+        const int ga = groupOf(list.items[a], detail[a]), gb = groupOf(list.items[b], detail[b]);
+        return ga != gb ? ga < gb : a < b;
+    });
 }
 
 }  // namespace vex

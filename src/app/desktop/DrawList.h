@@ -64,32 +64,50 @@ private:
     Vector4 planes_[6];
 };
 
-// Consecutive items in a DrawOrder that share a mesh and a winding.
+// How large items show, to pick their mesh detail: pixels per metre of an
+// item one metre away (perspective) or anywhere (orthographic, the shadow map).
+struct DetailScale {
+    float pixelsPerMetre = 600;
+    bool perspective = true;
+};
+// Radius in pixels from which an item gets detail level 0, and level 1.
+constexpr float kDetailPixels[2] = {40, 10};
+// The detail level (Primitives.h) for an item seen from `eye`.
+int DetailLevel(const DrawItem& item, const Vector3& eye, const DetailScale& scale);
+
+// Consecutive items in a DrawOrder that share a mesh, a detail level and a winding.
 struct DrawRun {
     MeshShape shape = MeshShape::Box;
+    int detail = 0;
     bool mirrored = false;
     int first = 0;  // index into DrawOrder::items
     int count = 0;
 };
 
-// Items (indices into DrawList::items) in drawing order, cut into runs.
+// Items (indices into DrawList::items) in drawing order with their detail
+// levels, cut into runs.
 struct DrawOrder {
     std::vector<int> items;
+    std::vector<int> details;
     std::vector<DrawRun> runs;
     void clear() {
         items.clear();
+        details.clear();
         runs.clear();
     }
 };
 
-// Opaque items the frustum sees, grouped by mesh and winding; each group
-// nearest first and the groups ordered by their nearest item, so the depth
-// test spares the shading of what near meshes hide.
-void OrderOpaque(const DrawList& list, const Frustum& view, const Vector3& eye, DrawOrder& out);
+// Opaque items the frustum sees, grouped by mesh, detail and winding; each
+// group nearest first and the groups ordered by their nearest item, so the
+// depth test spares the shading of what near meshes hide.
+void OrderOpaque(const DrawList& list, const Frustum& view, const Vector3& eye, const DetailScale& scale,
+                 DrawOrder& out);
 // Transparent items the frustum sees, farthest first, each blending over
 // what lies behind it; only neighbours of one mesh share a run.
-void OrderTransparent(const DrawList& list, const Frustum& view, const Vector3& eye, DrawOrder& out);
-// Shadow-casting items (opaque ones) inside the light's volume, grouped by mesh.
-void OrderShadowCasters(const DrawList& list, const Frustum& light, DrawOrder& out);
+void OrderTransparent(const DrawList& list, const Frustum& view, const Vector3& eye, const DetailScale& scale,
+                      DrawOrder& out);
+// Shadow-casting opaque items inside the light's volume, grouped by mesh and
+// detail (the shadow map's texels decide the detail).
+void OrderShadowCasters(const DrawList& list, const Frustum& light, const DetailScale& scale, DrawOrder& out);
 
 }  // namespace vex

@@ -7,11 +7,9 @@
 #include <string>
 
 #include "app/desktop/KeyBindings.h"
-#include "platform/scene/Engine.h"
-#ifdef VEX_DESKTOP_HAVE_INPUT
 #include "platform/input/Input.h"
 #include "platform/input/UiInput.h"
-#endif
+#include "platform/scene/Engine.h"
 
 namespace vex {
 
@@ -44,15 +42,7 @@ InputBridge::~InputBridge() {
     if (pad_) SDL_GameControllerClose(pad_);
 }
 
-Input* InputBridge::input() {
-#ifdef VEX_DESKTOP_HAVE_INPUT
-    return &engine_.system<Input>();
-#else
-    return nullptr;
-#endif
-}
-
-#ifdef VEX_DESKTOP_HAVE_INPUT
+Input* InputBridge::input() { return &engine_.system<Input>(); }
 
 void InputBridge::trigger(const KeyBinding& binding) {
     if (binding.action == "double tap") {
@@ -277,20 +267,5 @@ void InputBridge::beginFrame(int windowWidth, int windowHeight) {
         padCamera_ = false;
     }
 }
-
-#else  // built without the input library: the window shows the game but takes no input
-
-void InputBridge::trigger(const KeyBinding&) {}
-void InputBridge::updateStick() {}
-void InputBridge::pinchDown(Vector2) {}
-void InputBridge::pinchMove(Vector2) {}
-void InputBridge::pinchUp(Vector2) {}
-void InputBridge::handle(const SDL_Event&, bool) {}
-void InputBridge::beginFrame(int windowWidth, int windowHeight) {
-    width_ = windowWidth;
-    height_ = windowHeight;
-}
-
-#endif
 
 }  // namespace vex

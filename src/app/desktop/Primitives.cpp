@@ -114,23 +114,46 @@ Matrix4 place(const Vector3& at, const Vector3& scale, const Vector3& eulerDeg =
 
 }  // namespace
 
-MeshData BuildPrimitive(MeshShape shape) {
+MeshData BuildPrimitive(MeshShape shape, int detail) {
+    // Slices around and stacks from pole to pole per detail level.
+    static const int kSlices[kDetailLevels] = {16, 10, 6};
+    static const int kStacks[kDetailLevels] = {12, 8, 4};
+    const int d = detail < 0 ? 0 : (detail >= kDetailLevels ? kDetailLevels - 1 : detail);
     switch (shape) {
         case MeshShape::Box:
             return box();
         case MeshShape::Sphere:
-            return capsule(0.5f, 0.0f, 18, 12);
+            return capsule(0.5f, 0.0f, kSlices[d] + 2 * (d == 0), kStacks[d]);
         case MeshShape::Capsule:
         case MeshShape::Character:
-            return capsule(0.5f, 0.5f);
+            return capsule(0.5f, 0.5f, kSlices[d], kStacks[d]);
         case MeshShape::Cylinder:
-            return lathe({0, -1, 0}, {0, 1, 0}, 0.5f, 0.5f);
+            return lathe({0, -1, 0}, {0, 1, 0}, 0.5f, 0.5f, kSlices[d] + 2 * (d == 0));
         case MeshShape::Plane:
             return plane();
         case MeshShape::Cone:
-            return lathe({0, 0, 1}, {0, 0, 0}, 0.5f, 0.0f);
+            return lathe({0, 0, 1}, {0, 0, 0}, 0.5f, 0.0f, kSlices[d] + 2 * (d == 0));
     }
     return box();
+}
+
+PrimitiveBounds BoundsOf(MeshShape shape) {
+    switch (shape) {
+        case MeshShape::Box:
+            return {Vector3(0), 0.8661f};  // half the diagonal of the unit cube
+        case MeshShape::Sphere:
+            return {Vector3(0), 0.5f};
+        case MeshShape::Capsule:
+        case MeshShape::Character:
+            return {Vector3(0), 1.0f};
+        case MeshShape::Cylinder:
+            return {Vector3(0), 1.1181f};  // rim of a cap: sqrt(1 + 0.25)
+        case MeshShape::Plane:
+            return {Vector3(0), 7.0711f};  // corner of the 10 x 10 square
+        case MeshShape::Cone:
+            return {Vector3(0, 0, 0.5f), 0.7072f};  // rim of the base from the middle of the axis
+    }
+    return {Vector3(0), 1.0f};
 }
 
 const std::vector<CharacterPart>& CharacterParts(bool cat) {

@@ -20,8 +20,19 @@ struct MeshData {
     size_t vertexCount() const { return vertices.size() / 6; }
 };
 
-// The mesh of a primitive shape; Character gives its body capsule.
-MeshData BuildPrimitive(MeshShape shape);
+// Levels of mesh detail: 0 for what is large on screen, up to
+// kDetailLevels - 1 for what covers a few pixels (fewer triangles, same shape).
+constexpr int kDetailLevels = 3;
+
+// The mesh of a primitive shape at a detail level; Character gives its body capsule.
+MeshData BuildPrimitive(MeshShape shape, int detail = 0);
+
+// A sphere around every vertex of a shape's mesh, in its own space (for culling).
+struct PrimitiveBounds {
+    Vector3 centre;
+    float radius;
+};
+PrimitiveBounds BoundsOf(MeshShape shape);
 
 // One piece of a character: a primitive placed in the character's space
 // (feet at the origin, facing +Z, about 1.7 high) and coloured by a role.

@@ -6,7 +6,8 @@
 namespace vex {
 
 bool GpuScene::create(std::string* error) {
-    for (int s = 0; s < 7; ++s) meshes[s].upload(BuildPrimitive(static_cast<MeshShape>(s)));
+    for (int s = 0; s < 7; ++s)
+        for (int d = 0; d < kDetailLevels; ++d) meshes[s][d].upload(BuildPrimitive(static_cast<MeshShape>(s), d));
     MeshData q;
     q.vertices = {-0.5f, -0.5f, 0, 0, 0, 1, 0.5f, -0.5f, 0, 0, 0, 1, 0.5f, 0.5f, 0, 0, 0, 1, -0.5f, 0.5f, 0, 0, 0, 1};
     q.indices = {0, 1, 2, 0, 2, 3};
@@ -19,7 +20,8 @@ bool GpuScene::create(std::string* error) {
 }
 
 void GpuScene::release() {
-    for (GpuMesh& m : meshes) m.release();
+    for (auto& shape : meshes)
+        for (GpuMesh& m : shape) m.release();
     quad.release();
     if (skyVao) glDeleteVertexArrays(1, &skyVao);
     instances.release();
@@ -61,12 +63,16 @@ int WriteInstances(InstanceStream& stream, const DrawList& list, const DrawOrder
 
 namespace {
 
-void drawRuns(const GpuScene& gpu, const DrawOrder& order, int base, bool setWinding) {
+// Which winding faces the eye: meshes wind counter-clockwise outside; the main view is
+// left-handed and mirrors that on screen, the light's view does not; a mirroring scale
+// mirrors it back.
+enum class Winding { Unchanged, View, Light };
+
+void drawRuns(const GpuScene& gpu, const DrawOrder& order, int base, Winding winding) {
     for (const DrawRun& run : order.runs) {
-        // Meshes wind counter-clockwise outside; the left-handed view mirrors that on screen,
-        // and a mirroring scale mirrors it back.
-        if (setWinding) glFrontFace(run.mirrored ? GL_CCW : GL_CW);
-        gpu.mesh(run.shape).drawInstanced(gpu.instances.buffer(), base + run.first, run.count);
+        if (winding == Winding::View) glFrontFace(run.mirrored ? GL_CCW : GL_CW);
+        if (winding == Winding::Light) glFrontFace(run.mirrored ? GL_CW : GL_CCW);
+        gpu.mesh(run.shape, run.detail).drawInstanced(gpu.instances.buffer(), base + run.first, run.count);
     }
     glBindVertexArray(0);
 }
@@ -81,7 +87,12 @@ void ShadowPass(GpuScene& gpu, ShaderProgram& depth, const DrawOrder& casters, i
     glPolygonOffset(1.5f, 3.0f);
     depth.use();
     depth.set("uLightViewProj", light.lightViewProjection);
-    drawRuns(gpu, casters, base, false);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    drawRuns(gpu, casters, base, Winding::Light);
+    glCullFace(GL_BACK);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -118,7 +129,7 @@ void OpaquePass(GpuScene& gpu, ShaderProgram& lit, const DrawOrder& order, int b
     // Back faces are culled as the content expects: walls and planes show from their front only.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    drawRuns(gpu, order, base, true);
+    drawRuns(gpu, order, base, Winding::View);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
 }
@@ -152,7 +163,7 @@ void TransparentPass(GpuScene& gpu, ShaderProgram& lit, const DrawOrder& order, 
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     lit.use();
-    drawRuns(gpu, order, base, false);
+    drawRuns(gpu, order, base, Winding::Unchanged);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

@@ -13,8 +13,8 @@ namespace vex {
 
 // The GPU objects every pass draws with.
 struct GpuScene {
-    GpuMesh meshes[7];  // by MeshShape
-    GpuMesh quad;       // unit quad in X-Y, for sprites
+    GpuMesh meshes[7][kDetailLevels];  // by MeshShape and detail level
+    GpuMesh quad;                      // unit quad in X-Y, for sprites
     GLuint skyVao = 0;
     InstanceStream instances;
     GLuint shadowFbo = 0, shadowTexture = 0;
@@ -24,13 +24,16 @@ struct GpuScene {
     void release();
     // (Re)allocates the shadow map at `size`² texels.
     bool resizeShadowMap(int size, std::string* error);
-    const GpuMesh& mesh(MeshShape shape) const { return meshes[static_cast<int>(shape)]; }
+    const GpuMesh& mesh(MeshShape shape, int detail) const { return meshes[static_cast<int>(shape)][detail]; }
 };
 
 // Writes the instances of `order`'s items; returns the index of the first.
 int WriteInstances(InstanceStream& stream, const DrawList& list, const DrawOrder& order);
 
 // Depth of the shadow casters as the light sees them, into the shadow map.
+// Only faces turned away from the light are drawn: a closed mesh shadows just
+// the same, its lit side does not shadow itself, and a floor (facing the
+// light, nothing under it) costs nothing.
 void ShadowPass(GpuScene& gpu, ShaderProgram& depth, const DrawOrder& casters, int base, const SceneLight& light);
 
 // Sets the lighting uniforms of a lit program for this view and light.

@@ -72,11 +72,13 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
 
     // [Order] cull to the view (and to the light's volume for the casters), group by mesh.
     const Frustum viewFrustum = Frustum::FromMatrix(view_.viewProjection);
-    OrderOpaque(list_, viewFrustum, view_.position, opaqueOrder_);
-    OrderTransparent(list_, viewFrustum, view_.position, transparentOrder_);
+    OrderOpaque(list_, viewFrustum, view_.position, view_.detail, opaqueOrder_);
+    OrderTransparent(list_, viewFrustum, view_.position, view_.detail, transparentOrder_);
     const bool shadows = light.shadows != LightShadows::None;
+    const ShadowSetup setup = shadowSetup(light.shadows);
     if (shadows)
-        OrderShadowCasters(list_, Frustum::FromMatrix(light.lightViewProjection), shadowOrder_);
+        OrderShadowCasters(list_, Frustum::FromMatrix(light.lightViewProjection),
+                           DetailScale{static_cast<float>(setup.mapSize) / (2 * kShadowRadius), false}, shadowOrder_);
     else
         shadowOrder_.clear();
     stats_.culled = stats_.items - static_cast<int>(opaqueOrder_.items.size() + transparentOrder_.items.size());
@@ -101,7 +103,6 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     glDepthMask(GL_TRUE);
 
     // [Shadow map]
-    const ShadowSetup setup = shadowSetup(light.shadows);
     if (shadows && gpu_.resizeShadowMap(setup.mapSize, nullptr))
         ShadowPass(gpu_, depth_, shadowOrder_, shadowBase, light);
 

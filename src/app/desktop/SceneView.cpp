@@ -47,6 +47,9 @@ SceneView MakeSceneView(Engine& engine, int width, int height) {
         ortho ? glm::ortho(-orthoSize * aspect, orthoSize * aspect, -orthoSize, orthoSize, v.nearClip, v.farClip)
               : glm::perspective(glm::radians(v.fieldOfView), aspect, v.nearClip, v.farClip);
     v.viewProjection = v.projection * v.view;
+    const float pixelsHigh = static_cast<float>(std::max(height, 1));
+    v.detail = ortho ? DetailScale{pixelsHigh / (2 * std::max(orthoSize, 0.01f)), false}
+                     : DetailScale{pixelsHigh * 0.5f / std::tan(glm::radians(v.fieldOfView) * 0.5f), true};
     return v;
 }
 

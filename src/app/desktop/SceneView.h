@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "app/desktop/DrawList.h"
 #include "platform/render/Display.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Math.h"
@@ -22,6 +23,7 @@ struct SceneView {
     float nearClip = 0.3f, farClip = 1000;
     Color background{0.19f, 0.30f, 0.47f, 1};
     Matrix4 view{1}, projection{1}, viewProjection{1};
+    DetailScale detail;  // how large a metre shows on screen
 };
 
 // The main camera, else the deepest enabled one, else a default eye; the

@@ -6,14 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/dialogue/Alerts.h"
-#include "platform/scene/Engine.h"
-#ifdef VEX_DESKTOP_HAVE_INPUT
-#include "platform/input/TouchStick.h"
-#endif
-#ifdef VEX_DESKTOP_HAVE_ADS
+#include "app/desktop/Spinner.h"
 #include "platform/ads/AdServices.h"
-#endif
+#include "platform/dialogue/Alerts.h"
+#include "platform/input/TouchStick.h"
+#include "platform/scene/Engine.h"
 
 namespace vex {
 
@@ -117,6 +114,10 @@ void WidgetPainter::drawWidget(Widget& w, ImDrawList* list, Button* tintedBy) {
     if (auto* t = dynamic_cast<Text*>(&w)) {
         drawText(list, t->text, r, static_cast<float>(t->fontSize) * s, t->color, t->alignment, true);
     } else if (auto* img = dynamic_cast<Image*>(&w)) {
+        if (img->sprite == kSpinnerSprite && !tintedBy) {
+            DrawSpinner(list, p0, p1, col(img->color), SpinnerAngle(w.transform().localRotation()));
+            return;
+        }
         Color tint = img->color;
         float rounding = img->sprite.empty() ? 0.0f : 4.0f * s;
         if (tintedBy) {
@@ -198,7 +199,6 @@ void WidgetPainter::drawWidget(Widget& w, ImDrawList* list, Button* tintedBy) {
             list->AddPolyline(pts, 3, IM_COL32(30, 140, 70, static_cast<int>(255 * alpha)), 0,
                               std::max(2.0f, box * 0.14f));
         }
-#ifdef VEX_DESKTOP_HAVE_INPUT
     } else if (auto* stick = dynamic_cast<TouchStick*>(&w)) {
         // A ring for the stick's reach and a knob where it points (keys and pads move it too).
         const ImVec2 c((p0.x + p1.x) / 2, (p0.y + p1.y) / 2);
@@ -208,7 +208,6 @@ void WidgetPainter::drawWidget(Widget& w, ImDrawList* list, Button* tintedBy) {
         list->AddCircle(c, reach, IM_COL32(255, 255, 255, 110), 48, std::max(1.5f, 2 * s));
         const ImVec2 knob(c.x + axes.x * reach, c.y - axes.y * reach);
         list->AddCircleFilled(knob, reach * 0.38f, IM_COL32(245, 245, 250, stick->held() ? 220 : 160), 32);
-#endif
     } else if (auto* in = dynamic_cast<InputField*>(&w)) {
         const bool focus = focused.get() == in;
         list->AddRectFilled(p0, p1, IM_COL32(252, 252, 252, in->interactable ? 235 : 150), 4 * s);
@@ -269,7 +268,6 @@ void WidgetPainter::drawAlert(Engine& engine, ImDrawList* list) {
 }
 
 void WidgetPainter::drawAd(Engine& engine, ImDrawList* list) {
-#ifdef VEX_DESKTOP_HAVE_ADS
     AdServices* ads = engine.findSystem<AdServices>();
     if (!ads || !ads->screen().showing) return;
     const AdScreen& ad = ads->screen();
@@ -284,10 +282,6 @@ void WidgetPainter::drawAd(Engine& engine, ImDrawList* list) {
     drawText(list, "Closes in " + std::to_string(left) + " s", ScreenRect{0, 400, 1280, 40}, 24 * s,
              Color{0.95f, 0.8f, 0.35f, 1}, TextAnchor::MiddleCenter, false);
     (void)whole;
-#else
-    (void)engine;
-    (void)list;
-#endif
 }
 
 void WidgetPainter::draw(Engine& engine, ImDrawList* list, float width, float height, float mouseX, float mouseY) {

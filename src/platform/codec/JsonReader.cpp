@@ -33,8 +33,8 @@ public:
             e_.largeInteger(v);
         return true;
     }
-    bool number_float(Json::number_float_t v, const Json::string_t&) {
-        e_.real(v);
+    bool number_float(Json::number_float_t v, const Json::string_t& text) {
+        e_.real(v, text);
         return true;
     }
     bool string(Json::string_t& v) {

@@ -24,8 +24,9 @@ public:
     virtual void integer(std::int64_t v) = 0;
     // A whole number above the signed 64-bit range that fits 64 bits unsigned.
     virtual void largeInteger(std::uint64_t v) = 0;
-    // Any other number (a fraction, an exponent, or too many digits).
-    virtual void real(double v) = 0;
+    // Any other number (a fraction, an exponent, or too many digits), with
+    // its text as written, for a reader that converts it to another type.
+    virtual void real(double v, std::string_view text) = 0;
     // A text value; the handler may move it away.
     virtual void string(std::string& v) = 0;
 };

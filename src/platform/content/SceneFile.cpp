@@ -429,15 +429,20 @@ GameObject* findFrom(GameObject& root, const std::string& path, const std::strin
 
 }  // namespace
 
-bool SceneBuild::open(Engine&, const std::string& path) {
-    file = path;
+bool SceneBuild::open(Engine& engine, const std::string& path) {
     auto text = Files::Read(path);
     if (!text) {
+        file = path;
         error = path + ": cannot read the file";
         failed = true;
         return false;
     }
-    if (!ParseJson(*text, path, document, error)) {
+    return openText(engine, *text, path);
+}
+
+bool SceneBuild::openText(Engine&, const std::string& text, const std::string& path) {
+    file = path;
+    if (!ParseJson(text, path, document, error)) {
         failed = true;
         return false;
     }

@@ -36,6 +36,8 @@ struct SceneBuild {
 
     // Reads and parses `path`; false with error on a missing or malformed file.
     bool open(Engine& engine, const std::string& path);
+    // The same for a scene text already in memory; `path` names it in messages.
+    bool openText(Engine& engine, const std::string& text, const std::string& path);
     // Builds up to `count` top-level entries; false on a content error.
     bool buildSome(Engine& engine, size_t count);
     bool finished() const { return next >= total; }

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "platform/content/FieldCodec.h"
+#include "platform/core/Fatal.h"
 #include "platform/scene/Engine.h"
 
 namespace vex {
@@ -15,17 +16,20 @@ std::map<std::string, Slot>& table() {
 }
 }  // namespace
 
-bool Statics::Register(const std::string& name, bool* v) { return table().insert_or_assign(name, v).second || true; }
-bool Statics::Register(const std::string& name, int* v) { return table().insert_or_assign(name, v).second || true; }
-bool Statics::Register(const std::string& name, float* v) { return table().insert_or_assign(name, v).second || true; }
-bool Statics::Register(const std::string& name, double* v) { return table().insert_or_assign(name, v).second || true; }
-bool Statics::Register(const std::string& name, std::string* v) {
-    return table().insert_or_assign(name, v).second || true;
+namespace {
+// A static registered twice would leave scripts reading one copy and the game another.
+bool Add(const std::string& name, Slot slot) {
+    if (!table().emplace(name, slot).second) Fatal("static '" + name + "' is registered twice");
+    return true;
 }
+}  // namespace
 
-bool Statics::Register(const std::string& name, Ref<GameObject>* v) {
-    return table().insert_or_assign(name, v).second || true;
-}
+bool Statics::Register(const std::string& name, bool* v) { return Add(name, v); }
+bool Statics::Register(const std::string& name, int* v) { return Add(name, v); }
+bool Statics::Register(const std::string& name, float* v) { return Add(name, v); }
+bool Statics::Register(const std::string& name, double* v) { return Add(name, v); }
+bool Statics::Register(const std::string& name, std::string* v) { return Add(name, v); }
+bool Statics::Register(const std::string& name, Ref<GameObject>* v) { return Add(name, v); }
 
 GameObject* Statics::GetObject(const std::string& name) {
     auto it = table().find(name);

@@ -5,7 +5,9 @@
 #include <map>
 #include <mutex>
 
+#include "platform/core/Fatal.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogOnce.h"
 #include "platform/scene/Engine.h"
 
 namespace vex {
@@ -39,6 +41,9 @@ const char* ArgKindName(ArgKind k) {
 TypeInfo& TypeRegistry::Add(std::unique_ptr<TypeInfo> info) {
     auto& r = registry();
     TypeInfo* raw = info.get();
+    // Two registrations under one name would make scenes silently build the
+    // one registered last: refuse to start instead.
+    if (r.byName.count(raw->name_)) Fatal("component type '" + raw->name_ + "' is registered twice");
     r.byType[raw->cppType_] = raw;
     r.byName[raw->name_] = std::move(info);
     // Link bases now that this name exists; others link when they arrive.
@@ -215,29 +220,43 @@ Data FieldCodec<Binding>::save(const Binding& b) {
 }
 
 Data Binding::Invoke() const {
+    // Each way of missing is logged once per binding, not at every press or frame.
     GameObject* o = target.get();
     if (!o) {
-        Log::Line("binding " + component + "." + method + ": target '" + targetPath + "' is gone");
+        LogOnce("binding " + component + "." + method + ": target '" + targetPath + "' is gone");
         return Data();
     }
     Component* c = o->GetComponent(component);
     if (!c || !c->type()) {
-        Log::Line("binding " + component + "." + method + ": '" + ObjectPath(*o) + "' has no " + component);
+        LogOnce("binding " + component + "." + method + ": '" + ObjectPath(*o) + "' has no " + component);
         return Data();
     }
     const MethodInfo* m = c->type()->findMethod(method);
-    if (!m) return Data();
+    if (!m) {
+        LogOnce("binding " + component + "." + method + ": " + component + " has no method " + method);
+        return Data();
+    }
     return m->call(*c, arg);
 }
 
 Data CallMethod(GameObject* object, const std::string& component, const std::string& method, const Data& arg,
                 bool* found) {
     if (found) *found = false;
-    if (!object) return Data();
+    const std::string call = component + "." + method;
+    if (!object) {
+        LogOnce("call " + call + ": no object");
+        return Data();
+    }
     Component* c = object->GetComponent(component);
-    if (!c || !c->type()) return Data();
+    if (!c || !c->type()) {
+        LogOnce("call " + call + ": '" + ObjectPath(*object) + "' has no " + component);
+        return Data();
+    }
     const MethodInfo* m = c->type()->findMethod(method);
-    if (!m) return Data();
+    if (!m) {
+        LogOnce("call " + call + ": " + component + " has no method " + method);
+        return Data();
+    }
     if (found) *found = true;
     return m->call(*c, arg);
 }

@@ -31,6 +31,8 @@ struct FieldInfo {
     std::function<bool(Component&, const Data&, LoadContext&)> load;
     std::function<Data(const Component&)> get;
     std::function<void(const Component& src, Component& dst, const Remap&)> copy;
+    // Set for binding and event fields: adds the field's bindings to `out`.
+    std::function<void(const Component&, std::vector<const Binding*>& out)> bindings;
 };
 
 enum class ArgKind { None, Bool, Int, Float, Text };
@@ -81,8 +83,9 @@ public:
 };
 
 // Calls a registered method by name on the first component of that type on
-// `object` (how game folders reach each other's components). Returns nil and
-// sets *found = false when the object, component or method is missing.
+// `object`, for what really is data (automation scripts, tools). Returns nil
+// and sets *found = false when the object, component or method is missing;
+// each such miss is logged once per name.
 Data CallMethod(GameObject* object, const std::string& component, const std::string& method, const Data& arg = Data(),
                 bool* found = nullptr);
 // Reads or writes a registered field by name; false when missing or the value does not fit.
@@ -172,6 +175,14 @@ public:
         f.copy = [member](const Component& src, Component& dst, const Remap& remap) {
             FieldCodec<F>::copy(static_cast<const T&>(src).*member, static_cast<T&>(dst).*member, remap);
         };
+        if constexpr (std::is_same_v<F, Binding>)
+            f.bindings = [member](const Component& c, std::vector<const Binding*>& out) {
+                out.push_back(&(static_cast<const T&>(c).*member));
+            };
+        else if constexpr (std::is_same_v<F, Event>)
+            f.bindings = [member](const Component& c, std::vector<const Binding*>& out) {
+                for (const Binding& b : static_cast<const T&>(c).*member) out.push_back(&b);
+            };
         info_.fields_.push_back(std::move(f));
         return *this;
     }

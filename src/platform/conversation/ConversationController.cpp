@@ -15,7 +15,7 @@ void ConversationController::Awake() {
     listener_ = c.AddListener([this](ConversationEvent ev, const std::string&) {
         InvokeEvent(ev == ConversationEvent::Started ? onConversationStart : onConversationEnd);
     });
-    if (buildPanel) {
+    if (buildPanel && !transform().FindChild("Dialogue Panel")) {  // a copy brings its panel along
         GameObject* panel = engine().CreateGameObject("Dialogue Panel", &transform());
         panel->setLayer(5);
         panel->AddComponent<ConversationPanel>();

@@ -15,6 +15,18 @@ void ConversationTrigger::OnEnable() {
     });
 }
 
+void ConversationTrigger::Awake() {
+    Ref<ConversationTrigger> self(this);
+    engine().system<ConversationEngine>().WhenReady([self] {
+        if (ConversationTrigger* t = self.get(); t && !t->hasSomethingToPlay()) t->reportNothingToPlay();
+    });
+}
+
+void ConversationTrigger::reportNothingToPlay() const {
+    Log::Line("Conversation trigger on '" + gameObject().name() + "' has nothing to play ('" + conversation +
+              "' is not in a loaded database)");
+}
+
 bool ConversationTrigger::hasSomethingToPlay() const {
     return engine().system<ConversationEngine>().HasConversation(conversation);
 }
@@ -22,8 +34,7 @@ bool ConversationTrigger::hasSomethingToPlay() const {
 bool ConversationTrigger::Play() {
     ConversationEngine& c = engine().system<ConversationEngine>();
     if (!c.HasConversation(conversation)) {
-        Log::Line("Conversation trigger on '" + gameObject().name() + "' has nothing to play ('" + conversation +
-                  "' is not in a loaded database)");
+        reportNothingToPlay();
         return false;
     }
     GameObject* other = conversant ? conversant.get() : &gameObject();

@@ -18,12 +18,18 @@ public:
     bool startOnEnable = true;
 
     void OnEnable() override;
+    // Once the scene's databases are loaded, a trigger whose conversation is
+    // missing says so (and again whenever it is played).
+    void Awake() override;
 
     // A loaded database holds the conversation.
     bool hasSomethingToPlay() const;
     // Starts it now; false (logged: the trigger has nothing to play, or
     // another conversation runs) when it cannot.
     bool Play();
+
+private:
+    void reportNothingToPlay() const;
 };
 
 }  // namespace vex

@@ -243,11 +243,14 @@ LuaSandbox::LuaSandbox(size_t memoryLimitBytes) : impl_(std::make_unique<Impl>()
     luaL_requiref(L, LUA_MATHLIBNAME, luaopen_math, 1);
     luaL_requiref(L, LUA_UTF8LIBNAME, luaopen_utf8, 1);
     lua_settop(L, 0);
-    // string.dump would hand out bytecode; the shared string table (also the
-    // strings' method table) loses it.
+    // string.dump would hand out bytecode, and pattern matching can backtrack
+    // for minutes inside one C call where the instruction budget cannot stop
+    // it; the shared string table (also the strings' method table) loses them.
     lua_getglobal(L, "string");
-    lua_pushnil(L);
-    lua_setfield(L, -2, "dump");
+    for (const char* name : {"dump", "find", "match", "gmatch", "gsub"}) {
+        lua_pushnil(L);
+        lua_setfield(L, -2, name);
+    }
     lua_pop(L, 1);
 
     lua_newtable(L);  // api

@@ -10,25 +10,55 @@ struct LogState {
     std::vector<std::string> captured;
     bool echo = true;
     std::FILE* file = nullptr;
+    std::string path;
+    long long fileBytes = 0;
+    long long fileLimit = Log::kDefaultFileLimit;
 };
 LogState& state() {
     static LogState s;
     return s;
+}
+
+// Keeps the capture from growing without end in a long run: the oldest half goes.
+constexpr std::size_t kMaxCaptured = 200000;
+
+void openFile(LogState& s) {
+    s.file = std::fopen(s.path.c_str(), "a");
+    s.fileBytes = 0;
+    if (s.file) {
+        std::fseek(s.file, 0, SEEK_END);
+        s.fileBytes = std::ftell(s.file);
+    }
+}
+
+// The full log becomes "<name>.1" (replacing the one before) and a new one starts.
+void rotate(LogState& s) {
+    std::fclose(s.file);
+    s.file = nullptr;
+    std::rename(s.path.c_str(), (s.path + ".1").c_str());
+    openFile(s);
 }
 }  // namespace
 
 void Log::Line(std::string_view message) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
+    if (s.captured.size() >= kMaxCaptured)
+        s.captured.erase(s.captured.begin(), s.captured.begin() + static_cast<long>(kMaxCaptured / 2));
     s.captured.emplace_back(message);
     if (s.echo) {
         std::fwrite(message.data(), 1, message.size(), stderr);
         std::fputc('\n', stderr);
     }
     if (s.file) {
-        std::fwrite(message.data(), 1, message.size(), s.file);
-        std::fputc('\n', s.file);
-        std::fflush(s.file);
+        const long long line = static_cast<long long>(message.size()) + 1;
+        if (s.fileBytes > 0 && s.fileBytes + line > s.fileLimit) rotate(s);
+        if (s.file) {
+            std::fwrite(message.data(), 1, message.size(), s.file);
+            std::fputc('\n', s.file);
+            std::fflush(s.file);
+            s.fileBytes += line;
+        }
     }
 }
 
@@ -41,12 +71,15 @@ void Log::ClearCapture() {
 }
 
 void Log::SetEcho(bool toStderr) { state().echo = toStderr; }
+bool Log::Echoes() { return state().echo; }
 
 void Log::OpenFile(const std::string& path) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     if (s.file) std::fclose(s.file);
-    s.file = std::fopen(path.c_str(), "a");
+    s.path = path;
+    openFile(s);
+    if (s.file && s.fileBytes >= s.fileLimit) rotate(s);
 }
 
 void Log::CloseFile() {
@@ -54,6 +87,12 @@ void Log::CloseFile() {
     std::lock_guard lock(s.mutex);
     if (s.file) std::fclose(s.file);
     s.file = nullptr;
+}
+
+void Log::SetFileLimit(long long bytes) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.fileLimit = bytes < 1024 ? 1024 : bytes;
 }
 
 }  // namespace vex

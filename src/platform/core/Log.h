@@ -1,6 +1,8 @@
 // The engine log: plain lines exactly as the game writes them, to standard
 // error, to a log file in the data folder, and to an in-memory capture that
-// tests and automation scripts read back.
+// tests and automation scripts read back. The file is rotated at a size limit
+// (the full one is kept as "<name>.1"), and the capture keeps the latest
+// lines only, so a long run cannot fill the disk or the memory.
 #pragma once
 
 #include <string>
@@ -20,8 +22,13 @@ public:
 
     // Where lines go besides the capture.
     static void SetEcho(bool toStderr);
+    static bool Echoes();
+    static constexpr long long kDefaultFileLimit = 4 * 1024 * 1024;
+    // Appends to `path`; a file already over the limit is rotated first.
     static void OpenFile(const std::string& path);
     static void CloseFile();
+    // Size at which the file is rotated (at least 1 KiB).
+    static void SetFileLimit(long long bytes);
 };
 
 }  // namespace vex

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/core/Fatal.h"
 #include "platform/core/Log.h"
 
 namespace vex {
@@ -23,17 +24,19 @@ bool Settings::Define(const std::string& name, const std::string& defaultValue, 
                       unsigned flags) {
     auto& s = store();
     std::lock_guard lock(s.mutex);
-    s.defined[name] = SettingInfo{name, defaultValue, help, flags};
+    if (!s.defined.emplace(name, SettingInfo{name, defaultValue, help, flags}).second)
+        Fatal("setting '" + name + "' is declared twice");
     return true;
 }
 
 std::string Settings::Get(const std::string& name) {
     auto& s = store();
     std::lock_guard lock(s.mutex);
-    if (auto o = s.overrides.find(name); o != s.overrides.end()) return o->second;
     auto d = s.defined.find(name);
+    // A misspelt name would otherwise read as an empty value.
+    if (d == s.defined.end()) Fatal("setting '" + name + "' is read but never declared (VEX_SETTING)");
+    if (auto o = s.overrides.find(name); o != s.overrides.end()) return o->second;
     if (const char* env = std::getenv(("VEXMOOR_" + name).c_str())) return env;
-    if (d == s.defined.end()) return {};
     return d->second.defaultValue;
 }
 

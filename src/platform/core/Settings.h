@@ -26,11 +26,12 @@ struct SettingInfo {
 class Settings {
 public:
     // Declares a setting; returns true so it can run from a static initialiser.
+    // Declaring a name twice stops the program at start (Fatal).
     static bool Define(const std::string& name, const std::string& defaultValue, const std::string& help,
                        unsigned flags = Plain);
 
     // The current value: command-line override, else environment, else default.
-    // An undeclared name is a programming error and returns "".
+    // Reading an undeclared name is a programming error and stops the program (Fatal).
     static std::string Get(const std::string& name);
     static int GetInt(const std::string& name, int fallback = 0);
     static double GetDouble(const std::string& name, double fallback = 0.0);

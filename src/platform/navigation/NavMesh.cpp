@@ -337,6 +337,10 @@ bool NavMesh::CalculatePath(const Vector3& source, const Vector3& target, NavMes
     return true;
 }
 
+const dtNavMesh* NavMesh::nativeMesh() const { return impl_->nav; }
+
+const NavMeshStats& NavMesh::stats() const { return impl_->stats; }
+
 bool NavMesh::CalculatePath(Engine& engine, const Vector3& source, const Vector3& target, NavMeshPath& path) {
     return engine.system<NavMesh>().CalculatePath(source, target, path);
 }

@@ -15,6 +15,8 @@
 #include "platform/physics/DebugDraw.h"
 #include "platform/scene/Engine.h"
 
+class dtNavMesh;
+
 namespace vex {
 
 enum class NavMeshPathStatus { PathComplete, PathPartial, PathInvalid };
@@ -35,6 +37,13 @@ struct NavMeshBuildSettings {
     float agentMaxSlope = 45.0f;  // degrees
     float cellSize = 0.0f;        // 0: chosen from the scene's size
     float cellHeight = 0.1f;
+};
+
+// What the agents asked of Detour so far (for tests and tools).
+struct NavMeshStats {
+    uint64_t pathSearches = 0;    // full path plans
+    uint64_t targetMoves = 0;     // destinations changed within the planned path's end
+    uint64_t cornerSearches = 0;  // corner finding along a corridor
 };
 
 struct NavMeshImpl;
@@ -68,10 +77,15 @@ public:
     // The nearest point of the mesh within maxDistance.
     bool SamplePosition(const Vector3& point, Vector3& onMesh, float maxDistance);
 
+    const NavMeshStats& stats() const;
+
     // Debug view: agent paths.
     void addAgentPathLines(DebugLines& out) const;
 
     NavMeshImpl& impl() { return *impl_; }
+    // Escape hatch for the benchmark comparing against the bare library:
+    // the built Detour mesh, or none.
+    const dtNavMesh* nativeMesh() const;
 
 private:
     Engine& engine_;

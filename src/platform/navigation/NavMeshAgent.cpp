@@ -22,8 +22,13 @@ NavMeshAgent::~NavMeshAgent() {
     }
 }
 
+NavMesh& NavMeshAgent::mesh() const {
+    if (!state_->mesh) state_->mesh = &engine().system<NavMesh>();  // lives as long as the engine
+    return *state_->mesh;
+}
+
 void NavMeshAgent::OnEnable() {
-    auto& v = engine().system<NavMesh>().impl().agents;
+    auto& v = mesh().impl().agents;
     if (std::find(v.begin(), v.end(), this) == v.end()) v.push_back(this);
     state_->placed = false;
 }
@@ -40,7 +45,7 @@ void NavMeshAgent::OnDisable() {
 }
 
 bool NavMeshAgent::placeOnMesh() {
-    NavMesh& nm = engine().system<NavMesh>();
+    NavMesh& nm = mesh();
     AgentState& s = *state_;
     s.placed = false;
     if (!nm.Ensure()) return false;
@@ -51,6 +56,8 @@ bool NavMeshAgent::placeOnMesh() {
     if (!ref) return false;
     s.corridor.reset(ref, &p.x);
     s.placed = true;
+    s.hasPath = false;  // a new corridor: callers keeping a destination plan it again
+    s.cornersFresh = false;
     s.lastSetValid = false;
     return true;
 }
@@ -58,7 +65,7 @@ bool NavMeshAgent::placeOnMesh() {
 bool NavMeshAgent::SetDestination(const Vector3& target) {
     AgentState& s = *state_;
     if (!isActiveAndEnabled()) return false;
-    NavMesh& nm = engine().system<NavMesh>();
+    NavMesh& nm = mesh();
     if (!nm.Ensure()) return false;
     NavMeshImpl& m = nm.impl();
     if (!s.placed || s.generation != m.generation)
@@ -68,6 +75,15 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     Vector3 end;
     const float far[3] = {5.0f, 5.0f, 5.0f};
     const dtPolyRef endRef = m.nearest(target, end, far);
+    // A target that moved within the polygon the path ends in: the path still
+    // leads there, only its end point moves.
+    if (s.hasPath && s.status == NavMeshPathStatus::PathComplete && endRef && endRef == s.corridor.getLastPoly() &&
+        s.corridor.moveTargetPosition(&end.x, m.query, &m.filter)) {
+        s.destination = target;
+        s.cornersFresh = false;
+        ++m.stats.targetMoves;
+        return true;
+    }
     const dtPolyRef startRef = s.corridor.getFirstPoly();
     if (!endRef || !startRef) {
         ResetPath();
@@ -77,6 +93,7 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     dtPolyRef polys[256];
     int n = 0;
     const float* pos = s.corridor.getPos();
+    ++m.stats.pathSearches;
     const dtStatus st = m.query->findPath(startRef, endRef, pos, &end.x, &m.filter, polys, &n, 256);
     if (dtStatusFailed(st) || n == 0) {
         ResetPath();
@@ -89,7 +106,7 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     s.destination = target;
     s.hasPath = true;
     s.status = partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
-    replanCorners();
+    s.cornersFresh = false;
     return true;
 }
 
@@ -100,7 +117,7 @@ void NavMeshAgent::ResetPath() {
     s.hasPath = false;
     s.corners.clear();
     s.remaining = 0.0f;
-    s.desired = Vector3(0.0f);
+    s.cornersFresh = true;  // no path, no corners
     if (s.placed) s.corridor.reset(s.corridor.getFirstPoly(), s.corridor.getPos());
 }
 
@@ -124,8 +141,21 @@ bool NavMeshAgent::Warp(const Vector3& position) {
 bool NavMeshAgent::hasPath() const { return state_->hasPath; }
 NavMeshPathStatus NavMeshAgent::pathStatus() const { return state_->status; }
 bool NavMeshAgent::isOnNavMesh() const { return state_->placed; }
-float NavMeshAgent::remainingDistance() const { return state_->hasPath ? state_->remaining : 0.0f; }
-Vector3 NavMeshAgent::desiredVelocity() const { return state_->desired; }
+float NavMeshAgent::remainingDistance() const {
+    if (!state_->hasPath) return 0.0f;
+    replanCorners();
+    return state_->remaining;
+}
+
+Vector3 NavMeshAgent::desiredVelocity() const {
+    const AgentState& s = *state_;
+    if (!s.hasPath || isStopped) return Vector3(0.0f);
+    replanCorners();
+    if (s.corners.empty() || s.remaining <= stoppingDistance) return Vector3(0.0f);
+    const Vector3 dir = s.corners.front() - nextPosition();
+    const float len = glm::length(dir);
+    return len > 1e-5f ? dir / len * speed : Vector3(0.0f);
+}
 Vector3 NavMeshAgent::velocity() const { return state_->velocity; }
 
 Vector3 NavMeshAgent::nextPosition() const {
@@ -136,34 +166,42 @@ Vector3 NavMeshAgent::nextPosition() const {
 
 void NavMeshAgent::setNextPosition(const Vector3& p) {
     if (!state_->placed) return;
-    if (auto* nm = engine().findSystem<NavMesh>(); nm && nm->impl().query)
+    if (auto* nm = engine().findSystem<NavMesh>(); nm && nm->impl().query) {
         state_->corridor.movePosition(&p.x, nm->impl().query, &nm->impl().filter);
+        state_->cornersFresh = false;
+    }
 }
 
 Vector3 NavMeshAgent::steeringTarget() const {
+    replanCorners();
     return state_->corners.empty() ? nextPosition() : state_->corners.front();
 }
 
 NavMeshPath NavMeshAgent::path() const {
     NavMeshPath p;
     if (!state_->hasPath) return p;
+    replanCorners();
     p.corners.push_back(nextPosition());
     p.corners.insert(p.corners.end(), state_->corners.begin(), state_->corners.end());
     p.status = state_->status;
     return p;
 }
 
-void NavMeshAgent::replanCorners() {
+void NavMeshAgent::replanCorners() const {
     AgentState& s = *state_;
+    if (s.cornersFresh) return;
+    s.cornersFresh = true;
     s.corners.clear();
     s.remaining = 0.0f;
-    s.desired = Vector3(0.0f);
-    if (!s.hasPath) return;
-    NavMesh& nm = engine().system<NavMesh>();
+    if (!s.hasPath || !s.placed) return;
+    NavMesh& nm = mesh();
+    NavMeshImpl& m = nm.impl();
+    if (!m.query) return;
     float verts[kMaxCorners * 3];
     unsigned char flags[kMaxCorners];
     dtPolyRef refs[kMaxCorners];
-    const int n = s.corridor.findCorners(verts, flags, refs, kMaxCorners, nm.impl().query, &nm.impl().filter);
+    ++m.stats.cornerSearches;
+    const int n = s.corridor.findCorners(verts, flags, refs, kMaxCorners, m.query, &m.filter);
     Vector3 from = nextPosition();
     for (int i = 0; i < n; ++i) {
         const Vector3 c(verts[i * 3], verts[i * 3 + 1], verts[i * 3 + 2]);
@@ -177,17 +215,13 @@ void NavMeshAgent::replanCorners() {
         s.corners.emplace_back(t[0], t[1], t[2]);
         s.remaining = glm::length(s.corners.back() - nextPosition());
     }
-    if (isStopped || s.remaining <= stoppingDistance) return;
-    Vector3 dir = s.corners.front() - nextPosition();
-    const float len = glm::length(dir);
-    if (len > 1e-5f) s.desired = dir / len * speed;
 }
 
 void NavMeshAgent::Update() {
     AgentState& s = *state_;
-    NavMesh& nm = engine().system<NavMesh>();
-    if (!nm.Ensure()) return;
+    NavMesh& nm = mesh();
     NavMeshImpl& m = nm.impl();
+    if (!m.nav && !nm.Ensure()) return;
     if (s.placed && s.generation != m.generation) {
         // A new mesh: keep walking to the same destination on it.
         const bool had = s.hasPath;
@@ -197,51 +231,54 @@ void NavMeshAgent::Update() {
     }
     if (!s.placed && !placeOnMesh()) return;
     const float dt = time().deltaTime;
+    Transform& t = transform();
 
     // Follow the transform when something else moved it.
-    const Vector3 tpos = transform().position() - Vector3(0, baseOffset, 0);
-    if (!updatePosition || !s.lastSetValid || glm::length(tpos + Vector3(0, baseOffset, 0) - s.lastSet) > 1e-4f) {
+    const Vector3 at = t.position();
+    const Vector3 tpos = at - Vector3(0, baseOffset, 0);
+    if (!updatePosition || !s.lastSetValid || glm::length(at - s.lastSet) > 1e-4f) {
         if (glm::length(tpos - nextPosition()) > kTeleport) {
             const bool had = s.hasPath;
             const Vector3 dest = s.destination;
             s.hasPath = false;
             if (!placeOnMesh()) return;
             if (had) SetDestination(dest);
-        } else {
+        } else if (glm::length(tpos - nextPosition()) > 1e-4f) {
             s.corridor.movePosition(&tpos.x, m.query, &m.filter);
+            s.cornersFresh = false;
         }
     }
-    replanCorners();
 
+    // Steered by the corners from where the agent stands; found here only
+    // if nothing asked for them since the agent last moved.
     const Vector3 before = nextPosition();
+    const Vector3 desired = desiredVelocity();
     if (updatePosition) {
-        if (glm::length(s.desired) > 0.0f && dt > 0.0f) {
+        if (glm::length(desired) > 0.0f && dt > 0.0f) {
             const Vector3 corner = s.corners.front();
             const float toCorner = glm::length(corner - before);
             const float step = std::min(speed * dt, toCorner);
             const Vector3 next = before + (corner - before) / std::max(toCorner, 1e-6f) * step;
             s.corridor.movePosition(&next.x, m.query, &m.filter);
+            s.cornersFresh = false;
         }
-        Vector3 p = nextPosition();
-        float h = 0.0f;
-        if (dtStatusSucceed(m.query->getPolyHeight(s.corridor.getFirstPoly(), &p.x, &h))) p.y = h;
-        transform().setPosition(p + Vector3(0, baseOffset, 0));
-        s.lastSet = transform().position();
+        // The corridor keeps its position on the mesh's surface (heights included).
+        t.setPosition(nextPosition() + Vector3(0, baseOffset, 0));
+        s.lastSet = t.parent() ? t.position() : t.localPosition();
         s.lastSetValid = true;
-        replanCorners();
     }
     s.velocity = dt > 0.0f ? (nextPosition() - before) / dt : Vector3(0.0f);
 
     if (updateRotation) {
-        Vector3 look = updatePosition ? s.velocity : s.desired;
+        Vector3 look = updatePosition ? s.velocity : desired;
         look.y = 0.0f;
         if (glm::length(look) > 1e-3f) {
             const Quaternion want = math::LookRotation(glm::normalize(look));
-            const Quaternion have = transform().rotation();
+            const Quaternion have = t.rotation();
             const float angle = glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(want, have)))));
             const float maxTurn = angularSpeed * dt;
-            const float t = angle <= maxTurn || angle < 1e-3f ? 1.0f : maxTurn / angle;
-            transform().setRotation(glm::slerp(have, want, t));
+            const float share = angle <= maxTurn || angle < 1e-3f ? 1.0f : maxTurn / angle;
+            t.setRotation(glm::slerp(have, want, share));
         }
     }
 }

@@ -1,6 +1,8 @@
 // A character walking on the navigation mesh. SetDestination plans a path
-// at once; each frame the agent steers along it at `speed` until it is
-// within `stoppingDistance` of the end.
+// at once (a destination that moved within the polygon the path ends in
+// keeps the path and moves its end); each frame the agent steers along it at
+// `speed` until it is within `stoppingDistance` of the end. The path's
+// corners are found once per move of the agent, when first asked for.
 //
 // With updatePosition on, the agent moves its transform itself (kept on the
 // mesh). With it off, something else (the character's motor) moves the
@@ -63,7 +65,9 @@ public:
 private:
     friend class NavMesh;
     bool placeOnMesh();
-    void replanCorners();
+    NavMesh& mesh() const;
+    // Finds the corners of the corridor if it changed since they were last found.
+    void replanCorners() const;
     std::unique_ptr<AgentState> state_;
 };
 

@@ -28,6 +28,7 @@ struct NavMeshImpl {
     unsigned generation = 0;                // bumped at every new mesh
     size_t collidersAtFailedBuild = static_cast<size_t>(-1);
     std::vector<NavMeshAgent*> agents;
+    NavMeshStats stats;
 
     // Nearest polygon to p; 0 when none is within the search box.
     dtPolyRef nearest(const Vector3& p, Vector3& onMesh, const float* ext = nullptr) const;
@@ -36,14 +37,17 @@ struct NavMeshImpl {
 struct AgentState {
     AgentState() { corridor.init(256); }
     dtPathCorridor corridor;
+    NavMesh* mesh = nullptr;  // the engine's, once looked up
     unsigned generation = ~0u;
     bool placed = false;
     bool hasPath = false;
     Vector3 destination{0.0f};
     NavMeshPathStatus status = NavMeshPathStatus::PathInvalid;
+    // Corners of the corridor from its current position, found only when
+    // asked for after the corridor changed (at most once per move).
     std::vector<Vector3> corners;
+    bool cornersFresh = false;
     float remaining = 0.0f;
-    Vector3 desired{0.0f};
     Vector3 velocity{0.0f};
     Vector3 lastSet{0.0f};
     bool lastSetValid = false;

@@ -45,6 +45,18 @@ inline ChainStamps StampsOf(const Transform& t, const Transform* stop = nullptr)
     return s;
 }
 
+// World position of a point in t's local space, and t's world rotation, in
+// one walk up the hierarchy (what TransformPoint and rotation() give).
+inline void WorldPose(const Transform& t, Vector3 local, Vector3& pos, Quaternion& rot) {
+    Quaternion q(1, 0, 0, 0);
+    for (const Transform* p = &t; p; p = p->parent()) {
+        local = p->localPosition() + p->localRotation() * (p->localScale() * local);
+        q = p->localRotation() * q;
+    }
+    pos = local;
+    rot = glm::normalize(q);
+}
+
 // What a Bullet collision object stands for (its user pointer).
 struct PhysicsNode {
     bool isBody = false;
@@ -54,6 +66,14 @@ struct PhysicsNode {
 
 struct ColliderProxy : PhysicsNode {
     Collider* collider = nullptr;
+    const Transform* transform = nullptr;  // the collider's (a component keeps its object)
+    const GameObject* owner = nullptr;
+    // The body it moves with, as looked up at `attachedAt` (see bodyVersion).
+    Rigidbody* attachedBody = nullptr;
+    uint64_t attachedAt = ~0ull;
+    // The object's layer, as read at pose stamp `layerStamp` (a new layer stamps the transform).
+    int layer = 0;
+    uint64_t layerStamp = ~0ull;
     std::unique_ptr<btCollisionShape> shape;
     ShapeKey key;
     // The collider's own fields and the scale stamp the key was made from.
@@ -158,10 +178,21 @@ struct PhysicsWorld::Impl {
         Ref<Collider> a, b;
     };
     std::map<std::pair<uint64_t, uint64_t>, Overlap> overlaps;
+    // Trigger contacts of the step being examined (kept to reuse its memory).
+    struct Contact {
+        std::pair<uint64_t, uint64_t> key;
+        Collider* a;
+        Collider* b;
+    };
+    std::vector<Contact> seen;
 
     std::vector<RayRecord> rays;
     std::vector<std::function<void(DebugLines&)>> debugSources;
     double lastStepTime = 0.0;
+
+    // Hierarchy and body registrations at the sync running: cached bodies
+    // of colliders stay right while it is unchanged.
+    uint64_t bodyVersion = 0;
 
     /* sync (PhysicsSync.cpp) */
     void sync(float dt);
@@ -173,6 +204,8 @@ struct PhysicsWorld::Impl {
     void detachFromHost(ColliderProxy& p);
     void destroyOwnObject(ColliderProxy& p);
     void wakeAround(const btCollisionObject& o);
+    void touchAabb(btCollisionObject& o);
+    bool aabbsNow = true;  // moved objects' bounds are updated in the sync (no step follows)
     void writeBack();
 
     /* joints (PhysicsJoints.cpp) */

@@ -58,13 +58,21 @@ void PhysicsWorld::Impl::destroyOwnObject(ColliderProxy& p) {
 
 void PhysicsWorld::Impl::syncCollider(ColliderProxy& p) {
     Collider& c = *p.collider;
-    const Transform& t = c.transform();
-    Rigidbody* rbc = c.attachedRigidbody();
-    BodyProxy* attached = rbc ? rbc->proxy_ : nullptr;
+    const Transform& t = *p.transform;
+    if (p.attachedAt != bodyVersion) {
+        p.attachedBody = c.attachedRigidbody();
+        p.attachedAt = bodyVersion;
+    }
+    BodyProxy* attached = p.attachedBody ? p.attachedBody->proxy_ : nullptr;
     const bool trigger = c.isTrigger;
     BodyProxy* wantHost = trigger ? nullptr : attached;
-    const int layer = c.gameObject().layer();
     const ChainStamps stamps = StampsOf(t);
+    // A layer change stamps the transform: read it only after one.
+    if (stamps.pose != p.layerStamp) {
+        p.layer = p.owner->layer();
+        p.layerStamp = stamps.pose;
+    }
+    const int layer = p.layer;
 
     // The shape is made again only when its fields or the scale above it changed.
     ShapeKey key = p.key;
@@ -103,8 +111,7 @@ void PhysicsWorld::Impl::syncCollider(ColliderProxy& p) {
             if (trigger) flags = btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
             p.object->setCollisionFlags(flags);
             p.object->setActivationState(DISABLE_DEACTIVATION);
-            p.lastPos = c.worldCenter();
-            p.lastRot = t.rotation();
+            WorldPose(t, c.center, p.lastPos, p.lastRot);
             p.poseStamp = stamps.pose;
             p.lastCenter = c.center;
             p.object->setWorldTransform(Pose(p.lastPos, p.lastRot));
@@ -116,8 +123,9 @@ void PhysicsWorld::Impl::syncCollider(ColliderProxy& p) {
     // Static or trigger volume following its transform.
     p.poseStamp = stamps.pose;
     p.lastCenter = c.center;
-    const Vector3 pos = c.worldCenter();
-    const Quaternion rot = t.rotation();
+    Vector3 pos;
+    Quaternion rot;
+    WorldPose(t, c.center, pos, rot);
     if (!Differs(pos, p.lastPos) && !Differs(rot, p.lastRot)) return;
     p.object->setWorldTransform(Pose(pos, rot));
     // A moving static collider (a door) counts as kinematic: it wakes what it touches.
@@ -126,7 +134,7 @@ void PhysicsWorld::Impl::syncCollider(ColliderProxy& p) {
                                     btCollisionObject::CF_KINEMATIC_OBJECT);
         wakeAround(*p.object);
     }
-    world->updateSingleAabb(p.object.get());
+    touchAabb(*p.object);
     p.lastPos = pos;
     p.lastRot = rot;
 }
@@ -182,14 +190,18 @@ void PhysicsWorld::Impl::syncBody(BodyProxy& b, float dt) {
         if (local == c->localStamp && c->collider->center == c->lastCenter) continue;
         c->localStamp = local;
         c->lastCenter = c->collider->center;
-        const Quaternion inv = glm::inverse(t.rotation());
-        const Vector3 lp = inv * (c->collider->worldCenter() - t.position());
-        const Quaternion lr = inv * ct.rotation();
+        Vector3 bodyPos, childPos;
+        Quaternion bodyRot, childRot;
+        WorldPose(t, Vector3(0.0f), bodyPos, bodyRot);
+        WorldPose(ct, c->collider->center, childPos, childRot);
+        const Quaternion inv = glm::inverse(bodyRot);
+        const Vector3 lp = inv * (childPos - bodyPos);
+        const Quaternion lr = inv * childRot;
         if (Differs(lp, c->lastLocalPos) || Differs(lr, c->lastLocalRot)) {
             b.compound->updateChildTransform(c->childIndex, Pose(lp, lr), true);
             c->lastLocalPos = lp;
             c->lastLocalRot = lr;
-            if (b.inWorld) world->updateSingleAabb(&body);
+            if (b.inWorld) touchAabb(body);
         }
     }
 
@@ -245,6 +257,8 @@ void PhysicsWorld::Impl::syncBody(BodyProxy& b, float dt) {
     }
 
     const uint64_t stamp = StampsOf(t).pose;
+    Vector3 pos;
+    Quaternion rot;
     if (kinematic) {
         b.prevPos = b.currPos;
         b.prevRot = b.currRot;
@@ -257,8 +271,7 @@ void PhysicsWorld::Impl::syncBody(BodyProxy& b, float dt) {
             return;
         }
         b.followedStamp = stamp;
-        const Vector3 pos = t.position();
-        const Quaternion rot = t.rotation();
+        WorldPose(t, Vector3(0.0f), pos, rot);
         const btTransform tr = Pose(pos, rot);
         if (dt > 0.0f) {
             const btVector3 v = (tr.getOrigin() - body.getWorldTransform().getOrigin()) / dt;
@@ -267,20 +280,19 @@ void PhysicsWorld::Impl::syncBody(BodyProxy& b, float dt) {
         }
         body.setWorldTransform(tr);
         body.setInterpolationWorldTransform(tr);
-        world->updateSingleAabb(&body);
+        touchAabb(body);
         b.currPos = pos;
         b.currRot = rot;
         return;
     }
     // Something moved the transform since the last step: the body jumps there.
     if (!b.written || stamp != b.writtenStamp) {
-        const Vector3 pos = t.position();
-        const Quaternion rot = t.rotation();
+        WorldPose(t, Vector3(0.0f), pos, rot);
         const btTransform tr = Pose(pos, rot);
         body.setWorldTransform(tr);
         body.setInterpolationWorldTransform(tr);
         body.activate(true);
-        world->updateSingleAabb(&body);
+        touchAabb(body);
         b.prevPos = b.currPos = pos;
         b.prevRot = b.currRot = rot;
         b.writtenStamp = stamp;
@@ -293,8 +305,29 @@ void PhysicsWorld::Impl::syncBody(BodyProxy& b, float dt) {
     }
 }
 
+void PhysicsWorld::Impl::touchAabb(btCollisionObject& o) {
+    if (aabbsNow) world->updateSingleAabb(&o);
+}
+
 void PhysicsWorld::Impl::sync(float dt) {
-    for (auto& p : colliders) syncCollider(*p);
+    bodyVersion = Transform::hierarchyVersion() + g_bodyRegistrations;
+    // A step follows at once and brings every moved object's bounds up to
+    // date itself; a sync for a query must do it here.
+    aabbsNow = !(dt > 0.0f);
+    // Most colliders have not changed: the cost is in fetching what to
+    // compare, so what is compared a few colliders ahead is fetched early.
+    const size_t n = colliders.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 8 < n) __builtin_prefetch(colliders[i + 8].get());
+        if (i + 4 < n) {
+            const ColliderProxy& q = *colliders[i + 4];
+            __builtin_prefetch(q.collider);
+            __builtin_prefetch(reinterpret_cast<const char*>(q.collider) + 64);
+            __builtin_prefetch(q.transform);
+            __builtin_prefetch(q.owner);
+        }
+        syncCollider(*colliders[i]);
+    }
     for (auto& b : bodies) syncBody(*b, dt);
     syncCharacterJoints();
     retired.clear();  // every compound now holds only live shapes

@@ -119,7 +119,9 @@ void PhysicsWorld::Impl::exitsOf(Collider& c) {
 }
 
 void PhysicsWorld::Impl::updateTriggers() {
-    std::map<std::pair<uint64_t, uint64_t>, Overlap> now;
+    // This step's trigger contacts, as plain pointers: handles are made only
+    // for pairs that begin.
+    seen.clear();
     const int count = dispatcher->getNumManifolds();
     for (int i = 0; i < count; ++i) {
         const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -135,15 +137,29 @@ void PhysicsWorld::Impl::updateTriggers() {
             if (!ca->isTrigger && !cb->isTrigger) continue;
             // The trigger first, so its own object hears of the contact first.
             if (!ca->isTrigger) std::swap(ca, cb);
-            now.emplace(PairKey(*ca, *cb), Overlap{Ref<Collider>(ca), Ref<Collider>(cb)});
+            seen.push_back(Contact{PairKey(*ca, *cb), ca, cb});
         }
     }
+    // One entry per pair, the first contact's order kept.
+    std::stable_sort(seen.begin(), seen.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
+    seen.erase(std::unique(seen.begin(), seen.end(), [](const Contact& x, const Contact& y) { return x.key == y.key; }),
+               seen.end());
     std::vector<Overlap> exits, enters;
-    for (auto& [key, o] : overlaps)
-        if (!now.count(key)) exits.push_back(o);
-    for (auto& [key, o] : now)
-        if (!overlaps.count(key)) enters.push_back(o);
-    overlaps = std::move(now);
+    auto it = overlaps.begin();
+    for (size_t i = 0; it != overlaps.end() || i < seen.size();) {
+        if (i == seen.size() || (it != overlaps.end() && it->first < seen[i].key)) {
+            exits.push_back(it->second);
+            it = overlaps.erase(it);
+        } else if (it == overlaps.end() || seen[i].key < it->first) {
+            Overlap o{Ref<Collider>(seen[i].a), Ref<Collider>(seen[i].b)};
+            it = std::next(overlaps.emplace_hint(it, seen[i].key, o));
+            enters.push_back(std::move(o));
+            ++i;
+        } else {
+            ++it;
+            ++i;
+        }
+    }
     for (auto& o : exits) {
         deliver(o.a, o.b, false);
         deliver(o.b, o.a, false);

@@ -91,6 +91,8 @@ void PhysicsWorld::add(Collider& c) {
     if (c.proxy_) return;
     auto p = std::make_unique<ColliderProxy>();
     p->collider = &c;
+    p->transform = &c.transform();
+    p->owner = &c.gameObject();
     c.proxy_ = p.get();
     impl_->colliders.push_back(std::move(p));
     impl_->dirty = true;

@@ -31,7 +31,11 @@ public:
     void setTag(const std::string& tag);
     bool CompareTag(const std::string& tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
-    void setLayer(int layer) { layer_ = layer; }
+    // A new layer counts as a change of the transform (see Transform::stamp()).
+    void setLayer(int layer) {
+        layer_ = layer;
+        transform_.touch();
+    }
 
     /* ACTIVE STATE */
     bool activeSelf() const { return activeSelf_; }

@@ -35,10 +35,47 @@ bool SceneManager::Exists(const std::string& name) const {
     return Files::Exists(PathOf(name));
 }
 
+void SceneManager::fail(const std::string& name, const std::string& error) {
+    lastError_ = error;
+    failure_.scene = name;
+    failure_.file = PathOf(name);
+    failure_.error = error;
+    ++failure_.serial;
+    const std::string key = name + "\n" + error;
+    if (key != lastLogged_) Log::Line(error);
+    lastLogged_ = key;
+}
+
+namespace {
+bool fileStamp(const std::string& path, long long& size, long long& mtimeNs) {
+    std::error_code ec;
+    auto s = fs::file_size(path, ec);
+    if (ec) return false;
+    auto t = fs::last_write_time(path, ec);
+    if (ec) return false;
+    size = static_cast<long long>(s);
+    mtimeNs = static_cast<long long>(t.time_since_epoch().count());
+    return true;
+}
+}  // namespace
+
+std::string SceneManager::knownFault(const std::string& name) const {
+    auto it = faults_.find(name);
+    if (it == faults_.end()) return {};
+    long long size = 0, mtime = 0;
+    if (!fileStamp(PathOf(name), size, mtime) || size != it->second.size || mtime != it->second.mtimeNs) return {};
+    return it->second.error;
+}
+
+void SceneManager::rememberFault(const std::string& name, const std::string& error) {
+    Fault f;
+    f.error = error;
+    if (fileStamp(PathOf(name), f.size, f.mtimeNs)) faults_[name] = f;
+}
+
 bool SceneManager::LoadScene(const std::string& name) {
     if (!Exists(name)) {
-        lastError_ = "scene '" + name + "' not found in " + Files::Join(Files::AssetsDir(), "scenes");
-        Log::Line(lastError_);
+        fail(name, "scene '" + name + "' not found in " + Files::Join(Files::AssetsDir(), "scenes"));
         return false;
     }
     if (engine_.inFrame()) {
@@ -49,10 +86,14 @@ bool SceneManager::LoadScene(const std::string& name) {
 }
 
 bool SceneManager::loadNow(const std::string& name) {
+    if (std::string known = knownFault(name); !known.empty()) {
+        fail(name, known);
+        return false;
+    }
     SceneBuild build;
     if (!build.open(engine_, PathOf(name)) || !build.buildSome(engine_, build.total) || !build.resolve(engine_)) {
-        lastError_ = build.error;
-        Log::Line(lastError_);
+        rememberFault(name, build.error);
+        fail(name, build.error);
         build.discard(engine_);
         return false;
     }
@@ -65,14 +106,15 @@ void SceneManager::activate(SceneBuild& build, const std::string& name) {
     active_ = name;
     ++loads_;
     lastError_.clear();
+    lastLogged_.clear();
+    faults_.erase(name);
     engine_.ActivateBuilt(build.roots);
     build.roots.clear();
 }
 
 std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(const std::string& name) {
     if (!Exists(name)) {
-        lastError_ = "scene '" + name + "' not found in " + Files::Join(Files::AssetsDir(), "scenes");
-        Log::Line(lastError_);
+        fail(name, "scene '" + name + "' not found in " + Files::Join(Files::AssetsDir(), "scenes"));
         return nullptr;
     }
     auto op = std::make_shared<AsyncLoad>();
@@ -91,7 +133,10 @@ void SceneManager::process() {
     auto op = async_.front();
     if (!op->build_) {
         op->build_ = std::make_shared<SceneBuild>();
-        if (!op->build_->open(engine_, PathOf(op->scene_))) {
+        if (std::string known = knownFault(op->scene_); !known.empty()) {
+            op->failed_ = true;
+            op->error_ = known;
+        } else if (!op->build_->open(engine_, PathOf(op->scene_))) {
             op->failed_ = true;
             op->error_ = op->build_->error;
         }
@@ -116,8 +161,8 @@ void SceneManager::process() {
         }
     }
     if (op->failed_) {
-        lastError_ = op->error_;
-        Log::Line(lastError_);
+        rememberFault(op->scene_, op->error_);
+        fail(op->scene_, op->error_);
         op->build_->discard(engine_);
         op->build_.reset();
         op->done_ = true;

@@ -2,6 +2,7 @@
 // current scene; objects marked DontDestroyOnLoad stay.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,15 @@ private:
     std::shared_ptr<SceneBuild> build_;
 };
 
+// The last scene that could not be loaded: its name, file and fault.
+// `serial` rises with every failed load, so watchers can tell a new one.
+struct SceneLoadFailure {
+    std::string scene;
+    std::string file;
+    std::string error;
+    int serial = 0;
+};
+
 class SceneManager {
 public:
     explicit SceneManager(Engine& engine);
@@ -57,6 +67,8 @@ public:
     int loadCount() const { return loads_; }
     // The last load error (file, object path, field), empty when none.
     const std::string& lastError() const { return lastError_; }
+    // The last failed load (kept after later successful ones; see serial).
+    const SceneLoadFailure& lastFailure() const { return failure_; }
 
     // Drops cached prefabs and the systems' unused assets.
     void UnloadUnusedAssets();
@@ -69,12 +81,27 @@ public:
 private:
     bool loadNow(const std::string& name);
     void activate(SceneBuild& build, const std::string& name);
+    // Records a failed load. The same fault of the same scene is logged once
+    // (until a scene loads), not at every retry.
+    void fail(const std::string& name, const std::string& error);
+    // A broken file that has not changed since it failed fails again at once,
+    // without being read: the fault, or "" when it must be read.
+    std::string knownFault(const std::string& name) const;
+    void rememberFault(const std::string& name, const std::string& error);
 
     Engine& engine_;
     std::string active_;
     std::string pendingSync_;
     std::vector<std::shared_ptr<AsyncLoad>> async_;
     std::string lastError_;
+    SceneLoadFailure failure_;
+    std::string lastLogged_;
+    struct Fault {
+        long long size = -1;
+        long long mtimeNs = 0;
+        std::string error;
+    };
+    std::map<std::string, Fault> faults_;
     int loads_ = 0;
     int rootsPerFrame_ = 0;  // 0: an eighth of the scene per frame
 };

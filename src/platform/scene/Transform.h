@@ -89,8 +89,8 @@ public:
 
     /* CHANGE STAMPS (for systems that mirror poses, such as physics) */
     // Taken from one clock that only grows: the last change of this local
-    // pose or parent, and of this local scale or parent. A world pose is
-    // unchanged while the stamps of its transform and ancestors are.
+    // pose, parent or object's layer, and of this local scale or parent. A
+    // world pose is unchanged while the stamps of its transform and ancestors are.
     uint64_t stamp() const { return stamp_; }
     uint64_t scaleStamp() const { return scaleStamp_; }
     // Bumped by every reparenting anywhere (for caches of what an ancestor holds).

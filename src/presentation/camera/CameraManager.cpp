@@ -3,18 +3,16 @@
 
 #include <algorithm>
 
+#include "flow/AllStaticMemberVariable.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
 #include "presentation/camera/CameraWallGuard.h"
-#include "presentation/camera/GameFlags.h"
 
 namespace vex {
 
 namespace {
-const char* const kNoStealthKillCamera = "AllStaticMemberVariable.noStealthKillCamera";
-const char* const kCameraMoving = "AllStaticMemberVariable.startStealthCameraMoving";
-const char* const kKatana = "AllStaticMemberVariable.boolKirelHasKatanaEquipped";
+using S = AllStaticMemberVariable;
 
 void enable(Camera* c, bool on) {
     if (c) c->setEnabled(on);
@@ -25,10 +23,10 @@ void placeAt(Camera* c, GameObject* marker) {
 }  // namespace
 
 void CameraManager::Update() {
-    dontDoStealthCamera = camera::GetFlag(kNoStealthKillCamera, true);
+    dontDoStealthCamera = S::noStealthKillCamera;
     if (dontDoStealthCamera) return;
-    if (!camera::GetFlag(kCameraMoving, false)) return;
-    if (camera::GetFlag(kKatana, false)) {
+    if (!S::startStealthCameraMoving) return;
+    if (S::boolKirelHasKatanaEquipped) {
         fly(stealthkill1Camera1.get(), startMarker.get(), endMarker.get());
     } else {
         fly(stealthkill2Camera1.get(), startMarker2.get(), endMarker2.get());
@@ -86,7 +84,7 @@ void CameraManager::activateStealth1Camera1() {
     }
     deactivateAllCameras();
     enable(stealthkill1Camera1.get(), true);
-    camera::SetFlag(kCameraMoving, true);
+    S::startStealthCameraMoving = true;
 }
 
 void CameraManager::activateStealth1Camera2() {
@@ -105,7 +103,7 @@ void CameraManager::activateStealth2Camera1() {
     }
     deactivateAllCameras();
     enable(stealthkill2Camera1.get(), true);
-    camera::SetFlag(kCameraMoving, true);
+    S::startStealthCameraMoving = true;
 }
 
 void CameraManager::activateStealth2Camera2() {

@@ -5,21 +5,17 @@
 #include <cmath>
 
 #include "platform/content/TypeRegistry.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/Time.h"
 #include "platform/scene/Transform.h"
-#ifdef VEX_HAVE_PHYSICS
-#include "platform/physics/Physics.h"
-#endif
 
 namespace vex {
 
 namespace {
-#ifdef VEX_HAVE_PHYSICS
 // Characters, ragdolls, trigger and vision volumes and widgets never count as walls.
 constexpr unsigned kWallLayers =
     Physics::DefaultRaycastLayers & ~(Physics::LayerBit(5) | Physics::LayerBit(8) | Physics::LayerBit(9) |
                                       Physics::LayerBit(10) | Physics::LayerBit(11));
-#endif
 }  // namespace
 
 void CameraWallGuard::Start() {
@@ -39,7 +35,6 @@ void CameraWallGuard::Start() {
 }
 
 float CameraWallGuard::obstacleDistance(const Vector3& origin, const Vector3& dir, float length) const {
-#ifdef VEX_HAVE_PHYSICS
     // Trigger volumes are not walls; step past the player's colliders and look again.
     float travelled = 0.0f;
     for (int i = 0; i < 16 && travelled < length; ++i) {
@@ -54,10 +49,6 @@ float CameraWallGuard::obstacleDistance(const Vector3& origin, const Vector3& di
         if (!ignore) return travelled + hit.distance;
         travelled += hit.distance + 0.01f;
     }
-#else
-    (void)origin;
-    (void)dir;
-#endif
     return length;
 }
 

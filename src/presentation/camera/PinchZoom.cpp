@@ -7,10 +7,10 @@
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
-#include "platform/input/InputFlags.h"
 #include "platform/input/TouchStick.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
+#include "player/InputFlags.h"
 
 namespace vex {
 

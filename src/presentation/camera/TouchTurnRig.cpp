@@ -1,10 +1,10 @@
 // Touch turning shared by the camera pivots.
 #include "presentation/camera/TouchTurnRig.h"
 
+#include "flow/AllStaticMemberVariable.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
-#include "presentation/camera/GameFlags.h"
 #include "presentation/camera/PinchZoom.h"
 
 namespace vex {
@@ -14,7 +14,7 @@ void TouchTurnRig::findPinchZoom() {
 }
 
 void TouchTurnRig::Update() {
-    if (camera::GetFlag("AllStaticMemberVariable.gameIsPaused", false)) return;
+    if (AllStaticMemberVariable::gameIsPaused) return;
     if (stopsWhilePinching() && pinchZoom && pinchZoom->currentZooming) return;
 
     Input& in = engine().system<Input>();

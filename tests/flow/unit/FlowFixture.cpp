@@ -1,11 +1,16 @@
 // The flow test fixture.
 #include "FlowFixture.h"
 
+#include <unistd.h>
+
 #include "flow/AllStaticMemberVariable.h"
 #include "flow/LoadingScene.h"
+#include "platform/ads/AdServices.h"
+#include "platform/ads/StandInAds.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Settings.h"
-#include "platform/input/InputFlags.h"
+#include "platform/input/TouchStick.h"
+#include "player/InputFlags.h"
 
 namespace vex::test {
 
@@ -37,14 +42,46 @@ void ResetFlowStatics() {
 
 void FlowTest::SetUp() {
     Settings::Set("ASSETS_DIR", VEX_FLOW_FIXTURES);
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dataDir = std::filesystem::temp_directory_path() / ("vexmoor-flow-" + std::to_string(::getpid())) / info->name();
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(dataDir);
+    Settings::Set("DATA_DIR", dataDir.string());
+    Settings::Set("SAVE_SYNC", "false");
+    Settings::Set("AD_STANDIN_INIT_SECONDS", "0");
     ResetFlowStatics();
-    Calls().clear();
+    NewEngine();
+}
+
+void FlowTest::NewEngine() {
+    engine.reset();
     engine = std::make_unique<Engine>();
+    if (readyVideoAds) engine->system<AdServices>().video().Initialize("flow-tests", false, nullptr);
 }
 
 void FlowTest::TearDown() {
     engine.reset();
     Settings::ClearOverrides();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+}
+
+std::string FlowTest::HudShown() {
+    std::string shown;
+    for (const char* name :
+         {"Stick", "PreviousStuff", "ChallengeOnly", "StoryOnly", "ButtonHide", "Crosshair", "ShowSaveGame"}) {
+        GameObject* o = engine->FindAny(name);
+        if (o && o->activeSelf()) shown += std::string(shown.empty() ? "" : " ") + name;
+    }
+    if (GameObject* o = engine->FindAny("Movestick"))
+        if (TouchStick* stick = o->GetComponent<TouchStick>(); stick && stick->enabled())
+            shown += std::string(shown.empty() ? "" : " ") + "Movestick";
+    return shown;
+}
+
+int FlowTest::VideoAdsRequested() {
+    auto* video = dynamic_cast<StandInVideoService*>(&engine->system<AdServices>().video());
+    return video ? video->loadsRequested() : -1;
 }
 
 void FlowTest::Open(const std::string& scene) {

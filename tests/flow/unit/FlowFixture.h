@@ -1,15 +1,18 @@
-// A headless engine on the flow's small fixture scenes (tests/flow/fixtures),
-// whose other-folder components are the recording stand-ins of Doubles.h.
-// Every test starts with the statics at their initial values.
+// A headless engine on the flow's small fixture scenes (tests/flow/fixtures)
+// with the real components of the other game folders, a data folder of its
+// own, and the video-ad stand-in ready at once. Every test starts with the
+// statics at their initial values.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "Doubles.h"
 #include "platform/scene/Engine.h"
+#include "player/ThirdPersonCharacter.h"
+#include "player/ThirdPersonUserControl.h"
 
 namespace vex::test {
 
@@ -29,8 +32,17 @@ protected:
     GameObject* Find(const std::string& name) { return engine->Find(name); }
     // Clips started with Play on a music source so far.
     std::vector<std::string> MusicPlayed();
+    // Which HUD groups of the fixture scene's store are shown, as
+    // "Stick PreviousStuff ..." (the movestick when its stick is enabled).
+    std::string HudShown();
+    // Video ads asked for so far (loads of the video-ad stand-in).
+    int VideoAdsRequested();
+    // A fresh engine (the ad stand-in initialised unless readyVideoAds is false).
+    void NewEngine();
 
     std::unique_ptr<Engine> engine;
+    bool readyVideoAds = true;
+    std::filesystem::path dataDir;
 };
 
 }  // namespace vex::test

@@ -5,6 +5,7 @@
 #include "flow/AllStaticMemberVariable.h"
 #include "flow/LoadingScene.h"
 #include "flow/UIOptionsIntro.h"
+#include "platform/ads/AdServices.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/dialogue/Alerts.h"
 #include "platform/ui/Widgets.h"
@@ -17,11 +18,11 @@ using S = AllStaticMemberVariable;
 class MainMenuTest : public FlowTest {
 protected:
     void SetUp() override {
+        readyVideoAds = false;  // the menu's proceed initialises the video ads itself
         FlowTest::SetUp();
         Open("GameInitScene");
         ASSERT_TRUE(RunUntilScene("KirelOrvoIntro", 5));
         engine->Frame();
-        Calls().clear();
         menu = Find("Menu")->GetComponent<UIOptionsIntro>();
     }
     bool saluting(const std::string& name) { return Find(name)->GetComponent<ThirdPersonCharacter>()->m_Salute; }
@@ -34,7 +35,8 @@ TEST_F(MainMenuTest, ProceedSalutesForThreeSecondsThenLoadsTheSelectionWithoutAd
     EXPECT_FALSE(Find("ButtonCatalog")->GetComponent<Button>()->interactable);
     EXPECT_TRUE(saluting("Player"));
     EXPECT_FALSE(saluting("Juna Pell 1"));
-    EXPECT_EQ(CountCalls("VideoAdsManager.initlizeAds"), 1);
+    engine->Frame();
+    EXPECT_TRUE(engine->system<AdServices>().video().isInitialized());
     EXPECT_TRUE(S::TRIGGER_AD);
 
     engine->RunSeconds(0.45);
@@ -52,7 +54,7 @@ TEST_F(MainMenuTest, ProceedSalutesForThreeSecondsThenLoadsTheSelectionWithoutAd
 
     RunThroughLoadingScene();
     EXPECT_EQ(engine->scenes().activeSceneName(), "SceneKirelsMercenariesSelection");
-    EXPECT_EQ(CountCalls("VideoAdsManager.showAddNewNew"), 0);
+    EXPECT_EQ(VideoAdsRequested(), 0);
 }
 
 TEST_F(MainMenuTest, SaluteEndsOnEveryoneBeforeTheChange) {
@@ -76,8 +78,7 @@ TEST_F(MainMenuTest, SecondPositiveReplyDuringTheSaluteChangesNothing) {
     engine->RunSeconds(3.0);
     EXPECT_EQ(engine->scenes().activeSceneName(), "SceneKirelsMercenariesSelection");
     EXPECT_EQ(engine->scenes().loadCount(), loads + 2);
-    EXPECT_EQ(CountCalls("VideoAdsManager.initlizeAds"), 1);
-    EXPECT_EQ(CountCalls("VideoAdsManager.showAddNewNew"), 0);
+    EXPECT_EQ(VideoAdsRequested(), 0);
 }
 
 TEST_F(MainMenuTest, OpenShopKeepsTheInterstitialDisarmed) {
@@ -97,16 +98,19 @@ TEST_F(MainMenuTest, OfflineCheckShowsTheAlertAndStaysOnTheStartScreen) {
 }
 
 TEST_F(MainMenuTest, ExitSavesThenQuits) {
+    const std::filesystem::path save = dataDir / "SaveGameVexmoor.json";
+    ASSERT_TRUE(std::filesystem::exists(save));
+    std::filesystem::remove(save);
     menu->uiButtonExitGame();
-    EXPECT_EQ(Calls(), std::vector<std::string>{"SaveGame.doAutoSave"});
+    EXPECT_TRUE(std::filesystem::exists(save)) << "the store saved before the quit";
     EXPECT_TRUE(engine->quitRequested());
 
     // Without a store the exit still quits.
     engine->quitRequested(false);
     engine->DestroyImmediate(Find("SaveGame"));
-    Calls().clear();
+    std::filesystem::remove(save);
     menu->uiButtonExitGame();
-    EXPECT_TRUE(Calls().empty());
+    EXPECT_FALSE(std::filesystem::exists(save));
     EXPECT_TRUE(engine->quitRequested());
 }
 

@@ -6,7 +6,7 @@
 #include "flow/AllStaticMemberVariable.h"
 #include "flow/LoadingScene.h"
 #include "platform/content/TypeRegistry.h"
-#include "platform/input/InputFlags.h"
+#include "player/InputFlags.h"
 
 namespace vex::test {
 namespace {
@@ -29,12 +29,10 @@ TEST_F(FlowTest, MainMenuEdgesPassTheLoadingSceneWithOrWithoutAd) {
     for (const MenuEdge& edge : edges) {
         SCOPED_TRACE(edge.button);
         ResetFlowStatics();
-        engine.reset();
-        engine = std::make_unique<Engine>();
+        NewEngine();
         Open("GameInitScene");
         ASSERT_TRUE(RunUntilScene("KirelOrvoIntro", 5));
         engine->Frame();
-        Calls().clear();
         const int loadsBefore = engine->scenes().loadCount();
 
         bool found = false;
@@ -45,7 +43,7 @@ TEST_F(FlowTest, MainMenuEdgesPassTheLoadingSceneWithOrWithoutAd) {
         EXPECT_EQ(engine->scenes().activeSceneName(), edge.target);
         EXPECT_EQ(engine->scenes().loadCount(), loadsBefore + 2);  // the loading scene, then the target
         EXPECT_EQ(LoadingScene::LoadingSceneName, edge.target);
-        EXPECT_EQ(CountCalls("VideoAdsManager.showAddNewNew"), edge.ad ? 1 : 0);
+        EXPECT_EQ(VideoAdsRequested(), edge.ad ? 1 : 0);
         EXPECT_FALSE(S::skipAdsOnce);
     }
 }
@@ -56,13 +54,13 @@ TEST_F(FlowTest, PassAfterASuppressedOneShowsAnAdAgain) {
     S::skipAdsOnce = true;
     LoadingScene::ChangeScene(*engine, "SceneKirelsSkillTree");
     RunThroughLoadingScene();
-    EXPECT_EQ(CountCalls("VideoAdsManager.showAddNewNew"), 0);
+    EXPECT_EQ(VideoAdsRequested(), 0);
     EXPECT_FALSE(S::skipAdsOnce);
 
     LoadingScene::ChangeScene(*engine, "KirelOrvoIntro");
     RunThroughLoadingScene();
     EXPECT_EQ(engine->scenes().activeSceneName(), "KirelOrvoIntro");
-    EXPECT_EQ(CountCalls("VideoAdsManager.showAddNewNew"), 1);
+    EXPECT_EQ(VideoAdsRequested(), 1);
 }
 
 TEST_F(FlowTest, AdsSwitchedOffShowNoneAndStillClearTheSkip) {
@@ -75,7 +73,7 @@ TEST_F(FlowTest, AdsSwitchedOffShowNoneAndStillClearTheSkip) {
     EXPECT_FALSE(S::skipAdsOnce);
     LoadingScene::ChangeScene(*engine, "KirelOrvoIntro");
     RunThroughLoadingScene();
-    EXPECT_EQ(CountCalls("VideoAdsManager.showAddNewNew"), 0);
+    EXPECT_EQ(VideoAdsRequested(), 0);
 }
 
 TEST_F(FlowTest, LoadingScenePassDropsOrKeepsCarriedWeaponsAndResetsRunState) {
@@ -95,8 +93,7 @@ TEST_F(FlowTest, LoadingScenePassDropsOrKeepsCarriedWeaponsAndResetsRunState) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
         ResetFlowStatics();
-        engine.reset();
-        engine = std::make_unique<Engine>();
+        NewEngine();
         GameObject* katana = engine->CreateGameObject("Katana");
         GameObject* crossbow = engine->CreateGameObject("Crossbow");
         GameObject* rifle = engine->CreateGameObject("Rifle");
@@ -133,9 +130,10 @@ TEST_F(FlowTest, LoadingSceneStartUpRunsItsStepsInOrder) {
     LoadingScene::ChangeScene(*engine, "SceneKirelsHome");
     ASSERT_TRUE(RunUntilScene("KirelOrvoLoadingScene", 30));
     engine->Frame();
-    const std::vector<std::string> expected = {"SaveGame.hideEverything", "SaveGame.hideTestCanvasCrosshair",
-                                               "SaveGame.movestickEnabled:false"};
-    EXPECT_EQ(Calls(), expected);  // no VideoAdsManager in this engine: the ad request finds nothing
+    // Every HUD group hidden (the hide button is not one) and the stick disabled;
+    // no VideoAdsManager in this engine, so the ad request finds nothing.
+    EXPECT_EQ(HudShown(), "ButtonHide");
+    EXPECT_EQ(VideoAdsRequested(), 0);
 }
 
 TEST_F(FlowTest, UnknownTargetLeavesTheLoadingSceneInPlace) {

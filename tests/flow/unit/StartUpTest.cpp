@@ -3,12 +3,17 @@
 
 #include "FlowFixture.h"
 #include "flow/AllStaticMemberVariable.h"
+#include "flow/InitStuffForChallenge.h"
 #include "flow/LoadingScene.h"
+#include "flow/SceneLinks.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/content/Statics.h"
 #include "platform/content/TypeRegistry.h"
-#include "platform/input/InputFlags.h"
+#include "platform/conversation/ConversationEngine.h"
+#include "platform/core/Log.h"
 #include "platform/render/Renderables.h"
+#include "player/InputFlags.h"
+#include "state/SaveGame.h"
 
 namespace vex::test {
 namespace {
@@ -30,7 +35,7 @@ TEST_F(FlowTest, ApplicationStartOpensStartScreenDirectlyWithoutAd) {
 
     EXPECT_EQ(engine->scenes().loadCount(), 2);  // first scene, then the start screen: no loading scene
     EXPECT_EQ(LoadingScene::LoadingSceneName, "KirelOrvoIntro");
-    EXPECT_EQ(CountCalls("VideoAdsManager.showAddNewNew"), 0);
+    EXPECT_EQ(VideoAdsRequested(), 0);
     EXPECT_EQ(S::equippedKatana.get(), nullptr);
     EXPECT_FALSE(S::boolKirelHasKatanaEquipped);
     EXPECT_TRUE(S::boolKirelHasRifleEquipped);  // the rifle is not touched
@@ -51,13 +56,9 @@ TEST_F(FlowTest, AutoLoadSceneOpensItsSceneInstead) {
 TEST_F(FlowTest, StartScreenStartUpPlaysMusicSetsHudAndPosesPlayerAndCat) {
     Open("KirelOrvoIntro");
     EXPECT_EQ(MusicPlayed(), std::vector<std::string>{"music_intro"});
-    const std::vector<std::string> expected = {"SaveGame.hideButtonHideX",
-                                               "SaveGame.hidePreviousStuff",
-                                               "SaveGame.hideMobileStickController",
-                                               "SaveGame.uiButtonShowStats",
-                                               "ThirdPersonCharacter.resetPose:Player",
-                                               "SaveGame.hideTestCanvasCrosshair"};
-    EXPECT_EQ(Calls(), expected);
+    // No hide button, no play-screen groups, the statistics panel open.
+    EXPECT_EQ(HudShown(), "ShowSaveGame");
+    EXPECT_FALSE(Find("Player")->GetComponent<ThirdPersonCharacter>()->m_SitPose1) << "the pose is reset";
 
     const Transform& player = Find("Player")->transform();
     EXPECT_NEAR(player.position().x, -3.483096f, 1e-5f);
@@ -77,15 +78,9 @@ TEST_F(FlowTest, HomeStartUpHandsTheRigCameraToThePlayer) {
     EXPECT_EQ(Camera::Main(*engine), cam);
     EXPECT_EQ(Find("Player")->GetComponent<ThirdPersonUserControl>()->m_Cam.get(), &cam->gameObject());
     EXPECT_EQ(MusicPlayed(), std::vector<std::string>{"music_home"});
-    const std::vector<std::string> expected = {"SaveGame.showEverything",
-                                               "SaveGame.hideChallengeOnly",
-                                               "SaveGame.hideStoryModeOnly",
-                                               "SaveGame.showButtonHideX",
-                                               "SaveGame.showPreviousStuff",
-                                               "SaveGame.movestickEnabled:true",
-                                               "ThirdPersonCharacter.resetPose:Player",
-                                               "SaveGame.showTestCanvasCrosshair"};
-    EXPECT_EQ(Calls(), expected);
+    // The play screen without the Mercenaries and story groups, the stick enabled to walk.
+    EXPECT_EQ(HudShown(), "Stick PreviousStuff ButtonHide Crosshair Movestick");
+    EXPECT_FALSE(Find("Player")->GetComponent<ThirdPersonCharacter>()->m_SitPose1) << "the pose is reset";
     const Vector3 p = Find("Player")->transform().position();
     EXPECT_NEAR(p.x, -2.474825f, 1e-5f);
     EXPECT_NEAR(p.y, 0.3040006f, 1e-5f);
@@ -160,6 +155,43 @@ TEST(FlowStatics, CarriedWeaponsReachableByNameAsObjects) {
     ASSERT_TRUE(Statics::Get("AllStaticMemberVariable.equippedRifle", path));
     EXPECT_TRUE(path.isNull());
     EXPECT_FALSE(Statics::SetObject("AllStaticMemberVariable.skipAdsOnce", nullptr));
+}
+
+// The Mercenaries maps' start points, also reached from the statistics panel's button.
+TEST_F(FlowTest, MercenariesStartPointPlacesThePlayerByTheCurrentMap) {
+    struct Case {
+        const char* scene;
+        Vector3 position;
+        float yaw;
+    } cases[] = {
+        {"SceneKirelsMercenaries", {11.399f, 3.122003f, 41.0f}, 180.0f},
+        {"SceneKirelsMercenaries_Map_2", {-14.95f, 3.187f, 44.52f}, 180.0f},
+        {"SceneKirelsMercenaries_Map_3", {-41.036f, 2.134f, 33.676f}, 0.0f},
+        {"SceneKirelsHome", {1.0f, 2.0f, 3.0f}, 0.0f},  // any other scene: no change
+    };
+    GameObject* player = engine->CreateGameObject("Player");
+    auto* map = engine->CreateGameObject("Map")->AddComponent<InitStuffForChallenge>();
+    auto* save = engine->CreateGameObject("SaveGame")->AddComponent<SaveGame>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        LoadingScene::LoadingSceneName = c.scene;
+        player->transform().setPosition(Vector3(1.0f, 2.0f, 3.0f));
+        player->transform().setRotation(math::Euler(0.0f, 0.0f, 0.0f));
+        map->setPlayerToSTART();
+        EXPECT_NEAR(glm::distance(player->transform().position(), c.position), 0.0f, 1e-4f);
+        EXPECT_NEAR(std::fabs(player->transform().eulerAngles().y - c.yaw), 0.0f, 1e-3f);
+        player->transform().setPosition(Vector3(0.0f, 0.0f, 0.0f));
+        save->OnClick_TP_START();  // the same start point, found from the panel
+        EXPECT_NEAR(glm::distance(player->transform().position(),
+                                  c.scene == std::string("SceneKirelsHome") ? Vector3(0.0f, 0.0f, 0.0f) : c.position),
+                    0.0f, 1e-4f);
+    }
+}
+
+// Until a conversation engine is built in, a quest field is not set and the log says so once.
+TEST_F(FlowTest, QuestFieldReachesTheConversationEngine) {
+    flow::SetQuestField(*engine, "EasterEggQuestReal", "State", "active");
+    EXPECT_EQ(engine->system<ConversationEngine>().GetQuestField("EasterEggQuestReal", "State"), "active");
 }
 
 }  // namespace

@@ -54,9 +54,8 @@ TEST_F(ProbeTest, RefusedAndSlowServersReadAsNotConnected) {
 
     server.answer(200, "late", 3000);
     Settings::Set("WEB_GET_TIMEOUT_SECONDS", "0.3");
-    auto start = std::chrono::steady_clock::now();
+    // Given up before the late answer: with the time-out ignored, the page "late" would come back.
     EXPECT_EQ(saveGame().GetHtmlFromUri(server.url()), "");
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
 }
 
 TEST_F(ProbeTest, ConnectedCheckUsesTheProbePageAndAlertsWhenOffline) {

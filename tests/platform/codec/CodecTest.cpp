@@ -235,7 +235,9 @@ public:
     void boolean(bool v) override { log += v ? "true " : "false "; }
     void integer(std::int64_t v) override { log += "int:" + std::to_string(v) + " "; }
     void largeInteger(std::uint64_t v) override { log += "uint:" + std::to_string(v) + " "; }
-    void real(double v) override { log += "real:" + nlohmann::json(v).dump() + " "; }
+    void real(double v, std::string_view text) override {
+        log += "real:" + nlohmann::json(v).dump() + "(" + std::string(text) + ") ";
+    }
     void string(std::string& v) override { log += "text:" + v + " "; }
 };
 
@@ -248,7 +250,8 @@ TEST(CodecTest, JsonReaderReportsEveryValueInOrder) {
         << error;
     EXPECT_EQ(r.log,
               "{ key:a [ int:1 int:-2 int:9223372036854775807 uint:9223372036854775808 uint:18446744073709551615 "
-              "real:1.8446744073709552e+19 real:1.5 real:2000.0 int:0 ] key:b { key:c null key:d true key:e false } "
+              "real:1.8446744073709552e+19(18446744073709551616) real:1.5(1.5) real:2000.0(2e3) int:0 ] key:b { key:c "
+              "null key:d true key:e false } "
               "key:f text:\u00fc\n } ");
 }
 

@@ -3,6 +3,8 @@
 // failing script ending the conversation cleanly.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/conversation/ConversationEngine.h"
 #include "platform/core/Log.h"
 #include "platform/dialogue/Alerts.h"
@@ -243,4 +245,47 @@ TEST_F(EngineFixture, QuestFieldsStateAndAlertsFromScripts) {
     ASSERT_TRUE(c.EvaluateCondition("ShowAlert('Locked', 7) == nil", ok, error)) << error;
     EXPECT_EQ(engine.system<Alerts>().current(), "Locked");
     EXPECT_FLOAT_EQ(engine.system<Alerts>().remaining(), 7.0f);
+}
+
+TEST(ConversationDatabase, MangledFilesAreRefusedOrLoadedButNeverCrashTheLoader) {
+    // Deterministic mutations of a good file: flipped, dropped and doubled bytes.
+    std::mt19937 rng(7);
+    const std::string good = kDatabase;
+    int refused = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::string text = good;
+        const int edits = 1 + static_cast<int>(rng() % 4);
+        for (int e = 0; e < edits && !text.empty(); ++e) {
+            const size_t at = rng() % text.size();
+            switch (rng() % 3) {
+                case 0:
+                    text[at] = static_cast<char>(rng() % 128);
+                    break;
+                case 1:
+                    text.erase(at, 1 + rng() % 8);
+                    break;
+                default:
+                    text.insert(at, text.substr(at, 1 + rng() % 8));
+                    break;
+            }
+        }
+        Engine engine;
+        ConversationEngine& c = engine.system<ConversationEngine>();
+        c.RegisterFunction("Follow", [](HostArgs) { return Data(); });
+        std::string error;
+        if (!c.LoadDatabaseText(text, "Mangled.json", &error)) {
+            ++refused;
+            EXPECT_EQ(error.rfind("Mangled.json", 0), 0u) << error;
+            EXPECT_FALSE(c.HasConversation("Talk"));
+        } else if (c.HasConversation("Talk")) {
+            // Whatever survived plays without crashing.
+            c.subtitles().continueButton = ContinueButtonMode::Never;
+            c.StartConversation("Talk");
+            for (int i = 0; i < 5 && c.isConversationActive(); ++i) {
+                c.ChooseResponse(0);
+                c.Continue();
+            }
+        }
+    }
+    EXPECT_GT(refused, 200);
 }

@@ -31,6 +31,8 @@ TEST(LuaSandbox, RefusesEverythingOutsideTheConversationSubset) {
         "package.loadlib('x', 'y')",
         "string.dump(print)",
         "('x').dump(print)",
+        "return string.find(string.rep('a', 100000), '.-.-.-.-.-b')",
+        "return ('abc'):gsub('b', 'x')",
         "collectgarbage()",
         "getmetatable('').__index.rep = nil",
         "setmetatable({}, {})",

@@ -176,6 +176,59 @@ TEST_F(NavigationTest, BodyDrivenByTheAgentsWishWalksAroundTheWall) {
     EXPECT_LE(glm::length(agent->nextPosition() - npc->transform().position()), 0.15f);
 }
 
+// Reads the agent's state every frame the way the NPC control does.
+struct Watcher : Component {
+    NavMeshAgent* agent = nullptr;
+    float remaining = 0.0f;
+    void Update() override {
+        remaining = agent->remainingDistance();
+        (void)agent->desiredVelocity();
+        (void)agent->steeringTarget();
+    }
+};
+
+TEST_F(NavigationTest, CornersAreFoundOncePerFrameAndMovedTargetsKeepThePath) {
+    Room();
+    const NavMeshStats& stats = engine.system<NavMesh>().stats();
+    struct Case {
+        const char* name;
+        bool updatePosition;
+    };
+    for (const Case c : {Case{"agent moves itself", true}, Case{"motor moves the agent", false}}) {
+        SCOPED_TRACE(c.name);
+        NavMeshAgent* agent = Agent(Vector3(-3, 0, -5));
+        agent->updatePosition = c.updatePosition;
+        agent->stoppingDistance = 0.3f;
+        auto* watcher = agent->gameObject().AddComponent<Watcher>();
+        watcher->agent = agent;
+        ASSERT_TRUE(agent->SetDestination(Vector3(-3, 0, 5)));
+        const uint64_t cornersBefore = stats.cornerSearches;
+        constexpr int kFrames = 120;
+        for (int i = 0; i < kFrames; ++i) {
+            if (!c.updatePosition) {
+                Transform& t = agent->transform();
+                t.setPosition(t.position() + agent->desiredVelocity() * (1.0f / 60.0f));
+            }
+            engine.Frame(1.0f / 60.0f);
+        }
+        EXPECT_LE(stats.cornerSearches - cornersBefore, static_cast<uint64_t>(kFrames + 1));
+        EXPECT_LT(watcher->remaining, 9.0f);  // it did walk round the wall meanwhile
+
+        // A follower's target creeping within the end polygon moves the path's end only.
+        const uint64_t plans = stats.pathSearches;
+        for (int i = 1; i <= 10; ++i) {
+            ASSERT_TRUE(agent->SetDestination(Vector3(-3.0f + 0.05f * static_cast<float>(i), 0, 5)));
+            engine.Frame(1.0f / 60.0f);
+        }
+        EXPECT_EQ(stats.pathSearches, plans);
+        EXPECT_NEAR(agent->path().corners.back().x, -2.5f, 1e-3f);
+        // Across the room it is a new path.
+        ASSERT_TRUE(agent->SetDestination(Vector3(5, 0, -5)));
+        EXPECT_EQ(stats.pathSearches, plans + 1);
+        agent->gameObject().SetActive(false);
+    }
+}
+
 TEST_F(NavigationTest, StoppedAndWarpedAgents) {
     Room();
     NavMeshAgent* agent = Agent(Vector3(2, 0, -5));

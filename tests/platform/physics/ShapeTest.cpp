@@ -17,7 +17,7 @@ ShapeKey CapsuleKey(float r, float straight, int axis) {
 }
 
 TEST(ShapeTest, ExactEntryPointAndNormal) {
-    const float s = std::sqrt(0.5f);
+    const float s = std::sqrt(0.5f), r3 = std::sqrt(3.0f);
     struct Case {
         const char* name;
         ShapeKey key;
@@ -30,50 +30,23 @@ TEST(ShapeTest, ExactEntryPointAndNormal) {
     const Case cases[] = {
         {"box, straight at a face", BoxKey(1, 2, 3), {-5, 0, 0}, {1, 0, 0}, 10, true, 4, {-1, 0, 0}},
         {"box, from above at the top face", BoxKey(1, 2, 3), {0.5f, 7, -2}, {0, -1, 0}, 10, true, 5, {0, 1, 0}},
-        {"box, slanted ray enters the far-axis face",
-         BoxKey(1, 1, 1),
-         {-3, 0, -2.5f},
-         {s, 0, s},
-         10,
-         true,
-         2.0f / s,
-         {-1, 0, 0}},
+        {"box, slanted, x face first", BoxKey(1, 1, 1), {-3, 0, -2.5f}, {s, 0, s}, 10, true, 2 / s, {-1, 0, 0}},
         {"box, parallel to a face and beside it", BoxKey(1, 1, 1), {-5, 1.5f, 0}, {1, 0, 0}, 10, false, 0, {}},
         {"box, too short to reach", BoxKey(1, 1, 1), {-5, 0, 0}, {1, 0, 0}, 3.9f, false, 0, {}},
         {"box, pointing away", BoxKey(1, 1, 1), {-5, 0, 0}, {-1, 0, 0}, 10, false, 0, {}},
         {"box, starting inside", BoxKey(1, 1, 1), {0.5f, 0, 0}, {1, 0, 0}, 10, false, 0, {}},
         {"sphere, through the centre", SphereKey(2), {0, 0, -6}, {0, 0, 1}, 10, true, 4, {0, 0, -1}},
         // Off-centre by 1 with radius 2: enters at z = -sqrt(3).
-        {"sphere, off the centre",
-         SphereKey(2),
-         {1, 0, -6},
-         {0, 0, 1},
-         10,
-         true,
-         6 - std::sqrt(3.0f),
-         {0.5f, 0, -std::sqrt(3.0f) / 2}},
+        {"sphere, off the centre", SphereKey(2), {1, 0, -6}, {0, 0, 1}, 10, true, 6 - r3, {0.5f, 0, -r3 / 2}},
         {"sphere, grazing past", SphereKey(2), {2.1f, 0, -6}, {0, 0, 1}, 10, false, 0, {}},
         {"sphere, starting inside", SphereKey(2), {0, 0, 1}, {0, 0, 1}, 10, false, 0, {}},
         // Upright capsule: radius 0.5, straight part 1 (caps centred at y = +-0.5).
-        {"capsule, side of the cylinder", CapsuleKey(0.5f, 1, 1), {-4, 0.2f, 0}, {1, 0, 0}, 10, true, 3.5f, {-1, 0, 0}},
+        {"capsule, side", CapsuleKey(0.5f, 1, 1), {-4, 0.2f, 0}, {1, 0, 0}, 10, true, 3.5f, {-1, 0, 0}},
         {"capsule, top cap from above", CapsuleKey(0.5f, 1, 1), {0, 5, 0}, {0, -1, 0}, 10, true, 4, {0, 1, 0}},
-        {"capsule, cap beside the cylinder",
-         CapsuleKey(0.5f, 1, 1),
-         {-4, 0.8f, 0},
-         {1, 0, 0},
-         10,
-         true,
-         4 - std::sqrt(0.25f - 0.09f),
-         {-std::sqrt(0.16f) / 0.5f, 0.6f, 0}},
-        {"capsule lying along x, hit on its end",
-         CapsuleKey(0.5f, 1, 0),
-         {5, 0, 0},
-         {-1, 0, 0},
-         10,
-         true,
-         4,
-         {1, 0, 0}},
-        {"capsule, starting inside the cylinder", CapsuleKey(0.5f, 1, 1), {0.3f, 0.4f, 0}, {0, 1, 0}, 10, false, 0, {}},
+        // Level with the top cap's centre + 0.3: enters the cap 0.4 before its axis, normal (-0.8, 0.6).
+        {"capsule, cap", CapsuleKey(0.5f, 1, 1), {-4, 0.8f, 0}, {1, 0, 0}, 10, true, 3.6f, {-0.8f, 0.6f, 0}},
+        {"capsule along x, on its end", CapsuleKey(0.5f, 1, 0), {5, 0, 0}, {-1, 0, 0}, 10, true, 4, {1, 0, 0}},
+        {"capsule, starting inside", CapsuleKey(0.5f, 1, 1), {0.3f, 0.4f, 0}, {0, 1, 0}, 10, false, 0, {}},
         {"capsule, passing over the top", CapsuleKey(0.5f, 1, 1), {-4, 1.1f, 0}, {1, 0, 0}, 10, false, 0, {}},
     };
     for (const Case& c : cases) {

@@ -121,6 +121,8 @@ TEST_F(TriggerTest, StaticCollidersDoNotTriggerEachOther) {
     GameObject* wall = Box("Wall", Vector3(0, 1, 0.2f));
     Record(wall);
     Step(3);
+    // The body in the same volume is reported; the static wall in it is not.
+    EXPECT_NE(std::find(events.begin(), events.end(), "Volume enter Npc"), events.end());
     for (const std::string& e : events) EXPECT_EQ(e.find("Wall"), std::string::npos) << e;
 }
 
@@ -129,10 +131,11 @@ TEST_F(TriggerTest, PartsOfOneBodyDoNotTriggerEachOther) {
     GameObject* zone = engine.CreateGameObject("Zone", &npc->transform());
     zone->AddComponent<SphereCollider>()->isTrigger = true;
     Record(zone);
-    volume->SetActive(false);
     events.clear();
     Step(3);
-    EXPECT_TRUE(events.empty()) << events.front();
+    // The volume still meets the NPC's body; the NPC's own zone never does.
+    EXPECT_NE(std::find(events.begin(), events.end(), "Volume enter Npc"), events.end());
+    for (const std::string& e : events) EXPECT_FALSE(e == "Zone enter Npc" || e == "Npc enter Zone") << e;
 }
 
 TEST_F(TriggerTest, AttachedTriggerFollowsItsBodyAndMeetsOtherBodies) {
@@ -181,9 +184,16 @@ TEST_F(TriggerTest, HandlerDisablingTheTriggerEndsTheContactCleanly) {
 }
 
 TEST_F(TriggerTest, IgnoredPairGetsNoEvents) {
+    // A second NPC in the same place, not ignored, shows the volume is working.
+    GameObject* other = engine.CreateGameObject("Other");
+    other->transform().setPosition(Vector3(-0.3f, 1, 0));
+    other->AddComponent<CapsuleCollider>()->height = 1.6f;
+    other->GetComponent<CapsuleCollider>()->radius = 0.2f;
+    Body(other, false);
+    Record(other);
     Physics::IgnoreCollision(*volume->GetComponent<BoxCollider>(), *npc->GetComponent<CapsuleCollider>());
     Step(3);
-    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(events, (std::vector<std::string>{"Volume enter Other", "Other enter Volume"}));
 }
 
 }  // namespace

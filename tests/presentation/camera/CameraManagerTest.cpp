@@ -67,7 +67,7 @@ TEST(KillCameraSwitching, DefaultOptionOnlyTogglesTheWallGuard) {
         EXPECT_EQ(k.guard->enabled(), !o.guardOff);
         EXPECT_FALSE(k.anyKillCamera());
         EXPECT_TRUE(k.main->enabled());
-        EXPECT_FALSE(RunFlags::startStealthCameraMoving);
+        EXPECT_FALSE(AllStaticMemberVariable::startStealthCameraMoving);
     }
 
     k.manager->activateStealth1Camera1();
@@ -81,15 +81,15 @@ TEST(KillCameraSwitching, DefaultOptionOnlyTogglesTheWallGuard) {
 
 TEST(KillCameraSwitching, KatanaKillFliesTheFirstCameraThenReturnsToTheMain) {
     KillCameras k;
-    RunFlags::noStealthKillCamera = false;
-    RunFlags::boolKirelHasKatanaEquipped = true;
+    AllStaticMemberVariable::noStealthKillCamera = false;
+    AllStaticMemberVariable::boolKirelHasKatanaEquipped = true;
     k.engine.Frame();
     ASSERT_FALSE(k.manager->dontDoStealthCamera);
 
     k.manager->activateStealth1Camera1();
     EXPECT_FALSE(k.main->enabled());
     EXPECT_TRUE(k.cams[0]->enabled());
-    EXPECT_TRUE(RunFlags::startStealthCameraMoving);
+    EXPECT_TRUE(AllStaticMemberVariable::startStealthCameraMoving);
     EXPECT_TRUE(k.guard->enabled());  // the guard is only the fallback's business
 
     k.engine.Frame();  // first frame of the flight: starts at the start marker
@@ -107,7 +107,7 @@ TEST(KillCameraSwitching, KatanaKillFliesTheFirstCameraThenReturnsToTheMain) {
     EXPECT_FLOAT_EQ(k.cams[0]->transform().position().x, 0);  // back on its start marker
     EXPECT_TRUE(k.manager->once);
 
-    RunFlags::startStealthCameraMoving = false;  // the kill itself clears it
+    AllStaticMemberVariable::startStealthCameraMoving = false;  // the kill itself clears it
     k.manager->activateMainCameraWithDelay(0.5f);
     k.engine.RunSeconds(0.55);
     EXPECT_TRUE(k.main->enabled());
@@ -116,7 +116,7 @@ TEST(KillCameraSwitching, KatanaKillFliesTheFirstCameraThenReturnsToTheMain) {
 
 TEST(KillCameraSwitching, SecondKillLogsWhileFlyingAndSameSpotMarkersDoNotBreak) {
     KillCameras k;
-    RunFlags::noStealthKillCamera = false;
+    AllStaticMemberVariable::noStealthKillCamera = false;
     k.engine.Frame();
     k.manager->activateStealth2Camera1();
     EXPECT_TRUE(k.cams[2]->enabled());

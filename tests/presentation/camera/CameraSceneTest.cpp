@@ -7,8 +7,6 @@
 #include "presentation/camera/CameraWallGuard.h"
 #include "presentation/camera/MoveCamera.h"
 
-#ifdef VEX_HAVE_PHYSICS
-
 namespace vex::test {
 namespace {
 
@@ -107,5 +105,3 @@ TEST(CameraTouchScene, PinchZoomsAndTheStickFingerNeverTurnsTheCamera) {
 
 }  // namespace
 }  // namespace vex::test
-
-#endif

@@ -1,33 +1,26 @@
-// A small third-person camera rig and the run-state flags the rigs read, for
-// the camera tests.
+// A small third-person camera rig for the camera tests.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include "platform/content/Statics.h"
+#include "flow/AllStaticMemberVariable.h"
 #include "platform/input/Input.h"
-#include "platform/input/InputFlags.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Transform.h"
+#include "player/InputFlags.h"
 #include "presentation/camera/PinchZoom.h"
 
 namespace vex::test {
 
-// Stand-ins for the game's statics (their owner is not linked into these tests).
-struct RunFlags {
-    static bool gameIsPaused;
-    static bool noStealthKillCamera;
-    static bool startStealthCameraMoving;
-    static bool boolKirelHasKatanaEquipped;
-    static void Reset() {
-        gameIsPaused = false;
-        noStealthKillCamera = true;
-        startStealthCameraMoving = false;
-        boolKirelHasKatanaEquipped = false;
-        InputFlags::currentlyZoomingExtern = false;
-    }
-};
+// The run-state flags the rigs read, at their initial values.
+inline void ResetRunFlags() {
+    AllStaticMemberVariable::gameIsPaused = false;
+    AllStaticMemberVariable::noStealthKillCamera = true;
+    AllStaticMemberVariable::startStealthCameraMoving = false;
+    AllStaticMemberVariable::boolKirelHasKatanaEquipped = false;
+    InputFlags::currentlyZoomingExtern = false;
+}
 
 // Yaw of a pivot in degrees, from its forward direction.
 inline float Yaw(const Transform& t) {
@@ -37,7 +30,7 @@ inline float Yaw(const Transform& t) {
 inline float Pitch(const Transform& t) { return glm::degrees(std::asin(glm::clamp(t.forward().y, -1.0f, 1.0f))); }
 
 struct CameraWorld {
-    CameraWorld() { RunFlags::Reset(); }
+    CameraWorld() { ResetRunFlags(); }
 
     Engine engine;
     Input& in = engine.system<Input>();

@@ -8,8 +8,9 @@
 namespace vex::test {
 namespace {
 
-// Degrees turned in one 60 fps frame per viewport unit dragged.
-constexpr float kDegreesPerViewport = 24.0f * (1.0f / 60.0f) * 33.0f;
+// Degrees turned per frame for a drag across the whole screen width: 13.2 (turn speed 24,
+// 1/60 s frames, the rig's factor 33), written out rather than recomputed.
+constexpr float kDegreesPerViewport = 13.2f;
 
 TEST(TouchTurn, DragRegionsAndMargins) {
     const struct {
@@ -100,7 +101,7 @@ TEST(TouchTurn, GuardsOfEachVariant) {
         GameObject* quest = w.engine.CreateGameObject("QuestPanel");
         quest->SetActive(c.guard == QuestShown);
         moveCamera.questUI = quest;
-        RunFlags::gameIsPaused = c.guard == Paused;
+        AllStaticMemberVariable::gameIsPaused = c.guard == Paused;
         w.engine.Frame();
         // Two fingers low on the right half: a pinch when in the lowest fifth.
         const float y = c.guard == Pinching ? 100.0f : 300.0f;

@@ -13,11 +13,14 @@
 #include "ServiceFixture.h"
 #include "StatsServer.h"
 #include "StatsStore.h"
+#include "flow/UIOptionsIntro.h"
 #include "online/MoreGamesPanel.h"
 #include "online/RuneUnlockRequest.h"
 #include "online/StatsWebService.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/ui/Widgets.h"
 #include "platform/web/Web.h"
+#include "presentation/AudioManagerArchive.h"
 
 using namespace vex;
 
@@ -184,8 +187,9 @@ TEST_F(GameAgainstService, LevelCheckDownloadCountAndRuneUnlock) {
     Settings::Set("URL_AI", service.url());
 
     GameObject* menu = engine->CreateGameObject("MenuCanvas");
-    menu->AddComponent<UIOptionsIntro>();
-    menu->AddComponent<StatsWebService>()->getLEVEL();
+    auto* check = menu->AddComponent<StatsWebService>();
+    check->onProceed = ProbeBinding(menu, "proceed");
+    check->getLEVEL();
     ASSERT_TRUE(runUntil([&] { return Calls::proceed == 1; }));
     EXPECT_TRUE(AllStaticMemberVariable::CEN);
     EXPECT_FALSE(AllStaticMemberVariable::ARE_ADS_AVAILABLE);
@@ -193,10 +197,12 @@ TEST_F(GameAgainstService, LevelCheckDownloadCountAndRuneUnlock) {
     menu->AddComponent<MoreGamesPanel>()->trackStats("WM");
     ASSERT_TRUE(runUntil([&] { return service.store.Downloads("WM") == 1; }));
 
-    engine->CreateGameObject("AudioManager")->AddComponent<AudioManagerArchive>();
+    GameObject* audio = engine->CreateGameObject("AudioManager");
+    audio->AddComponent<AudioSource>();
+    audio->AddComponent<AudioManagerArchive>();
     GameObject* screen = engine->CreateGameObject("RuneScreen");
-    screen->AddComponent<FreeRuneAI>();
     auto* rune = screen->AddComponent<RuneUnlockRequest>();
+    rune->onReplied = ProbeBinding(screen, "enableAll");
     rune->inputFieldUsername = engine->CreateGameObject("User")->AddComponent<InputField>();
     rune->inputFieldPassword = engine->CreateGameObject("Pass")->AddComponent<InputField>();
     rune->inputFieldUsername->text = "kirel";
@@ -204,14 +210,14 @@ TEST_F(GameAgainstService, LevelCheckDownloadCountAndRuneUnlock) {
     rune->trackStats("RUNE_38");
     ASSERT_TRUE(runUntil([&] { return Calls::enableAll == 1; }));
     EXPECT_EQ(alerts().current(), "Rune unlocked: RUNE_38");
-    EXPECT_EQ(Calls::success, 1);
+    EXPECT_EQ(PlayedCount(*engine, "success"), 1);
     EXPECT_EQ(service.store.Runes("kirel"), std::vector<std::string>{"RUNE_38"});
 
     rune->inputFieldPassword->text = "guess";
     rune->trackStats("RUNE_39");
     ASSERT_TRUE(runUntil([&] { return Calls::enableAll == 2; }));
     EXPECT_EQ(alerts().current(), "Wrong user name or password");
-    EXPECT_EQ(Calls::fail, 1);
+    EXPECT_EQ(PlayedCount(*engine, "fail"), 1);
     // The engine's client keeps its connections open; close them before the service stops.
     engine.reset();
 }

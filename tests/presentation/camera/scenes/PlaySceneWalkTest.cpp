@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
+#include "player/UIOptions.h"
 #include "presentation/camera/CameraRigFollow.h"
 #include "presentation/camera/CameraWallGuard.h"
 #include "state/SaveGame.h"
@@ -113,6 +115,60 @@ TEST_P(PlaySceneWalk, FullStickEveryWayKeepsHerInViewAtOneSpeed) {
     const auto [slowest, fastest] = std::minmax_element(speeds.begin(), speeds.end());
     EXPECT_LE(*fastest, *slowest * 1.15f) << "forward " << speeds[0] << ", back " << speeds[1] << ", right "
                                           << speeds[2] << ", left " << speeds[3] << " m/s";
+}
+
+// Following her leaves the rest of the rig as it was: a drag on the right half turns the pivot, the
+// stick then means the turned camera's directions, and the crawl height of the pivot lowers the view.
+TEST(PlaySceneRig, TouchTurningAndCrawlHeightStillWorkWhileItFollows) {
+    Engine engine;
+    LoadingScene::LoadingSceneName = "SceneKirelsMercenaries";
+    ASSERT_TRUE(engine.scenes().LoadScene("SceneKirelsMercenaries")) << engine.scenes().lastError();
+    engine.RunFrames(3);
+    auto* save = FindComponent<SaveGame>(engine, "SaveGame");
+    ASSERT_NE(save, nullptr);
+    save->showEverything();
+    save->movestickEnabled(true);
+    engine.RunSeconds(0.3);
+    Transform& pivot = engine.Find("FINAL_Camera/GameObjectPivot")->transform();
+    Transform& cam = engine.Find("MainCamera")->transform();
+    GameObject* player = engine.Find("Player");
+    Input& input = engine.system<Input>();
+
+    // Drag right from the middle of the right half (pixels from the top left) and hold.
+    input.PointerDown(0, Vector2(900, 360));
+    engine.Frame();
+    input.PointerMove(0, Vector2(1100, 360));
+    for (int i = 0; i < 200 && glm::degrees(std::atan2(cam.forward().x, cam.forward().z)) < 60.0f; ++i) engine.Frame();
+    input.PointerUp(0, Vector2(1100, 360));
+    engine.RunFrames(2);
+    const Vector3 look = glm::normalize(cam.forward() * Vector3(1, 0, 1));
+    ASSERT_GT(glm::degrees(std::atan2(look.x, look.z)), 45.0f) << "the drag did not turn the pivot";
+
+    // Forward now runs the way the turned camera looks, and the rig comes along.
+    const Vector3 from = player->transform().position();
+    input.SetStickOverride("Movement", Vector2(0, 1));
+    engine.RunSeconds(1.5);
+    input.ClearStickOverride("Movement");
+    const Vector3 ran = (player->transform().position() - from) * Vector3(1, 0, 1);
+    ASSERT_GT(glm::length(ran), 3.0f);
+    EXPECT_GT(glm::dot(glm::normalize(ran), look), 0.95f);
+    engine.RunSeconds(1.0);
+    EXPECT_LT(glm::length((engine.Find("FINAL_Camera")->transform().position() - player->transform().position()) *
+                          Vector3(1, 0, 1)),
+              0.05f);
+
+    // The crawl height (pivot at 0.6, standing 1.3): the camera goes down with it and she stays on screen.
+    auto* options = FindComponent<UIOptions>(engine, "OptionsWithScript");
+    ASSERT_NE(options, nullptr);
+    const float standing = cam.position().y;
+    options->makeCamLower();
+    engine.RunFrames(3);
+    EXPECT_NEAR(pivot.localPosition().y, 0.6f, 1e-4f);
+    EXPECT_NEAR(cam.position().y, standing - 0.7f, 0.05f);
+    EXPECT_TRUE(OnScreen(*Camera::Main(engine), player->transform().position()));
+    options->makeCamHigher();
+    engine.RunFrames(3);
+    EXPECT_NEAR(cam.position().y, standing, 0.05f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, PlaySceneWalk, ::testing::ValuesIn(kScenes),

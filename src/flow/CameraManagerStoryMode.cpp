@@ -1,0 +1,131 @@
+// The opening flight of a level and the game-over screen's buttons.
+#include "flow/CameraManagerStoryMode.h"
+
+#include <algorithm>
+
+#include "flow/AllStaticMemberVariable.h"
+#include "flow/LoadingScene.h"
+#include "platform/animation/Animator.h"
+#include "platform/content/TypeRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Engine.h"
+#include "player/UIOptions.h"
+#include "presentation/camera/CameraManager.h"
+#include "state/SaveGame.h"
+
+namespace vex {
+
+using S = AllStaticMemberVariable;
+
+VEX_COMPONENT(CameraManagerStoryMode, Component) {
+    t.field("stealthkill1Camera1", &CameraManagerStoryMode::stealthkill1Camera1);
+    t.field("canvasCornerRight", &CameraManagerStoryMode::canvasCornerRight);
+    t.field("canvasGameOverScreen", &CameraManagerStoryMode::canvasGameOverScreen);
+    t.field("startMarker", &CameraManagerStoryMode::startMarker);
+    t.field("endMarker", &CameraManagerStoryMode::endMarker);
+    t.field("speed", &CameraManagerStoryMode::speed);
+    t.field("startTime", &CameraManagerStoryMode::startTime);
+    t.field("journeyLength", &CameraManagerStoryMode::journeyLength);
+    t.field("once", &CameraManagerStoryMode::once);
+    t.method("showGameOverScreen", &CameraManagerStoryMode::showGameOverScreen);
+    t.method("uiRestart", &CameraManagerStoryMode::uiRestart);
+    t.method("uiMainMenu", &CameraManagerStoryMode::uiMainMenu);
+    t.method("uiSelection", &CameraManagerStoryMode::uiSelection);
+    t.method("uiButtonSkip", &CameraManagerStoryMode::uiButtonSkip);
+    t.method("uiBToggleAniamtors", &CameraManagerStoryMode::uiBToggleAniamtors);
+    t.method("uiBToggleMeshRendered", &CameraManagerStoryMode::uiBToggleMeshRendered);
+}
+
+void CameraManagerStoryMode::Update() {
+    GameObject* from = startMarker.get();
+    GameObject* to = endMarker.get();
+    if (once) {
+        once = false;
+        startTime = static_cast<float>(time().time);
+        journeyLength = (from && to) ? glm::length(to->transform().position() - from->transform().position()) : 0.0f;
+        if (S::skipPreview) {
+            uiButtonSkip();
+            S::skipPreview = false;
+        }
+    }
+    Camera* flight = stealthkill1Camera1.get();
+    if (!flight || !from || !to) return;
+    const float fraction =
+        journeyLength > 0.0f
+            ? std::clamp((static_cast<float>(time().time) - startTime) * speed / journeyLength, 0.0f, 1.0f)
+            : 1.0f;
+    const Vector3 a = from->transform().position();
+    flight->transform().setPosition(a + fraction * (to->transform().position() - a));
+}
+
+void CameraManagerStoryMode::showGameOverScreen() {
+    if (GameObject* screen = canvasGameOverScreen.get()) screen->SetActive(true);
+}
+
+void CameraManagerStoryMode::leaveViews() {
+    if (auto* options = FindComponent<UIOptions>(engine(), "OptionsWithScript")) {
+        options->uiButtonDynamicOptions("AIM_CROSSHAIR_DEACTIVATE");
+        options->uiButtonDynamicOptionsCat("CAT_CAMERA_DEACTIVATE");
+        options->uiButtonDynamicOptions("AIM_EGO_DEACTIVATE");
+    }
+}
+
+void CameraManagerStoryMode::uiRestart() {
+    S::skipAdsOnce = true;
+    S::skipPreview = true;
+    leaveViews();
+    if (auto* save = FindComponent<SaveGame>(engine(), "SaveGame")) save->doStuffForQuitGame();
+    // The next scene stays the same: the level starts again.
+    engine().scenes().LoadSceneAsync(S::SCENE_NAME_LOADING_SCENE);
+}
+
+void CameraManagerStoryMode::uiMainMenu() {
+    Log::Line("uiMainMenu");
+    leaveViews();
+    if (auto* save = FindComponent<SaveGame>(engine(), "SaveGame")) save->uiMenuButtonExitSceneYES();
+}
+
+void CameraManagerStoryMode::uiSelection() {
+    Log::Line("uiMainMenu");
+    S::skipAdsOnce = true;
+    leaveViews();
+    if (auto* save = FindComponent<SaveGame>(engine(), "SaveGame")) save->doStuffForQuitGame();
+    LoadingScene::LoadingSceneName = S::SCENE_NAME_MERCENARIES_SELECTION;
+    engine().scenes().LoadSceneAsync(S::SCENE_NAME_LOADING_SCENE);
+}
+
+void CameraManagerStoryMode::uiButtonSkip() {
+    if (Camera* flight = stealthkill1Camera1.get()) flight->gameObject().SetActive(false);
+    if (GameObject* corner = canvasCornerRight.get()) corner->SetActive(false);
+    if (GameObject* rig = engine().Find("FINAL_Camera"))
+        rig->ForEachDescendant([](GameObject& o) {
+            if (o.name() != "MainCamera") return;
+            if (auto* camera = o.GetComponent<Camera>()) camera->setEnabled(true);
+        });
+}
+
+Routine CameraManagerStoryMode::activateMainCameraWithDelay(float seconds) {
+    co_await WaitSeconds(seconds);
+    if (auto* cameras = FindComponent<CameraManager>(engine(), "CameraManager")) cameras->activateMainCamera();
+}
+
+void CameraManagerStoryMode::uiBToggleAniamtors() {
+    Log::Line("uiBToggleAniamtors");
+    const auto npcs = engine().FindGameObjectsWithTag("Respawn");
+    Log::Line("respawns size " + std::to_string(npcs.size()));
+    for (GameObject* npc : npcs)
+        if (auto* animator = npc->GetComponent<Animator>()) animator->setEnabled(!animator->enabled());
+}
+
+void CameraManagerStoryMode::uiBToggleMeshRendered() {
+    Log::Line("uiBToggleMeshRendered");
+    for (GameObject* npc : engine().FindGameObjectsWithTag("Respawn")) {
+        Transform* a = npc->transform().GetChild(0);
+        Transform* b = a ? a->GetChild(0) : nullptr;
+        Transform* c = b ? b->GetChild(0) : nullptr;
+        if (!c) continue;
+        if (auto* mesh = c->gameObject().GetComponent<MeshRenderer>()) mesh->setEnabled(!mesh->enabled());
+    }
+}
+
+}  // namespace vex

@@ -1,0 +1,40 @@
+// CameraManagerStoryMode (on "CameraManagerStoryMode"): the short camera
+// flight that opens a level, the game-over screen, and its restart, selection
+// and main-menu buttons.
+#pragma once
+
+#include "platform/render/Renderables.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/Routine.h"
+
+namespace vex {
+
+class CameraManagerStoryMode : public Component {
+public:
+    Ref<Camera> stealthkill1Camera1;  // flies over the level at its start
+    Ref<GameObject> canvasCornerRight;
+    Ref<GameObject> canvasGameOverScreen;
+    Ref<GameObject> startMarker;
+    Ref<GameObject> endMarker;
+    float speed = 1.0f;
+    float startTime = 0.0f;
+    float journeyLength = 0.0f;
+    bool once = true;
+
+    void Update() override;
+
+    void showGameOverScreen();
+    void uiRestart();
+    void uiMainMenu();
+    void uiSelection();
+    void uiButtonSkip();
+    Routine activateMainCameraWithDelay(float time);
+    void uiBToggleAniamtors();
+    void uiBToggleMeshRendered();
+
+private:
+    void leaveViews();
+};
+
+}  // namespace vex

@@ -1,0 +1,21 @@
+#include "platform/core/LogOnce.h"
+
+#include <mutex>
+#include <set>
+
+#include "platform/core/Log.h"
+
+namespace vex {
+
+bool LogOnce(const std::string& line) {
+    static std::mutex lock;
+    static std::set<std::string> seen;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!seen.insert(line).second) return false;
+    }
+    Log::Line(line);
+    return true;
+}
+
+}  // namespace vex

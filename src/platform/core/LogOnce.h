@@ -1,0 +1,13 @@
+// One log line per distinct message for the whole process: for mistakes that
+// would otherwise repeat every frame (a by-name call that finds nothing, a
+// piece of the game this build does not have yet).
+#pragma once
+
+#include <string>
+
+namespace vex {
+
+// Logs `line` the first time it is given; true when it was logged now.
+bool LogOnce(const std::string& line);
+
+}  // namespace vex

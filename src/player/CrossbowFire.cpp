@@ -1,0 +1,105 @@
+// Loading and firing the first-person crossbow.
+#include "player/CrossbowFire.h"
+
+#include "flow/LoadingScene.h"
+#include "platform/animation/Animation.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/content/TypeRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Engine.h"
+#include "state/SaveGame.h"
+#include "state/SceneNames.h"
+
+namespace vex {
+
+VEX_COMPONENT(CrossbowAnimationScript, Component) {
+    t.method("loadAnimation1", &CrossbowAnimationScript::loadAnimation1);
+    t.method("loadAnimation2", &CrossbowAnimationScript::loadAnimation2);
+    t.method("loadAnimation3", &CrossbowAnimationScript::loadAnimation3);
+    t.method("loadAnimation4", &CrossbowAnimationScript::loadAnimation4);
+}
+
+VEX_COMPONENT(CrossbowFire, Component) {
+    t.field("prefabArrow", &CrossbowFire::prefabArrow);
+    t.field("arrowToSee", &CrossbowFire::arrowToSee);
+    t.field("crossbowReload", &CrossbowFire::crossbowReload);
+    t.field("crossbowFire", &CrossbowFire::crossbowFire);
+    t.field("curArrow", &CrossbowFire::curArrow);
+    t.field("currentLoaded", &CrossbowFire::currentLoaded);
+    t.field("myForce", &CrossbowFire::myForce);
+    t.method("shootArcherToCrossbow", &CrossbowFire::shootArcherToCrossbow);
+}
+
+void CrossbowAnimationScript::Start() {
+    if (auto* clips = GetComponent<Animation>()) clips->Stop();
+}
+
+void CrossbowAnimationScript::loadAnimation1() {
+    if (auto* clips = GetComponent<Animation>()) clips->CrossFade("ArmatureAction_002");
+}
+
+void CrossbowAnimationScript::loadAnimation2() {
+    if (auto* clips = GetComponent<Animation>()) {
+        clips->CrossFade("ArmatureAction_002");
+        clips->PlayQueued("Animation1", QueueMode::CompleteOthers);
+    }
+}
+
+void CrossbowAnimationScript::loadAnimation3() {
+    if (auto* clips = GetComponent<Animation>()) clips->CrossFade("ArmatureAction_001");
+}
+
+void CrossbowAnimationScript::loadAnimation4() {
+    if (auto* clips = GetComponent<Animation>()) clips->CrossFade("ArmatureAction");
+}
+
+namespace {
+bool InMercenariesMap() { return scenes::IsMercenariesMap(LoadingScene::LoadingSceneName); }
+}  // namespace
+
+void CrossbowFire::loadArcherToCrossbow(CrossbowAnimationScript* crossbowAnimationScript) {
+    if (InMercenariesMap()) {
+        auto* save = FindComponent<SaveGame>(engine(), "SaveGame");
+        if (!save || !save->hasKirelEnoughArrows()) return;
+    }
+    if (currentLoaded) {
+        Log::Line("Archer is already loaded");
+        return;
+    }
+    if (crossbowAnimationScript) crossbowAnimationScript->loadAnimation3();
+    currentLoaded = true;
+    if (GameObject* bolt = arrowToSee.get()) bolt->SetActive(true);
+    engine().system<AudioSystem>().PlayClipAtPoint(crossbowReload, transform().position());
+}
+
+void CrossbowFire::shootArcherToCrossbow() {
+    if (!currentLoaded) {
+        Log::Line("Archer is Null");
+        return;
+    }
+    if (InMercenariesMap())
+        if (auto* save = FindComponent<SaveGame>(engine(), "SaveGame")) save->substractOneArrow();
+    currentLoaded = false;
+    if (GameObject* bolt = arrowToSee.get()) bolt->SetActive(false);
+    GameObject* prefab = prefabArrow.get();
+    Transform* muzzle = transform().GetChild(0);
+    if (prefab) {
+        const Transform& from = muzzle ? *muzzle : transform();
+        GameObject* arrow = engine().Instantiate(*prefab, from.position(), from.rotation());
+        arrow->SetActive(true);
+        curArrow = arrow;
+        auto* body = arrow->GetComponent<Rigidbody>();
+        if (!body) body = arrow->AddComponent<Rigidbody>();
+        body->mass = 5.0f;
+        body->AddForce(transform().forward() * myForce);
+    }
+    engine().system<AudioSystem>().PlayClipAtPoint(crossbowFire, transform().position());
+}
+
+void CrossbowFire::setCorrectUIButtons(GameObject* reloadCrossbowArrow, GameObject* shootCrossbowArrow) {
+    if (reloadCrossbowArrow) reloadCrossbowArrow->SetActive(!currentLoaded);
+    if (shootCrossbowArrow) shootCrossbowArrow->SetActive(currentLoaded);
+}
+
+}  // namespace vex

@@ -1,0 +1,127 @@
+// UIOptions: the component on "OptionsWithScript" through which the action
+// buttons act on the player. Most buttons send a command string to one of the
+// two dispatchers (character and weapons, or the cat); a few call small
+// handlers directly. It also owns the movement actions (crawl, drag, jump,
+// heal, bath) and the switches between the third-person and the first-person
+// cameras of the aiming views.
+//
+// Source files by concern:
+//   UIOptions.cpp          fields, start-up and the two dispatch tables
+//   UIOptionsViews.cpp     entering and leaving the aiming and first-person views
+//   UIOptionsMovement.cpp  crawl, drag, jump, heal, bath and the camera height
+#pragma once
+
+#include <string>
+
+#include "platform/render/Renderables.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/Routine.h"
+
+namespace vex {
+
+class Text;
+class Slider;
+class ThirdPersonCharacter;
+class AudioManagerArchive;
+class DeadBody;
+class SittingColliderLogic;
+class CrossbowAnimationScript;
+
+class UIOptions : public Component {
+public:
+    /* SCENE REFERENCES (editor) */
+    Ref<GameObject> targetPlayer;
+    Ref<Text> textBulletsLeft;
+    Ref<Slider> camSlider;
+    Ref<Camera> mainCamera1;  // third person
+    Ref<Camera> mainCamera2;  // first person
+    Ref<GameObject> finalCamera_1;
+    Ref<GameObject> finalCamera_2;
+    Ref<GameObject> reloadCrossbowArrow;
+    Ref<GameObject> shootCrossbowArrow;
+    Ref<GameObject> mySplatter;
+    Ref<GameObject> mySplatterNeck;
+    Ref<GameObject> myWaterSplatter;
+    Ref<GameObject> additionalActionsContentWeapons;
+    Ref<GameObject> additionalActionsContentActions;
+    Ref<GameObject> additionalActionsContentCat;
+    Ref<CrossbowAnimationScript> crossbowAnimationScript;
+
+    /* FOUND AT START */
+    Ref<SittingColliderLogic> sittingColliderLogic;
+    Ref<AudioManagerArchive> audioManagerArchive;
+    Ref<ThirdPersonCharacter> thirdPersonCharacter;
+    Ref<Text> textButtonKill;
+    Ref<Text> textDragKill;
+    Ref<DeadBody> deadBody;
+
+    /* RUNTIME */
+    Ref<GameObject> closestAI;
+    Ref<GameObject> superParent;
+    Ref<GameObject> npcToKillStealth;
+    Ref<GameObject> npcToDrag;
+    Ref<GameObject> latestSplatter;
+    bool doZoomIn = true;
+    bool cameraSwitchIsNotBlocked = true;
+    bool blockedCoolDownSimplified = false;
+
+    void Start() override;
+    void init();
+
+    /* DISPATCH */
+    void uiButtonDynamicOptions(const std::string& curAction);
+    void uiButtonDynamicOptionsCat(const std::string& curAction);
+    void uiButtonDynamic(const std::string& option);
+    void uiButtonMoreWeapons();
+    void uiButtonMoreActions();
+    void uiButtonMoreActionsCat();
+    void uiButtonShowToDoListIf(bool boolCondtion);
+
+    /* VIEWS */
+    void deactivateCrossbowEgoMode();
+    void deactivateAimEgoMode();
+    void hideSuperParent();
+    void showSuperParent();
+    Routine WaitForCrossbowOnCamera(float waitTime);
+    Routine WaitForRifleOnCamera(float waitTime);
+    Routine MakeCoolDown(float waitTime);
+    // The four body meshes of the player (children i/0/0 of its first four children).
+    void showBody(bool visible);
+    bool aimingViewUp() const;
+
+    /* MOVEMENT ACTIONS */
+    void toggleCrawl();
+    void stopCrawl();
+    void toggleDrag();
+    void stopDrag();
+    void stopDie();
+    void uiButtonJump();
+    void uiButtonHeal();
+    void useBathTub(GameObject* targetToSpawn);
+    void useBathTubNamed(const std::string& targetName);
+    void makeCamLower();
+    void makeCamHigher();
+    void onValueChangedCamSlider();
+    void onValueChangedForceSlider();
+
+    /* WEAPONS */
+    // Drops one carried weapon: a copy with a body and the drop box of `weaponName` lands in front of her.
+    void doDropLogic(GameObject* equippedWeapon, const std::string& weaponName);
+
+private:
+    void enterCrossbowView();
+    void enterRifleView();
+    void leaveRifleView();
+    void enterEgoView();
+    void switchToFirstPersonCamera();
+    void switchToThirdPersonCamera();
+    void fireRifle();
+    void enterCatCamera();
+    void disableCatCamera();
+    void setPivotHeight(float y, bool moveSlider);
+    Routine clearJumpingAfter(float seconds);
+    Routine bathWaterAfter(Ref<GameObject> target, float seconds);
+};
+
+}  // namespace vex
