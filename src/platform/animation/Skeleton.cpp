@@ -207,8 +207,11 @@ bool Skeleton::FromData(const Data& d, const std::string& name, const std::strin
             def.accent = p.find("accent") && p.find("accent")->asBool();
             def.hair = p.find("hair") && p.find("hair")->asBool();
             def.detail = p.find("detail") && p.find("detail")->asBool();
-            def.local = glm::translate(Matrix4(1.0f), pos) * glm::mat4_cast(math::Euler(rot)) *
-                        glm::scale(Matrix4(1.0f), scale);
+            def.position = pos;
+            def.rotation = math::Euler(rot);
+            def.scale = scale;
+            def.local =
+                glm::translate(Matrix4(1.0f), pos) * glm::mat4_cast(def.rotation) * glm::scale(Matrix4(1.0f), scale);
             out.parts.push_back(def);
         }
     }

@@ -46,7 +46,10 @@ struct BodyPartDef {
     bool accent = false;  // the texture's second colour (ribbon, stripes, shoes)
     bool hair = false;    // drawn at the hair root ("SuperParent") when the head has one
     bool detail = false;  // small enough to leave out far from the camera
-    Matrix4 local{1.0f};
+    Matrix4 local{1.0f};  // position * rotation * scale, as below
+    Vector3 position{0.0f};
+    Quaternion rotation = math::Identity();
+    Vector3 scale{1.0f};
 };
 
 struct Skeleton {

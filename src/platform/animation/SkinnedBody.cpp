@@ -79,6 +79,8 @@ bool SkinnedBody::bind() {
     Collect(root->transform(), *skel_, bones_);
     alive_.resize(n);
     world_.assign(n, Matrix4(1.0f));
+    worldPos_.assign(n, Vector3(0.0f));
+    worldRot_.assign(n, math::Identity());
     present_.assign(n, false);
     for (size_t i = 0; i < n; ++i)
         alive_[i] = bones_[i] ? bones_[i]->gameObject().lifeToken() : std::make_shared<bool>(false);
@@ -92,20 +94,57 @@ int SkinnedBody::boundBones() const {
     return n;
 }
 
+namespace {
+bool Unscaled(const Transform& t) {
+    const Vector3& s = t.localScale();
+    return s.x == 1.0f && s.y == 1.0f && s.z == 1.0f;
+}
+// A part's world matrix from its anchor's unscaled world pose.
+inline Matrix4 PartMatrix(const Vector3& p, const Quaternion& q, const BodyPartDef& part) {
+    Matrix4 m = glm::mat4_cast(q * part.rotation);
+    m[0] *= part.scale.x;
+    m[1] *= part.scale.y;
+    m[2] *= part.scale.z;
+    m[3] = glm::vec4(p + q * part.position, 1.0f);
+    return m;
+}
+}  // namespace
+
 const std::vector<PosedPart>& SkinnedBody::Evaluate() {
     out_.clear();
     if (!bind()) return out_;
     const Skeleton& sk = *skel_;
-    // World poses top-down: one matrix product per bone while the tree is the skeleton's.
+    // World poses top-down: while the tree is the skeleton's, each bone composes
+    // its parent's pose with its own local pose once. Unscaled bodies (the usual
+    // case) compose positions and rotations, scaled ones full matrices.
+    bool unscaled = true;
+    for (size_t i = 0; i < sk.bones.size() && unscaled; ++i)
+        if (Transform* t = *alive_[i] ? bones_[i] : nullptr) unscaled = Unscaled(*t);
     for (size_t i = 0; i < sk.bones.size(); ++i) {
         Transform* t = *alive_[i] ? bones_[i] : nullptr;
         present_[i] = t != nullptr;
         if (!t) continue;
         const int p = sk.bones[i].parent;
-        if (p >= 0 && present_[static_cast<size_t>(p)] && t->parent() == bones_[static_cast<size_t>(p)])
-            world_[i] = world_[static_cast<size_t>(p)] * LocalMatrix(*t);
-        else
-            world_[i] = t->localToWorldMatrix();
+        const bool chained =
+            p >= 0 && present_[static_cast<size_t>(p)] && t->parent() == bones_[static_cast<size_t>(p)];
+        if (unscaled) {
+            if (chained) {
+                const auto pi = static_cast<size_t>(p);
+                worldPos_[i] = worldPos_[pi] + worldRot_[pi] * t->localPosition();
+                worldRot_[i] = worldRot_[pi] * t->localRotation();
+            } else {
+                worldPos_[i] = t->position();
+                worldRot_[i] = t->rotation();
+                // A scaled ancestor (or a scaled root) needs the matrices after all.
+                if (glm::length(t->lossyScale() - Vector3(1.0f)) > 1e-4f) {
+                    unscaled = false;
+                    i = static_cast<size_t>(-1);  // start over on the matrix path
+                    continue;
+                }
+            }
+        } else {
+            world_[i] = chained ? world_[static_cast<size_t>(p)] * LocalMatrix(*t) : t->localToWorldMatrix();
+        }
     }
     for (const BodyPartDef& part : sk.parts) {
         const auto b = static_cast<size_t>(part.bone);
@@ -120,15 +159,20 @@ const std::vector<PosedPart>& SkinnedBody::Evaluate() {
                 }
             if (hair_) {
                 if (!hair_->gameObject().activeInHierarchy()) continue;
-                const Matrix4 anchor =
-                    hair_->parent() == bones_[b] ? world_[b] * LocalMatrix(*hair_) : hair_->localToWorldMatrix();
-                out_.push_back(
-                    PosedPart{part.shape, part.role, part.accent, anchor * part.local, part.bone, true, part.detail});
+                Matrix4 world;
+                if (unscaled && Unscaled(*hair_) && hair_->parent() == bones_[b])
+                    world = PartMatrix(worldPos_[b] + worldRot_[b] * hair_->localPosition(),
+                                       worldRot_[b] * hair_->localRotation(), part);
+                else
+                    world = (hair_->parent() == bones_[b] && !unscaled ? world_[b] * LocalMatrix(*hair_)
+                                                                       : hair_->localToWorldMatrix()) *
+                            part.local;
+                out_.push_back(PosedPart{part.shape, part.role, part.accent, world, part.bone, true, part.detail});
                 continue;
             }
         }
-        out_.push_back(
-            PosedPart{part.shape, part.role, part.accent, world_[b] * part.local, part.bone, part.hair, part.detail});
+        const Matrix4 world = unscaled ? PartMatrix(worldPos_[b], worldRot_[b], part) : world_[b] * part.local;
+        out_.push_back(PosedPart{part.shape, part.role, part.accent, world, part.bone, part.hair, part.detail});
     }
     return out_;
 }

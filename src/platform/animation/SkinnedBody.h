@@ -44,8 +44,6 @@ public:
 
     int boundBones() const;  // bones found under the character
     const Skeleton* skeletonAsset() const { return skel_.get(); }
-    // World matrix of a skeleton bone from the last Evaluate (identity when missing).
-    const Matrix4& boneWorld(int bone) const { return world_[static_cast<size_t>(bone)]; }
 
 private:
     std::shared_ptr<const Skeleton> skel_;
@@ -55,7 +53,9 @@ private:
     bool tried_ = false;
     std::vector<Transform*> bones_;
     std::vector<std::shared_ptr<bool>> alive_;
-    std::vector<Matrix4> world_;
+    std::vector<Matrix4> world_;     // bone world matrices (when a bone or the root is scaled)
+    std::vector<Vector3> worldPos_;  // bone world poses (unscaled bodies: the usual case)
+    std::vector<Quaternion> worldRot_;
     std::vector<bool> present_;
     Transform* hair_ = nullptr;  // the hair root once found
     std::shared_ptr<bool> hairAlive_;

@@ -316,6 +316,10 @@ TEST(Bodies, PartsFollowTheBonesAndTheHairRoot) {
     const std::vector<Vector3> hand = partsOn("LeftHand", false);
     ASSERT_EQ(hand.size(), 1u);
     EXPECT_NEAR(hand[0].x, 5.0f - 0.66f - 0.06f, 1e-3f);
+    // A scaled character (a child, a giant) scales its parts with it.
+    h.root->transform().setLocalScale(Vector3(2.0f));
+    EXPECT_NEAR(partsOn("LeftHand", false)[0].x, 5.0f - 2 * (0.66f + 0.06f), 1e-3f);
+    h.root->transform().setLocalScale(Vector3(1.0f));
     h.bone("LeftArm")->setLocalEulerAngles(Vector3(0, 0, 90));  // arm straight down
     const std::vector<Vector3> down = partsOn("LeftHand", false);
     EXPECT_NEAR(down[0].x, 5.0f - 0.16f, 1e-3f);
