@@ -194,6 +194,8 @@ void Catalog::buildItemRows() {
 /* OPENING AND CLOSING */
 
 void Catalog::showCatalog() {
+    dragging_ = false;
+    dragTravel_ = 0.0f;
     SetActive(anythingElseUI, false);
     SetActive(newCatalog, true);
     showSummary();
