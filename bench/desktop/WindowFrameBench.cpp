@@ -5,6 +5,8 @@
 //   window_map53/ours                        the first Mercenaries map with 53 characters
 //                                            (player, cat and 51 soldiers) at the default quality
 //   window_map53_shadows_{off,hard,soft}/ours the same map at each shadow quality
+//   window_map53_particles/ours              the same map with 20 particle effects of 200
+//                                            particles each (compare with window_map53/ours)
 // Needs a display; under Xvfb this measures Mesa's software renderer, which
 // draws on every core it may use (pin it with taskset to measure fewer):
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/bin/bench_desktop
@@ -44,6 +46,7 @@ struct Row {
     std::string scene;
     int soldiers = 0;
     std::optional<vex::ShadowQuality> quality;  // unset: the setting's default
+    int effects = 0;                            // particle effects of 200 particles
 };
 
 void WindowFrame(benchmark::State& state, const Row& row) {
@@ -82,6 +85,7 @@ void WindowFrame(benchmark::State& state, const Row& row) {
                     return;
                 }
             }
+            if (i == 5 && row.effects > 0) vexbench::AddEffects(engine, row.effects, 200);
         }
         double game = 0, draw = 0;
         const double cpuStart = processCpuMs();
@@ -97,6 +101,7 @@ void WindowFrame(benchmark::State& state, const Row& row) {
         // programs on the machine stretches the frame time but not this.
         state.counters["cpu_all_threads_ms"] = (processCpuMs() - cpuStart) / n;
         state.counters["characters"] = vexbench::CountCharacters(engine);
+        if (row.effects > 0) state.counters["particles"] = vexbench::CountParticles(engine);
         state.counters["cores"] = static_cast<double>(vexbench::UsableCores());
     }
     if (!gScreenshotDir.empty()) {
@@ -145,6 +150,7 @@ int main(int argc, char** argv) {
     Register({"window_map53_shadows_off/ours", map, 51, Q::Off});
     Register({"window_map53_shadows_hard/ours", map, 51, Q::Hard});
     Register({"window_map53_shadows_soft/ours", map, 51, Q::Soft});
+    Register({"window_map53_particles/ours", map, 51, std::nullopt, 20});
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

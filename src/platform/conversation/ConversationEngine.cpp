@@ -397,7 +397,6 @@ void ConversationEngine::showLine(const DialogueEntry& e) {
     const Conversation* c = current_;
     if (!collectLinks(e, lines, responses) || current_ != c) return;
     hops_ = 0;
-    line_ = &e;
     const ConversationActor* a = currentDb_->db.findActor(e.actor);
     view_.entry = e.id;
     view_.speaker = a ? a->displayName : e.actor;
@@ -489,7 +488,6 @@ void ConversationEngine::finish() {
     touch();
     current_ = nullptr;
     currentDb_ = nullptr;
-    line_ = nullptr;
     next_ = nullptr;
     offered_.clear();
     pendingResponses_.clear();
