@@ -311,9 +311,12 @@ int gameWait(lua_State* L) {
 int screenshotWritten(lua_State* L, int /*status*/, lua_KContext /*ctx*/) {
     ScriptPacing* p = pacingOf(L);
     if (p && !p->screenshotError.empty()) {
-        const std::string error = p->screenshotError;
+        // The message goes onto the Lua stack first: no C++ object may live across the error's long jump.
+        luaL_where(L, 1);
+        lua_pushfstring(L, "game.screenshot: %s", p->screenshotError.c_str());
         p->screenshotError.clear();
-        return luaL_error(L, "game.screenshot: %s", error.c_str());
+        lua_concat(L, 2);
+        return lua_error(L);
     }
     lua_pushboolean(L, 1);
     return 1;

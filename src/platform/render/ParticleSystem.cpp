@@ -10,7 +10,8 @@
 namespace vex {
 
 bool FieldCodec<ParticleBurst>::load(ParticleBurst& b, const Data& d, LoadContext& ctx) {
-    if (!d.isObject()) return ctx.fail(std::string("expected a burst object {\"time\", \"count\"}, got ") + d.kindName());
+    if (!d.isObject())
+        return ctx.fail(std::string("expected a burst object {\"time\", \"count\"}, got ") + d.kindName());
     for (auto& [k, v] : d.asObject()) {
         if (k == "time") {
             if (!FieldCodec<float>::load(b.time, v, ctx)) return false;

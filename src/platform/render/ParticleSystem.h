@@ -98,7 +98,7 @@ private:
 
     std::vector<Particle> particles_;
     float cycleTime_ = 0;
-    float rateCarry_ = 0;  // fraction of a particle owed by the rate
+    float rateCarry_ = 0;    // fraction of a particle owed by the rate
     bool finished_ = false;  // a non-looping cycle ran out
     uint32_t rng_ = 0;
     bool seeded_ = false;

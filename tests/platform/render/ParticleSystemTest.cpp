@@ -62,10 +62,8 @@ TEST_F(Particles, BurstsFireOncePerCycle) {
         int expected;
     };
     const Case cases[] = {
-        {"first cycle, small steps", true, 0.9f, 0.1f, 8},
-        {"into the third cycle", true, 2.3f, 0.1f, 21},
-        {"into the third cycle in one step", true, 2.3f, 2.3f, 21},
-        {"not looping", false, 2.5f, 0.1f, 8},
+        {"first cycle, small steps", true, 0.9f, 0.1f, 8},          {"into the third cycle", true, 2.3f, 0.1f, 21},
+        {"into the third cycle in one step", true, 2.3f, 2.3f, 21}, {"not looping", false, 2.5f, 0.1f, 8},
         {"before the second burst", true, 0.4f, 0.02f, 5},
     };
     for (const Case& c : cases) {
@@ -119,7 +117,8 @@ TEST_F(Particles, ColourAndSizeFollowTheLife) {
         Color color;
         float size;
     };
-    const Case cases[] = {{0, {1, 0, 0, 1}, 0.4f}, {1, {0.5f, 0, 0.5f, 0.5f}, 0.25f}, {1.5f, {0.25f, 0, 0.75f, 0.25f}, 0.175f}};
+    const Case cases[] = {
+        {0, {1, 0, 0, 1}, 0.4f}, {1, {0.5f, 0, 0.5f, 0.5f}, 0.25f}, {1.5f, {0.25f, 0, 0.75f, 0.25f}, 0.175f}};
     for (const Case& c : cases) {
         Particle p = ps->particles()[0];
         p.age = c.age;
