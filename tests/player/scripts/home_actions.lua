@@ -49,6 +49,9 @@ local function flag(f) return game.get("Player", "ThirdPersonCharacter", f) end
 
 game.load_scene("SceneKirelsHome")
 game.wait(1.0)
+-- Arrived as a scene change arrives: the home named as the current scene, the stick on.
+game.set_static("LoadingScene.LoadingSceneName", "SceneKirelsHome")
+game.call("SaveGame", "SaveGame", "movestickEnabled", true)
 check(game.find("HUD/PreviousStuff/ButtonKill"):active(), "the kill button at start")
 
 -- The katana lies 1.3 m behind her: walk back onto it.
