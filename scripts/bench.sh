@@ -162,6 +162,6 @@ for row in order:
     else:
         side = "ours" if ours else "bare"
         print(f"| {row} | {fmt(statistics.median((ours or bare)['rounds']), (ours or bare)['unit'])} | - | - | - | - "
-              f"| only /{side} found |")
+              f"| only /{side} found (a figure alone is named /figure) |")
 sys.exit(1 if failed else 0)
 EOF

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "app/desktop/BodyDrawing.h"
 #include "app/desktop/Primitives.h"
 #include "app/desktop/TextureColors.h"
 #include "platform/render/ParticleSystem.h"
@@ -137,7 +138,10 @@ void AddCharacter(DrawList& out, const MeshRenderer& r, const Matrix4& model) {
     const Color untextured = r.materials.empty() ? Color{} : mul(first.color, r.materials[0].color);
     const Color outfitFallback =
         has[static_cast<int>(TextureRole::Other)] ? colour[static_cast<int>(TextureRole::Other)] : untextured;
-    for (const CharacterPart& p : CharacterParts(cat)) {
+    // On its skeleton's bones when the mesh has a body, else the fixed figure.
+    static thread_local std::vector<CharacterPiece> pieces;
+    CollectCharacterPieces(r, model, cat, pieces);
+    for (const CharacterPiece& p : pieces) {
         Color c;
         switch (p.role) {
             case TextureRole::Skin:
@@ -160,7 +164,7 @@ void AddCharacter(DrawList& out, const MeshRenderer& r, const Matrix4& model) {
                 c = Color{0.16f, 0.14f, 0.14f, 1};
                 break;
         }
-        out.add(p.shape, model * p.local, c, r.castShadows);
+        out.add(p.shape, p.world, c, r.castShadows);
     }
 }
 

@@ -574,9 +574,11 @@ void ConversationEngine::RemoveListener(int id) {
 
 void ConversationEngine::notify(ConversationEvent ev, const std::string& title) {
     const auto copy = listeners_;
-    for (const auto& [id, fn] : copy)
+    for (const auto& listener : copy) {
+        const auto& id = listener.first;  // a plain name: lambdas cannot capture a structured binding in clang 14
         if (std::any_of(listeners_.begin(), listeners_.end(), [&](const auto& l) { return l.first == id; }))
-            fn(ev, title);
+            listener.second(ev, title);
+    }
 }
 
 bool ConversationEngine::EvaluateCondition(const std::string& code, bool& result, std::string& error) {
