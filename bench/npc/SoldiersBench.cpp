@@ -116,15 +116,24 @@ void SoldiersFrame(benchmark::State& state) {
         for (auto* c : world->cubes) v += c->volleys();
         return v;
     }();
-    for (auto _ : state) world->engine.Frame(1.0f / 60.0f);
+    // Soldiers on their way, sampled once a game second (outside the timing).
+    double walkingSum = 0;
+    long samples = 0;
+    long frame = 0;
+    for (auto _ : state) {
+        world->engine.Frame(1.0f / 60.0f);
+        if (++frame % 60 != 0) continue;
+        state.PauseTiming();
+        for (auto* a : world->engine.FindObjectsOfType<NavMeshAgent>())
+            walkingSum += a->hasPath() && a->remainingDistance() > a->stoppingDistance ? 1 : 0;
+        ++samples;
+        state.ResumeTiming();
+    }
     long volleys = 0;
     for (auto* c : world->cubes) volleys += c->volleys();
-    int walking = 0;
-    for (auto* a : world->engine.FindObjectsOfType<NavMeshAgent>())
-        walking += a->hasPath() && a->remainingDistance() > a->stoppingDistance ? 1 : 0;
     state.counters["volleys_per_frame"] =
         static_cast<double>(volleys - before) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
-    state.counters["walking"] = walking;
+    state.counters["walking_avg"] = samples ? walkingSum / static_cast<double>(samples) : 0.0;
     state.counters["goal"] = 1000.0;  // microseconds: one frame within a millisecond
 }
 
