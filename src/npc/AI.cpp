@@ -2,11 +2,13 @@
 // the victim half of the stealth kills and the small effects.
 #include "npc/AI.h"
 
+#include "dialogue/MyLuaFunctions.h"
 #include "flow/AllStaticMemberVariable.h"
 #include "flow/CameraManagerStoryMode.h"
 #include "flow/LoadingScene.h"
 #include "npc/RaycastCube.h"
 #include "npc/SittingColliderLogic.h"
+#include "platform/animation/Animator.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/LogOnce.h"
@@ -130,9 +132,7 @@ void AI::Awake() {
         hideLegCuffsInit();
         hideHandcuffsInit();
     }
-    // The outfits come from the appearance catalogue; until it is on "AvatarObjects2"
-    // the NPC keeps the materials of its template.
-    if (IsArmedName(gameObject().name())) equippedKatna = true;
+    dress();
     if (equippedKatna) {
         doKatana();
     } else if (GameObject* cube = visionCube()) {
@@ -141,11 +141,63 @@ void AI::Awake() {
     if (GameObject* bars = equippedKatna ? ChildOf(visionCube(), 0) : nullptr)
         barManager = bars->GetComponent<BarManager>();
     if (!InMercenariesMap()) hideBars();
-    if (m_do_ClosetSitDownChair) {
-        // The nearest free chair comes from the dialogue registry; without it she stands.
-        LogOnce("AI: the chair finder of \"Dialogue Manager\" is not available; " + gameObject().name() +
-                " stays standing");
-        if (m) m->aiVariables.aiMustNotWalkAutomatically = true;
+}
+
+// Seating waits for the first frame, when the chairs and the dialogue registry of the scene exist.
+void AI::Start() {
+    if (!m_do_ClosetSitDownChair) return;
+    auto* registry = FindComponent<MyLuaFunctions>(engine(), "Dialogue Manager");
+    if (!registry) {
+        LogOnce("AI: no \"Dialogue Manager\" to find a chair; " + gameObject().name() + " stays standing");
+        return;
+    }
+    GameObject* chair = registry->FindClosestChair(&gameObject());
+    if (!chair) return;
+    if (ThirdPersonCharacter* m = motor()) m->aiVariables.aiMustNotWalkAutomatically = true;
+    if (auto* chairs = FindComponent<SittingColliderLogic>(engine(), "SittingColliderLogic"))
+        chairs->activateSittingLogicForNPC(&gameObject(), chair, 0.5f);
+}
+
+// The outfit by the NPC's name. Textures go by their catalogue names, which the
+// renderer shows as they are; the armed look comes last and wins.
+void AI::dress() {
+    struct Row {
+        const char* name;
+        const char* eye;
+        const char* uniform;
+        const char* underwear;
+        float animatorSpeed;  // 0: unchanged
+        bool spawned;         // LAST_ACTIVE_SCENE starts as "SPAWN"
+    };
+    static const Row rows[] = {
+        {"Juna Pell 1", "eyeYellow", "schoolwear_000_m_Color_Camouflage", "pantyPink", 1.0f, false},
+        {"Juna Pell 2", "eyeYellow", "schoolwear_000_m_Color_Camouflage", "pantyPink", 0.8f, false},
+        {"Juna Pell 3", "eyeYellow", "schoolwear_000_m_Color_Camouflage", "pantyPink", 0.7f, false},
+        {"Juna Pell 4", "eyeYellow", "schoolwear_000_m_Color_Camouflage", "pantyPink", 0.9f, false},
+        {"Mira Solk", "eyeDarkerBlue", "schoolwear_000_m_Color_Blue_Ribbon_Red", "pantyBlack", 0.0f, true},
+        {"Oda Kestrel", "eyeOrange", "schoolwear_000_m_Color_Blue_Ribbon_Red", "pantyGreen", 0.0f, true},
+        {"Tessa Quill", "eyePurple", "schoolwear_000_m_Color_Blue_Ribbon_Red", "pantyPink", 0.0f, true},
+        {"Brina Holm", "eyeRed", "schoolwear_000_m_Color_Blue_Ribbon_Red", "pantyDarkRed", 0.0f, true},
+    };
+    const std::string& name = gameObject().name();
+    MeshRenderer* mesh = bodyMesh();
+    bool dressed = false;
+    for (const Row& row : rows) {
+        if (name != row.name) continue;
+        changeOutfitFull(mesh, "transparent", row.eye, row.uniform, row.underwear);
+        if (Animator* a = m_Animator.get(); a && row.animatorSpeed > 0.0f) a->speed = row.animatorSpeed;
+        if (row.spawned) LAST_ACTIVE_SCENE = "SPAWN";
+        dressed = true;
+        break;
+    }
+    if (!dressed && name == "VeyaDunmore") {
+        changeOutfitFull(mesh, "hairWhite", "eyeRed", "schoolwear_000_m_Color_White_Ribbon_Red", "pantyDarkRed");
+        dressed = true;
+    }
+    if (!dressed) changeOutfit(mesh, "hairBlack", "eyeWhite");
+    if (IsArmedName(name)) {
+        changeOutfitFull(mesh, "transparent", "eyeRed", "schoolwear_000_m_Color_Black_Ribbon_Red", "pantyWhite");
+        equippedKatna = true;
     }
 }
 

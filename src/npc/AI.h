@@ -49,6 +49,7 @@ public:
     Ref<GameObject> presetHead, presetNeck;
 
     void Awake() override;
+    void Start() override;
     void Update() override;
 
     /* LIFE */
@@ -108,6 +109,7 @@ private:
     // Logs once that `part` is missing on this NPC for `what`.
     void missing(const std::string& part, const std::string& what) const;
     void strike();
+    void dress();
     void doKatana();
     void hideBars();
 

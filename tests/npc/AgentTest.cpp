@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "NpcTestSupport.h"
+#include "dialogue/MyLuaFunctions.h"
 #include "flow/AllStaticMemberVariable.h"
 #include "npc/NpcTriggers.h"
+#include "npc/SittingColliderLogic.h"
+#include "platform/animation/Animator.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/Renderables.h"
 #include "platform/ui/Widgets.h"
 #include "player/ThirdPersonCharacter.h"
 
@@ -46,6 +50,52 @@ TEST(AgentCreation, SoldiersCarryTheKatanaAndOthersLoseTheirEyes) {
     EXPECT_EQ(soldier.root->transform().Find("VisionCube"), &soldier.cube->transform());
     EXPECT_FALSE(girl.ai->equippedKatna);
     EXPECT_EQ(girl.root->transform().Find("VisionCube"), nullptr);  // unarmed: never sees, never strikes
+}
+
+TEST(AgentCreation, DressedByName) {
+    ResetStatics(S::SCENE_NAME_STORY_MODE);
+    Engine engine;
+    struct Case {
+        const char* name;
+        const char* slots[4];  // uniform, underwear, hair, eyes
+        const char* lastScene;
+    };
+    const Case cases[] = {
+        {"Juna Pell 2", {"schoolwear_000_m_Color_Camouflage", "pantyPink", "transparent", "eyeYellow"}, ""},
+        {"Brina Holm", {"schoolwear_000_m_Color_Blue_Ribbon_Red", "pantyDarkRed", "transparent", "eyeRed"}, "SPAWN"},
+        {"VeyaDunmore", {"schoolwear_000_m_Color_White_Ribbon_Red", "pantyDarkRed", "hairWhite", "eyeRed"}, ""},
+        {"Someone Else", {"", "", "hairBlack", "eyeWhite"}, ""},
+        {"Schoolgirl_44_AI", {"schoolwear_000_m_Color_Black_Ribbon_Red", "pantyWhite", "transparent", "eyeRed"}, ""},
+    };
+    for (const Case& c : cases) {
+        NpcParts n = MakeNpc(engine, c.name);
+        auto* mesh =
+            n.root->transform().GetChild(0)->GetChild(0)->GetChild(0)->gameObject().GetComponent<MeshRenderer>();
+        for (size_t slot = 0; slot < 4; ++slot)
+            EXPECT_EQ(mesh->materials[slot].mainTexture, c.slots[slot]) << c.name << " slot " << slot;
+        EXPECT_EQ(n.ai->LAST_ACTIVE_SCENE, c.lastScene) << c.name;
+    }
+    EXPECT_FLOAT_EQ(engine.Find("Juna Pell 2")->GetComponent<Animator>()->speed, 0.8f);
+}
+
+TEST(AgentCreation, ASeatedNpcTakesTheNearestChairAtStart) {
+    ResetStatics(S::SCENE_NAME_STORY_MODE);
+    Engine engine;
+    engine.CreateGameObject("Dialogue Manager")->AddComponent<MyLuaFunctions>();
+    engine.CreateGameObject("SittingColliderLogic")->AddComponent<SittingColliderLogic>();
+    for (float x : {9.0f, 4.0f}) {
+        GameObject* chair = engine.CreateGameObject("chair");
+        chair->setTag("SchoolChair");
+        chair->transform().setPosition(Vector3(x, 0, 0));
+    }
+    NpcParts n = MakeNpc(engine, "Mira Solk");
+    n.ai->m_do_ClosetSitDownChair = true;
+    engine.Frame();
+    auto* motor = n.root->GetComponent<ThirdPersonCharacter>();
+    EXPECT_TRUE(motor->m_SitPose1);
+    EXPECT_TRUE(motor->aiVariables.aiMustNotWalkAutomatically);
+    EXPECT_NEAR(n.root->transform().position().x, 4.0f, 1e-4f);
+    EXPECT_NEAR(n.root->transform().position().z, 0.25f, 1e-4f);
 }
 
 TEST(AgentCreation, MissingRightHandStopsTheFittingAndSaysSo) {

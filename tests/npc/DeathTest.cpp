@@ -155,13 +155,14 @@ TEST_F(Death, HeadRules) {
         S::doBeheadingGuillotine = c.guillotine;
         S::CEN = c.cen;
         world.Frame();
+        auto* mesh =
+            n.root->transform().GetChild(0)->GetChild(0)->GetChild(0)->gameObject().GetComponent<MeshRenderer>();
+        const std::string eyes = mesh->materials[3].mainTexture;
         n.ai->makeThisDie();
         world.RunSeconds(0.5);
         GameObject* loose = world.Find("xxxxxxxxxx");
         EXPECT_EQ(loose != nullptr, c.head) << c.what;
-        auto* mesh =
-            n.root->transform().GetChild(0)->GetChild(0)->GetChild(0)->gameObject().GetComponent<MeshRenderer>();
-        EXPECT_EQ(mesh->materials[3].mainTexture, c.head ? "transparent" : "eyeBlue") << c.what;
+        EXPECT_EQ(mesh->materials[3].mainTexture, c.head ? "transparent" : eyes) << c.what;
         EXPECT_FALSE(S::doBeheadingGuillotine) << c.what;
         if (!loose) continue;
         EXPECT_EQ(loose->transform().Find("SuperParent") != nullptr, true) << c.what;
