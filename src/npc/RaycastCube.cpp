@@ -4,6 +4,7 @@
 #include "flow/AllStaticMemberVariable.h"
 #include "npc/AI.h"
 #include "npc/AICharacterControl.h"
+#include "npc/VisionDebugView.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/LogOnce.h"
@@ -24,12 +25,17 @@ VEX_COMPONENT(RaycastCube, Component) {
     t.field("player", &RaycastCube::player);
     t.field("distanceRaycast", &RaycastCube::distanceRaycast);
     t.method("doAlert", &RaycastCube::doAlert);
+    t.method("debugVolley", &RaycastCube::debugVolley);
 }
 
 namespace {
 constexpr float kChaseSpeed = 4.3f;
 constexpr int kWorkingFramesPerVolley = 4;
 }  // namespace
+
+void RaycastCube::Start() { engine().system<VisionDebugView>(); }
+
+std::string RaycastCube::debugVolley() const { return VisionDebugView::Describe(*this); }
 
 void RaycastCube::Update() {
     if (!AI::InMercenariesMap() || playedAlert) return;
@@ -59,6 +65,7 @@ void RaycastCube::castVolley() {
         Ray ray{from, from + direction * length, false};
         if (Physics::Raycast(engine(), from, direction, length, hit)) {
             ray.to = hit.point;
+            ray.hitSomething = true;
             ray.hitPlayer = hit.gameObject && hit.gameObject->CompareTag("Player");
         }
         lastVolley_.push_back(ray);

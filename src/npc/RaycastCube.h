@@ -6,6 +6,7 @@
 // treasure objective fails. Walls, cover and other bodies stop a ray.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -31,6 +32,7 @@ public:
     // The children of the cube that are eye points, in the order they look.
     static constexpr int kEyePoints[7] = {1, 2, 3, 4, 5, 7, 8};
 
+    void Start() override;
     void Update() override;
     void doAlert();
 
@@ -38,7 +40,10 @@ public:
     struct Ray {
         Vector3 from{0.0f}, to{0.0f};
         bool hitPlayer = false;
+        bool hitSomething = false;
     };
+    // The last volley as one line of text, for scripts and the debug view.
+    std::string debugVolley() const;
     const std::vector<Ray>& lastVolley() const { return lastVolley_; }
     long volleys() const { return volleys_; }
 

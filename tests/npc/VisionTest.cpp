@@ -9,6 +9,7 @@
 #include "npc/RaycastCube.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 
 using namespace vex;
 using namespace testing_npc;
@@ -88,6 +89,13 @@ TEST_F(Watch, CoverBetweenSoldierAndPlayerBlocksTheAlarm) {
     EXPECT_FALSE(eyes->playedAlert);
     ASSERT_FALSE(eyes->lastVolley().empty());
     EXPECT_NEAR(eyes->lastVolley()[0].to.z, wall->transform().position().z - 0.25f, 1e-3f);
+    EXPECT_EQ(eyes->debugVolley(),
+              "alarmed=0 volleys=" + std::to_string(eyes->volleys()) + " rays=7 player=0 blocked=7");
+    // The debug view keeps the blocked rays drawn between volleys.
+    int blockedLines = 0;
+    for (const DebugLine& line : engine.system<PhysicsWorld>().debugLines())
+        blockedLines += line.kind == DebugLine::Kind::RayHit && line.color.g > 0.5f && line.color.r > 0.9f ? 1 : 0;
+    EXPECT_GE(blockedLines, 7);
     // Take the cover away: the next volley sees her.
     engine.Destroy(wall);
     engine.RunFrames(9);
