@@ -13,8 +13,10 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Renderables.h"
+#include "platform/render/TextMesh.h"
 #include "platform/ui/Widgets.h"
 #include "player/ThirdPersonCharacter.h"
+#include "player/UIOptions.h"
 
 using namespace vex;
 using namespace testing_npc;
@@ -228,4 +230,43 @@ TEST(AgentRestraints, HiddenAtHomeAndShownOnRequest) {
     EXPECT_TRUE(left->activeSelf() && right->activeSelf());
     npc.ai->hideDuckTape();
     EXPECT_FALSE(left->activeSelf() || right->activeSelf());
+}
+
+TEST(AgentEffects, SplatterPushAndFloatingScoreGoToTheHips) {
+    ResetStatics(S::SCENE_NAME_MERCENARIES);
+    Engine engine;
+    NpcParts npc = MakeNpc(engine, "Schoolgirl_50_AI");
+    GameObject* options = engine.CreateGameObject("OptionsWithScript");
+    GameObject* splatter = engine.CreateGameObject("BloodSplatter");
+    splatter->SetActive(false);
+    options->AddComponent<UIOptions>()->mySplatter = splatter;
+    GameObject* score = engine.CreateGameObject("PrefabScore");
+    score->AddComponent<TextMesh>();
+    engine.Frame();
+    const Vector3 hips = npc.root->transform().Find("Hips")->position();
+
+    npc.ai->aiMakeSplatterHere(1.1f);
+    engine.RunSeconds(1.0);
+    EXPECT_EQ(engine.Find("BloodSplatter(Clone)"), nullptr);  // not yet
+    engine.RunSeconds(0.2);
+    GameObject* copy = engine.Find("BloodSplatter(Clone)");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NEAR(glm::distance(copy->transform().position(), hips), 0.0f, 1e-4f);
+
+    npc.ai->instantiatePrefabText(37.9f);
+    GameObject* floating = engine.Find("PrefabScore(Clone)");
+    ASSERT_NE(floating, nullptr);
+    EXPECT_EQ(floating->GetComponent<TextMesh>()->text, "37");
+    const Vector3 off = floating->transform().position() - hips;
+    EXPECT_LE(std::abs(off.x), 0.5f);
+    EXPECT_LE(std::abs(off.y), 0.5f);
+    EXPECT_FLOAT_EQ(off.z, 0.0f);
+
+    // The push works on the ragdoll's hips, along the source's forward.
+    GameObject* camera = engine.CreateGameObject("MainCamera");
+    npc.ai->makeThisDie();
+    engine.Frame();
+    npc.ai->addHereForce(camera, 3500.0f);
+    engine.RunFrames(3);
+    EXPECT_GT(npc.root->transform().Find("Hips")->gameObject().GetComponent<Rigidbody>()->velocity().z, 1.0f);
 }
