@@ -219,6 +219,8 @@ void AI::makeThisRigid() {
 }
 
 void AI::activateRigidBody() {
+    // Switching a collider off forgets its ignored pairs, so the parts ignore the player again here.
+    CapsuleCollider* playerCapsule = PlayerCapsule(engine());
     gameObject().ForEachDescendant([&](GameObject& part) {
         if (&part == &gameObject()) return;
         if (part.name() == "CubeArrestTriggerNeeded") {
@@ -236,10 +238,14 @@ void AI::activateRigidBody() {
         if (part.name() == "Head")
             if (auto* box = part.GetComponent<BoxCollider>()) box->setEnabled(true);
         if (auto* capsule = part.GetComponent<CapsuleCollider>()) capsule->setEnabled(true);
+        IgnorePlayer(part, playerCapsule);
     });
     // The trunk's own box carries the body; without it the ragdoll falls through the floor.
     if (GameObject* spine = spine1.get())
-        if (auto* box = spine->GetComponent<BoxCollider>()) box->setEnabled(true);
+        if (auto* box = spine->GetComponent<BoxCollider>()) {
+            box->setEnabled(true);
+            if (playerCapsule) Physics::IgnoreCollision(*box, *playerCapsule);
+        }
 }
 
 void AI::resetAllVelocity() {

@@ -5,7 +5,9 @@
 
 #include "NpcTestSupport.h"
 #include "dialogue/MyLuaFunctions.h"
+#include "dialogue/NpcAgentBridge.h"
 #include "flow/AllStaticMemberVariable.h"
+#include "npc/AICharacterControl.h"
 #include "npc/NpcTriggers.h"
 #include "npc/SittingColliderLogic.h"
 #include "platform/animation/Animator.h"
@@ -269,4 +271,20 @@ TEST(AgentEffects, SplatterPushAndFloatingScoreGoToTheHips) {
     npc.ai->addHereForce(camera, 3500.0f);
     engine.RunFrames(3);
     EXPECT_GT(npc.root->transform().Find("Hips")->gameObject().GetComponent<Rigidbody>()->velocity().z, 1.0f);
+}
+
+TEST(AgentBridge, TheConversationFunctionsReachTheAgent) {
+    ResetStatics(S::SCENE_NAME_STORY_MODE);
+    Engine engine;
+    NpcParts npc = MakeNpc(engine, "Tessa Quill");
+    GameObject* player = MakePlayer(engine, Vector3(0, 0, 4));
+    engine.Frame();
+    NpcAgent().setTarget(*npc.root, &player->transform());
+    EXPECT_EQ(npc.root->GetComponent<AICharacterControl>()->target.get(), player);
+    NpcAgent().showHandcuffs(*npc.root, true);  // none remembered outside the home: nothing to show
+    const int left = S::getRemainingNumberOfNPCs;
+    NpcAgent().makeThisDie(*npc.root);
+    NpcAgent().makeThisDie(*npc.root);
+    EXPECT_TRUE(npc.ai->iAmKnockedOut);
+    EXPECT_EQ(S::getRemainingNumberOfNPCs, left - 1);
 }
