@@ -65,7 +65,8 @@ runs() {
   "$1" --benchmark_list_tests=true 2>/dev/null | python3 -c '
 import re, sys
 names = [l.strip() for l in sys.stdin if re.search(r"/(ours|bare|figure)$", l.strip())]
-esc = lambda n: re.sub(r"([.^$*+?()\[\]{}|\\])", r"\\\1", n)
+# Brackets become "." (the benchmark library refuses an escaped bracket in its extended regex).
+esc = lambda n: re.sub(r"[\[\]]", ".", re.sub(r"([.^$*+?(){}|\\])", r"\\\1", n))
 groups = {}
 for n in names:
     row, _, side = n.rpartition("/")
@@ -161,6 +162,6 @@ for row in order:
     else:
         side = "ours" if ours else "bare"
         print(f"| {row} | {fmt(statistics.median((ours or bare)['rounds']), (ours or bare)['unit'])} | - | - | - | - "
-              f"| only /{side} found |")
+              f"| only /{side} found (a figure alone is named /figure) |")
 sys.exit(1 if failed else 0)
 EOF

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderables.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
@@ -59,10 +60,38 @@ int AddSoldiers(vex::Engine& engine, int count) {
     return CountCharacters(engine);
 }
 
+void AddEffects(vex::Engine& engine, int count, int particles) {
+    for (int i = 0; i < count; ++i) {
+        vex::GameObject* o = engine.CreateGameObject("Effect_" + std::to_string(i));
+        // Where fights happen: at the hips of every other soldier, else on a grid over the map.
+        vex::Vector3 at(-12 + (i % 5) * 6.0f, 1.0f, -12 + (i / 5) * 6.0f);
+        if (vex::GameObject* s = engine.Find("Schoolgirl_" + std::to_string(10 + 2 * i) + "_AI"))
+            at = s->transform().position() + vex::Vector3(0, 0.8f, 0);
+        o->transform().setPosition(at);
+        auto* ps = o->AddComponent<vex::ParticleSystem>();
+        ps->lifetime = vex::Vector2(0.8f, 1.2f);
+        ps->rateOverTime = static_cast<float>(particles);  // a second of life on average
+        ps->maxParticles = particles;
+        ps->speed = vex::Vector2(1.0f, 2.5f);
+        ps->spreadAngle = 35;
+        ps->gravity = 1;
+        ps->size = vex::Vector2(0.05f, 0.02f);  // droplets
+        ps->startColor = vex::Color{0.7f, 0.03f, 0.03f, 1};
+        ps->endColor = vex::Color{0.35f, 0.0f, 0.0f, 0};
+        ps->seed = i + 1;
+    }
+}
+
 int CountCharacters(vex::Engine& engine) {
     int n = static_cast<int>(engine.FindGameObjectsWithTag("Player").size() +
                              engine.FindGameObjectsWithTag("Respawn").size());
     if (engine.Find("CuCat")) ++n;
+    return n;
+}
+
+int CountParticles(vex::Engine& engine) {
+    int n = 0;
+    for (vex::ParticleSystem* ps : engine.FindObjectsOfType<vex::ParticleSystem>()) n += ps->particleCount();
     return n;
 }
 

@@ -14,8 +14,15 @@ namespace vexbench {
 // (player, cat and soldiers), or -1 when there is no "Player" to copy.
 int AddSoldiers(vex::Engine& engine, int count);
 
+// Adds `count` looping particle effects (blood-like fountains of droplets)
+// of about `particles` living particles each, at every other soldier's hips.
+void AddEffects(vex::Engine& engine, int count, int particles);
+
 // Characters now in the scene: active objects tagged "Player" or "Respawn", and the cat.
 int CountCharacters(vex::Engine& engine);
+
+// Living particles of every particle system.
+int CountParticles(vex::Engine& engine);
 
 // Cores this process may run on (what the software renderer uses).
 int UsableCores();

@@ -1,18 +1,23 @@
 // One frame of the game's window at 1280 x 720: the game's frame (fixed
 // steps, updates, routines, GUI) and the drawing (scene, shadows, widgets,
-// buffer swap), without vsync or a frame cap. Rows:
-//   window_home/ours, window_intro/ours      the game's home and start screen
-//   window_map53/ours                        the first Mercenaries map with 53 characters
-//                                            (player, cat and 51 soldiers) at the default quality
-//   window_map53_shadows_{off,hard,soft}/ours the same map at each shadow quality
+// buffer swap), without vsync or a frame cap, on the game's own scenes and on
+// the first Mercenaries map with 53 characters (player, cat and 51 soldiers
+// copied from her model, see BenchCrowd.h). Rows follow docs/benchmarks.md:
+// "[all cores]" rows use every core, the others are pinned to one core by
+// scripts/bench.sh; the row "on 2 cores" holds itself to two; the particle
+// row pairs the map with 20 effects of 200 particles (/ours) with the same
+// map without them (/bare).
 // Needs a display; under Xvfb this measures Mesa's software renderer, which
-// draws on every core it may use (pin it with taskset to measure fewer):
+// draws on every core it may use:
+//   scripts/bench.sh desktop
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/bin/bench_desktop
 //   xvfb-run -a -s "-screen 0 1280x720x24" taskset -c 0 build/bin/bench_desktop
 // `--screenshots DIR` also writes each row's picture to DIR/<row>.png.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -44,6 +49,10 @@ struct Row {
     std::string scene;
     int soldiers = 0;
     std::optional<vex::ShadowQuality> quality;  // unset: the setting's default
+    int effects = 0;                            // particle effects of 200 particles
+    int cores = 0;                              // hold the renderer to this many cores (0: as given)
+    double goal = 0;                            // the largest figure (ms) or ratio that holds (0: none)
+    std::string label;
 };
 
 void WindowFrame(benchmark::State& state, const Row& row) {
@@ -57,6 +66,32 @@ void WindowFrame(benchmark::State& state, const Row& row) {
     vex::Settings::Set("DESKTOP_VSYNC", "false");
     vex::Settings::Set("DESKTOP_FRAME_CAP", "false");
     vex::Log::SetEcho(false);
+
+    // Fewer cores: the process (and the renderer's threads, made when the window opens) on the
+    // first `cores` of those it may use, and the software renderer told as much.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    sched_getaffinity(0, sizeof allowed, &allowed);
+    if (row.cores > 0) {
+        cpu_set_t held;
+        CPU_ZERO(&held);
+        for (int c = 0, taken = 0; c < CPU_SETSIZE && taken < row.cores; ++c)
+            if (CPU_ISSET(c, &allowed)) {
+                CPU_SET(c, &held);
+                ++taken;
+            }
+        sched_setaffinity(0, sizeof held, &held);
+        setenv("LP_NUM_THREADS", std::to_string(row.cores).c_str(), 1);
+    }
+    struct Restore {
+        cpu_set_t set;
+        bool held;
+        ~Restore() {
+            if (!held) return;
+            sched_setaffinity(0, sizeof set, &set);
+            unsetenv("LP_NUM_THREADS");
+        }
+    } restore{allowed, row.cores > 0};
 
     vex::Engine engine;
     if (!engine.scenes().LoadScene(row.scene)) {
@@ -82,6 +117,7 @@ void WindowFrame(benchmark::State& state, const Row& row) {
                     return;
                 }
             }
+            if (i == 5 && row.effects > 0) vexbench::AddEffects(engine, row.effects, 200);
         }
         double game = 0, draw = 0;
         const double cpuStart = processCpuMs();
@@ -97,7 +133,12 @@ void WindowFrame(benchmark::State& state, const Row& row) {
         // programs on the machine stretches the frame time but not this.
         state.counters["cpu_all_threads_ms"] = (processCpuMs() - cpuStart) / n;
         state.counters["characters"] = vexbench::CountCharacters(engine);
+        if (row.effects > 0) state.counters["particles"] = vexbench::CountParticles(engine);
         state.counters["cores"] = static_cast<double>(vexbench::UsableCores());
+        if (row.goal > 0) state.counters["goal"] = row.goal;
+        const char* shadows = vex::ShadowQualityName(engine.system<vex::Display>().shadowQuality());
+        state.SetLabel(row.label + (row.label.empty() ? "" : "; ") + "shadows " + shadows + ", " +
+                       std::to_string(vexbench::UsableCores()) + " cores");
     }
     if (!gScreenshotDir.empty()) {
         std::filesystem::create_directories(gScreenshotDir);
@@ -138,13 +179,21 @@ int main(int argc, char** argv) {
         }
     }
     using Q = vex::ShadowQuality;
-    const std::string map = "SceneKirelsMercenaries";
-    Register({"window_home/ours", "SceneKirelsHome", 0, std::nullopt});
-    Register({"window_intro/ours", "KirelOrvoIntro", 0, std::nullopt});
-    Register({"window_map53/ours", map, 51, std::nullopt});
-    Register({"window_map53_shadows_off/ours", map, 51, Q::Off});
-    Register({"window_map53_shadows_hard/ours", map, 51, Q::Hard});
-    Register({"window_map53_shadows_soft/ours", map, 51, Q::Soft});
+    const std::string home = "SceneKirelsHome", intro = "KirelOrvoIntro", map = "SceneKirelsMercenaries";
+    const std::string full = "window frame, map with 53 characters";
+    Register({"window frame, home [all cores]/figure", home, 0, {}, 0, 0, 8});
+    Register({"window frame, home/figure", home, 0, {}});
+    Register({"window frame, start screen [all cores]/figure", intro, 0, {}});
+    Register({full + " [all cores]/figure", map, 51, {}, 0, 0, 14, "default quality"});
+    Register({full + "/figure", map, 51, {}, 0, 0, 0, "default quality"});
+    Register({full + " on 2 cores [all cores]/figure", map, 51, {}, 0, 2, 1000.0 / 30, "default quality, 30 fps"});
+    Register({full + ", shadows off [all cores]/figure", map, 51, Q::Off});
+    Register({full + ", shadows hard [all cores]/figure", map, 51, Q::Hard});
+    Register({full + ", shadows soft [all cores]/figure", map, 51, Q::Soft});
+    Register({full + ", shadows soft/figure", map, 51, Q::Soft});
+    Register({full + ", 20 effects of 200 particles/ours", map, 51, {}, 20, 0, 1.1});
+    Register(
+        {full + ", 20 effects of 200 particles/bare", map, 51, {}, 0, 0, 0, "bare: the same map without the effects"});
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

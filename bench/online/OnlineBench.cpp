@@ -64,13 +64,16 @@ void BM_PollWhileHostileReplyStreams(benchmark::State& state) {
             if (!post->error().empty() && post->text().empty()) ++failed;
             post = client.PostForm(server.url(), {{"func", "getLEVEL"}});
         }
+        state.PauseTiming();  // the rest of a frame, while the reply streams in
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        state.ResumeTiming();
     }
     std::sort(polls.begin(), polls.end());
     state.counters["median_us"] = polls.empty() ? 0 : polls[polls.size() / 2];
     state.counters["max_us"] = polls.empty() ? 0 : polls.back();
     state.counters["failed_replies"] = failed;
 }
-BENCHMARK(BM_PollWhileHostileReplyStreams)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(BM_PollWhileHostileReplyStreams)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
 }  // namespace
 

@@ -74,7 +74,7 @@ BulletMap::BulletMap(const benchmap::Layout& layout) {
     int id = 0;
     for (auto [x, z] : layout.soldiers) {
         // The capsule sits above the body's origin (its feet), as in the game.
-        auto compound = std::make_unique<btCompoundShape>(true, 1);
+        auto compound = std::make_unique<btCompoundShape>(false, 1);
         compound->addChildShape(Pose(0, kCapsuleCenterY, 0), capsule);
         btVector3 inertia(0, 0, 0);
         compound->calculateLocalInertia(1.0f, inertia);

@@ -1,11 +1,8 @@
 // The text and cipher work of a save and a load, ours against the bare
 // libraries on the same document: nlohmann/json's ordered_json dump and
 // parse, OpenSSL's MD5, AES-256-ECB and Base64. Each pair is named
-// "<row>/ours" and "<row>/bare".
-//
-// save.text_cipher: tamper code, JSON text, encryption and Base64 of a save.
-// load.text_cipher: Base64, decryption and reading of the JSON text.
-// The other rows are the parts of these two.
+// "<row>/ours" and "<row>/bare" (docs/benchmarks.md); the two whole rows
+// carry their goal.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
@@ -106,7 +103,15 @@ void BareMd5(const std::string& text, unsigned char (&digest)[EVP_MAX_MD_SIZE]) 
     EVP_Digest(text.data(), text.size(), digest, &len, EVP_md5(), nullptr);
 }
 
-/* save.text_cipher */
+// The ratio ours / bare that the two whole rows must hold.
+constexpr double kTextAndCipherGoal = 1.3;
+
+void Describe(benchmark::State& state, const char* note, double goal = 0) {
+    state.SetLabel(note);
+    if (goal > 0) state.counters["goal"] = goal;
+}
+
+/* save, text and cipher part */
 
 void SaveTextCipherOurs(benchmark::State& state) {
     vex::JSON doc = PlayedDocument();
@@ -116,8 +121,11 @@ void SaveTextCipherOurs(benchmark::State& state) {
         vex::SaveCipher::Encrypt(doc.ToJson(), stored);
         benchmark::DoNotOptimize(stored);
     }
+    Describe(state,
+             "tamper code, JSON text, AES, Base64 of a played document; bare: ordered_json dump, MD5, AES, Base64",
+             kTextAndCipherGoal);
 }
-BENCHMARK(SaveTextCipherOurs)->Name("save.text_cipher/ours");
+BENCHMARK(SaveTextCipherOurs)->Name("save, text and cipher part/ours")->Unit(benchmark::kMicrosecond);
 
 void SaveTextCipherBare(benchmark::State& state) {
     const ojson tree = ojson::parse(PlainText());
@@ -130,9 +138,9 @@ void SaveTextCipherBare(benchmark::State& state) {
         benchmark::DoNotOptimize(stored);
     }
 }
-BENCHMARK(SaveTextCipherBare)->Name("save.text_cipher/bare");
+BENCHMARK(SaveTextCipherBare)->Name("save, text and cipher part/bare")->Unit(benchmark::kMicrosecond);
 
-/* load.text_cipher */
+/* load, text and cipher part */
 
 void LoadTextCipherOurs(benchmark::State& state) {
     for (auto _ : state) {
@@ -142,8 +150,10 @@ void LoadTextCipherOurs(benchmark::State& state) {
         vex::JSON::FromJson(plain, doc);
         benchmark::DoNotOptimize(doc);
     }
+    Describe(state, "Base64, AES, JSON text into the document; bare: Base64, AES, ordered_json parse",
+             kTextAndCipherGoal);
 }
-BENCHMARK(LoadTextCipherOurs)->Name("load.text_cipher/ours");
+BENCHMARK(LoadTextCipherOurs)->Name("load, text and cipher part/ours")->Unit(benchmark::kMicrosecond);
 
 void LoadTextCipherBare(benchmark::State& state) {
     for (auto _ : state) {
@@ -151,27 +161,29 @@ void LoadTextCipherBare(benchmark::State& state) {
         benchmark::DoNotOptimize(tree);
     }
 }
-BENCHMARK(LoadTextCipherBare)->Name("load.text_cipher/bare");
+BENCHMARK(LoadTextCipherBare)->Name("load, text and cipher part/bare")->Unit(benchmark::kMicrosecond);
 
 /* The parts */
 
 void SaveJsonOurs(benchmark::State& state) {
     const vex::JSON& doc = PlayedDocument();
     for (auto _ : state) benchmark::DoNotOptimize(doc.ToJson());
+    Describe(state, "straight to text in key order; bare: dump of a built ordered_json");
 }
-BENCHMARK(SaveJsonOurs)->Name("save.json/ours");
+BENCHMARK(SaveJsonOurs)->Name("save part: JSON text/ours")->Unit(benchmark::kMicrosecond);
 
 void SaveJsonBare(benchmark::State& state) {
     const ojson tree = ojson::parse(PlainText());
     for (auto _ : state) benchmark::DoNotOptimize(tree.dump());
 }
-BENCHMARK(SaveJsonBare)->Name("save.json/bare");
+BENCHMARK(SaveJsonBare)->Name("save part: JSON text/bare")->Unit(benchmark::kMicrosecond);
 
 void SaveDigestOurs(benchmark::State& state) {
     const std::string text = vex::AntiCheatText(PlayedDocument());
     for (auto _ : state) benchmark::DoNotOptimize(vex::GetMD5Hash(text));
+    Describe(state, "MD5 and its hex by a table; bare: MD5 alone");
 }
-BENCHMARK(SaveDigestOurs)->Name("save.digest/ours");
+BENCHMARK(SaveDigestOurs)->Name("save part: digest and its hex/ours")->Unit(benchmark::kMicrosecond);
 
 void SaveDigestBare(benchmark::State& state) {
     const std::string text = vex::AntiCheatText(PlayedDocument());
@@ -181,7 +193,7 @@ void SaveDigestBare(benchmark::State& state) {
         benchmark::DoNotOptimize(digest);
     }
 }
-BENCHMARK(SaveDigestBare)->Name("save.digest/bare");
+BENCHMARK(SaveDigestBare)->Name("save part: digest and its hex/bare")->Unit(benchmark::kMicrosecond);
 
 void SaveCipherOurs(benchmark::State& state) {
     for (auto _ : state) {
@@ -189,13 +201,14 @@ void SaveCipherOurs(benchmark::State& state) {
         vex::SaveCipher::Encrypt(PlainText(), stored);
         benchmark::DoNotOptimize(stored);
     }
+    Describe(state, "OpenSSL AES-256-ECB and Base64 behind the codecs");
 }
-BENCHMARK(SaveCipherOurs)->Name("save.cipher/ours");
+BENCHMARK(SaveCipherOurs)->Name("save part: AES and Base64/ours")->Unit(benchmark::kMicrosecond);
 
 void SaveCipherBare(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(BareBase64Encode(BareAes(true, PlainText())));
 }
-BENCHMARK(SaveCipherBare)->Name("save.cipher/bare");
+BENCHMARK(SaveCipherBare)->Name("save part: AES and Base64/bare")->Unit(benchmark::kMicrosecond);
 
 void LoadCipherOurs(benchmark::State& state) {
     for (auto _ : state) {
@@ -203,13 +216,14 @@ void LoadCipherOurs(benchmark::State& state) {
         vex::SaveCipher::Decrypt(StoredText(), plain);
         benchmark::DoNotOptimize(plain);
     }
+    Describe(state, "strict Base64 and AES behind the codecs");
 }
-BENCHMARK(LoadCipherOurs)->Name("load.cipher/ours");
+BENCHMARK(LoadCipherOurs)->Name("load part: Base64 and AES/ours")->Unit(benchmark::kMicrosecond);
 
 void LoadCipherBare(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(BareAes(false, BareBase64Decode(StoredText())));
 }
-BENCHMARK(LoadCipherBare)->Name("load.cipher/bare");
+BENCHMARK(LoadCipherBare)->Name("load part: Base64 and AES/bare")->Unit(benchmark::kMicrosecond);
 
 void LoadBase64Ours(benchmark::State& state) {
     for (auto _ : state) {
@@ -217,13 +231,14 @@ void LoadBase64Ours(benchmark::State& state) {
         vex::SaveCipher::Base64Decode(StoredText(), bytes);
         benchmark::DoNotOptimize(bytes);
     }
+    Describe(state, "strict checks, then OpenSSL; bare: OpenSSL alone");
 }
-BENCHMARK(LoadBase64Ours)->Name("load.base64/ours");
+BENCHMARK(LoadBase64Ours)->Name("load part: Base64/ours")->Unit(benchmark::kMicrosecond);
 
 void LoadBase64Bare(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(BareBase64Decode(StoredText()));
 }
-BENCHMARK(LoadBase64Bare)->Name("load.base64/bare");
+BENCHMARK(LoadBase64Bare)->Name("load part: Base64/bare")->Unit(benchmark::kMicrosecond);
 
 void LoadJsonOurs(benchmark::State& state) {
     for (auto _ : state) {
@@ -231,12 +246,13 @@ void LoadJsonOurs(benchmark::State& state) {
         vex::JSON::FromJson(PlainText(), doc);
         benchmark::DoNotOptimize(doc);
     }
+    Describe(state, "values straight into the document fields; bare: ordered_json parse");
 }
-BENCHMARK(LoadJsonOurs)->Name("load.json/ours");
+BENCHMARK(LoadJsonOurs)->Name("load part: JSON text/ours")->Unit(benchmark::kMicrosecond);
 
 void LoadJsonBare(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(ojson::parse(PlainText()));
 }
-BENCHMARK(LoadJsonBare)->Name("load.json/bare");
+BENCHMARK(LoadJsonBare)->Name("load part: JSON text/bare")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

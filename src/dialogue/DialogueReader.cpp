@@ -13,6 +13,8 @@
 #include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
 #include "player/ThirdPersonCharacter.h"
+#include "player/UIOptions.h"
+#include "player/WeaponCarryManager.h"
 #include "presentation/AnimationsDynamic.h"
 #include "presentation/AudioManagerArchive.h"
 #include "presentation/DoorMarkers.h"
@@ -89,8 +91,16 @@ bool DialogueReader::bobbyPinAvailable() {
 void DialogueReader::Update() {
     if (!saveGameScript) saveGameScript = FindComponent<SaveGame>(engine(), "SaveGame");
     if (!gameObjectLockCrosshair) gameObjectLockCrosshair = engine().Find("LockCrosshairParent");
-    const bool doubleTap = detectDoubleTap();
+    if (!uiOptions) uiOptions = FindComponent<UIOptions>(engine(), "OptionsWithScript");
+    bool doubleTap = detectDoubleTap();
     guiColorGlobal = Color{1, 1, 1, 1};
+    if (UIOptions* options = uiOptions.get())
+        if (Text* kill = options->textButtonKill.get()) kill->text.clear();
+    // While the crossbow's first-person view is up a double tap belongs to it.
+    if (doubleTap && saveGameScript && !saveGameScript->isCrossbowMustDisabled()) {
+        Log::Line("DOUBLE TAB MANUALLY OVERWRITTEN");
+        doubleTap = false;
+    }
     if (!imageObjectInformationCrosshair) return;
 
     doUIText(guiColorGlobal, false, "", "");
@@ -101,10 +111,28 @@ void DialogueReader::Update() {
     // does not change when one of them removes a collider.
     GameObject* near = look(kTalkDistance);
 
-    // Chairs
+    // Weapons, portable items and chairs
+    if (hit->CompareTag("WeaponRifle")) {
+        doUIText(demoGUIColorYellow, true, "Take Rifle (Double Tap)", "");
+        if (doubleTap)
+            if (auto* carry = FindComponent<WeaponCarryManager>(e, "WeaponCarryManager")) carry->grapWeapon(hit);
+    }
+    if (!S::playerIsCurrentlyHoldingSomething && hit->CompareTag("PortableItem")) {
+        doUIText(demoGUIColorYellow, true, "Carry", "");
+        if (doubleTap) {
+            playSound(e, &AudioManagerArchive::playPickUpObjectSound);
+            if (auto* motor = playerMotor(e)) motor->pickUpHead(hit);
+        }
+    }
     if (!S::currentlyDragging && hit->CompareTag("SchoolChair")) {
         doUIText(demoGUIColorYellow, true, "Use chair", "");
-        if (doubleTap) NpcAgent().seatPlayerOnChair(*hit, dynamicVariableForSittingChair);
+        if (doubleTap) {
+            if (UIOptions* options = uiOptions.get()) {
+                options->uiButtonDynamicOptions("UNARMED");
+                options->stopCrawl();
+            }
+            NpcAgent().seatPlayerOnChair(*hit, dynamicVariableForSittingChair);
+        }
     }
     // Doors with a legacy animation; the one named for the locker code opens
     // only once the player learned the code in a conversation.
@@ -119,6 +147,12 @@ void DialogueReader::Update() {
             else if (auto* anim = hit->GetComponent<AnimationsDynamic>())
                 anim->toggleDoor(&hit->transform());
         }
+    }
+    if ((hit->CompareTag("Weapon") || hit->CompareTag("WeaponCrossbow")) &&
+        !(S::boolKirelHasKatanaEquipped && S::boolKirelHasCrossbowEquipped)) {
+        doUIText(demoGUIColorGray, true, "Grap Weapon (Double Tap)", "");
+        if (doubleTap)
+            if (auto* carry = FindComponent<WeaponCarryManager>(e, "WeaponCarryManager")) carry->grapWeapon(hit);
     }
     // Sliding doors: the door is the parent's
     if (hit->GetComponent<DoorSlidingActualDoor>()) {

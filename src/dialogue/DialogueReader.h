@@ -2,8 +2,9 @@
 // direction from `rayCastHit` finds what the player looks at, the crosshair
 // shows a tinted prompt for it ("Use chair", "Handle Door", "Start
 // Dialogue" ...), and a double tap on the right half of the screen acts on
-// it: sit, open, unlock or pick a door or locker, open the treasure box,
-// start a conversation with an NPC or the cat, or investigate an item.
+// it: take a weapon, carry a head, sit, open, unlock or pick a door or
+// locker, open the treasure box, start a conversation with an NPC or the
+// cat, or investigate an item.
 #pragma once
 
 #include <string>
@@ -16,6 +17,7 @@ namespace vex {
 
 class DialogueSystemConversationStartEndHandler;
 class SaveGame;
+class UIOptions;
 
 class DialogueReader : public Component {
 public:
@@ -27,6 +29,7 @@ public:
     Ref<DialogueSystemConversationStartEndHandler> dialogueSystemConversationStartEndHandler;
     Ref<GameObject> rayCastHit;
     Ref<SaveGame> saveGameScript;
+    Ref<UIOptions> uiOptions;
     Ref<Image> imageObjectInformationCrosshair;
     Ref<Text> textInformationCrosshair;
     Ref<Text> textInformationCrosshairExtra;

@@ -1,18 +1,33 @@
 #include "dialogue/NpcAgentBridge.h"
 
+#include "npc/AICharacterControl.h"
+#include "npc/SittingColliderLogic.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Engine.h"
 
 namespace vex {
 
 namespace {
 
-class MissingNpcAgent : public NpcAgentBridge {
+// What the scene offers today: the walking target and the chair seating are
+// there; the agent's own parts (restraint models, bark trigger, death) are not
+// yet, and their first use logs "no NPC agent" once.
+class SceneNpcAgent : public NpcAgentBridge {
 public:
-    void setTarget(GameObject&, Transform*) override { missing(); }
+    void setTarget(GameObject& npc, Transform* target) override {
+        if (auto* control = npc.GetComponent<AICharacterControl>())
+            control->SetTarget(target ? &target->gameObject() : nullptr);
+    }
+    void seatOnChair(GameObject& npc, GameObject& chair, float dynamicVariableForSittingChair) override {
+        if (auto* seating = FindComponent<SittingColliderLogic>(npc.engine(), "SittingColliderLogic"))
+            seating->activateSittingLogicForNPC(&npc, &chair, dynamicVariableForSittingChair);
+    }
+    void seatPlayerOnChair(GameObject& chair, float dynamicVariableForSittingChair) override {
+        if (auto* seating = FindComponent<SittingColliderLogic>(chair.engine(), "SittingColliderLogic"))
+            seating->activateSittingLogic(&chair, dynamicVariableForSittingChair);
+    }
     void showHandcuffs(GameObject&, bool) override { missing(); }
     void showDuckTape(GameObject&, bool) override { missing(); }
-    void seatOnChair(GameObject&, GameObject&, float) override { missing(); }
-    void seatPlayerOnChair(GameObject&, float) override { missing(); }
     void removeBarkTrigger(GameObject&) override { missing(); }
     void makeThisDie(GameObject&) override { missing(); }
 
@@ -25,8 +40,8 @@ private:
     bool logged_ = false;
 };
 
-MissingNpcAgent& standIn() {
-    static MissingNpcAgent s;
+SceneNpcAgent& standIn() {
+    static SceneNpcAgent s;
     return s;
 }
 

@@ -2,9 +2,10 @@
 // functions set the NPC flags of the motor and the navigation agent
 // themselves; what belongs to the agent (`AI`), its walking target
 // (`AICharacterControl`), the chair seating (`SittingColliderLogic`) and the
-// bark trigger (`TriggerBarking`) goes through this interface. The NPC
-// folder installs its implementation; until then a stand-in logs
-// "no NPC agent" once and does nothing.
+// bark trigger (`TriggerBarking`) goes through this interface. The built-in
+// one uses what the scene has (`AICharacterControl`, "SittingColliderLogic")
+// and logs "no NPC agent" once for the rest; the NPC folder can install a
+// complete one.
 #pragma once
 
 namespace vex {

@@ -5,7 +5,6 @@
 #include "platform/content/TypeRegistry.h"
 #include "platform/conversation/ConversationEngine.h"
 #include "platform/core/Log.h"
-#include "platform/core/LogOnce.h"
 #include "platform/scene/Engine.h"
 #include "platform/web/Web.h"
 #include "player/ThirdPersonCharacter.h"

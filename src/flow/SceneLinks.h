@@ -31,8 +31,7 @@ bool Place(GameObject* object, float x, float y, float z);
 // Opens an address in the system browser; logs why when it cannot.
 void OpenUrl(const std::string& url);
 
-// Sets a field of a quest of the conversation engine. No conversation engine
-// is built in yet: the request is logged (once per quest and field) and dropped.
+// Sets a field of a quest of the conversation engine.
 void SetQuestField(Engine& engine, const std::string& quest, const std::string& field, const std::string& value);
 
 }  // namespace flow

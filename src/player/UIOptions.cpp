@@ -7,6 +7,7 @@
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/navigation/NavMeshAgent.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
 #include "player/CrossbowFire.h"
@@ -72,6 +73,11 @@ T* OnObject(Engine& engine, const char* name) {
 }
 
 Text* TextOf(Engine& engine, const char* name) { return FindComponent<Text>(engine, name); }
+
+void SetEmission(GameObject* effect, bool on) {
+    if (!effect) return;
+    if (auto* particles = effect->GetComponentInChildren<ParticleSystem>(true)) particles->setEmission(on);
+}
 }  // namespace
 
 void UIOptions::Start() { init(); }
@@ -84,6 +90,8 @@ void UIOptions::init() {
     textButtonKill = TextOf(e, "TextButtonKill");
     deadBody = OnObject<DeadBody>(e, "DraggingDeadBody");
     textDragKill = TextOf(e, "TextDragKill");
+    SetEmission(mySplatter.get(), false);
+    SetEmission(mySplatterNeck.get(), false);
 }
 
 void UIOptions::uiButtonDynamic(const std::string& option) {

@@ -4,6 +4,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
 #include "player/AnimationEventEnd.h"
@@ -159,6 +160,7 @@ Routine UIOptions::bathWaterAfter(Ref<GameObject> target, float seconds) {
     GameObject* water =
         engine().Instantiate(*effect, Vector3(p.x - 0.6f, p.y + 2.0f, p.z), math::Euler(q.x, q.y + 90.0f, q.z));
     water->SetActive(true);
+    if (auto* particles = water->GetComponentInChildren<ParticleSystem>(true)) particles->setEmission(true);
     latestSplatter = water;
     engine().Destroy(water, 60.0f);
 }

@@ -1,5 +1,7 @@
 #include "player/WeaponPickUp.h"
 
+#include <algorithm>
+
 #include "platform/content/TypeRegistry.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Engine.h"
@@ -7,9 +9,15 @@
 
 namespace vex {
 
+namespace {
+// A dropped weapon lies at her feet: it waits until she has had time to step away.
+constexpr double kDropArmDelay = 1.5;
+}  // namespace
+
 VEX_COMPONENT(WeaponPickUp, Component) { t.field("armDelay", &WeaponPickUp::armDelay); }
 
-void WeaponPickUp::Start() { armedAt_ = time().time + armDelay; }
+// A weapon placed in the scene reacts after `armDelay`; a dropped one keeps the later time SetArmed gave it.
+void WeaponPickUp::Start() { armedAt_ = std::max(armedAt_, time().time + armDelay); }
 
 void WeaponPickUp::OnTriggerEnter(Collider& other) {
     if (other.gameObject().name() != "Player" || time().time < armedAt_) return;
@@ -24,7 +32,7 @@ void WeaponPickUp::SetArmed(GameObject& weapon, bool armed) {
         auto* zone = child->gameObject().GetComponent<WeaponPickUp>();
         if (!zone) continue;
         zone->setEnabled(armed);
-        if (armed) zone->armedAt_ = Engine::Current() ? Engine::Current()->time().time + zone->armDelay : 0.0;
+        if (armed) zone->armedAt_ = Engine::Current() ? Engine::Current()->time().time + kDropArmDelay : 0.0;
         for (auto* c : child->gameObject().GetComponents<Collider>()) c->setEnabled(armed);
     }
 }

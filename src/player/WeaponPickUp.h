@@ -10,7 +10,7 @@ namespace vex {
 
 class WeaponPickUp : public Component {
 public:
-    float armDelay = 1.5f;  // seconds after it appears before it reacts
+    float armDelay = 0.0f;  // seconds after the scene starts before it reacts
 
     void Start() override;
     void OnTriggerEnter(Collider& other) override;

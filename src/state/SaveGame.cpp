@@ -25,7 +25,8 @@ VEX_SETTING(SAVE_WRITE_BEHIND, "true",
 namespace vex {
 
 SaveGame::SaveGame() = default;
-SaveGame::~SaveGame() = default;
+// A store that goes (scene change, shutdown) leaves its saves on disk.
+SaveGame::~SaveGame() { SaveFileStore::Flush(); }
 
 std::string SaveGame::saveFilePath() const { return Files::DataDir() + "/" + SAVE_GAME_FILE_NAME; }
 

@@ -3,6 +3,7 @@
 #include "flow/AllStaticMemberVariable.h"
 #include "flow/InitStuffForChallenge.h"
 #include "online/VideoAdsManager.h"
+#include "platform/conversation/QuestLogWindow.h"
 #include "platform/core/Log.h"
 #include "platform/core/LogOnce.h"
 #include "platform/input/TouchStick.h"
@@ -124,9 +125,11 @@ void SaveGame::activateQuestUIBUG() { StartCoroutine(activateQuestUIBUGRoutine()
 Routine SaveGame::activateQuestUIBUGRoutine() {
     co_await WaitSeconds(0.1);
     // Switching the quest log's tabs makes it rebuild its list.
-    // The quest-log window belongs to the conversation engine, which is not built in yet.
-    if (questUI.get())
-        LogOnce("SaveGame: the quest-log window (QuestLogWindow) is not available; its tabs stay as they are");
+    if (GameObject* q = questUI.get())
+        if (auto* log = q->GetComponent<QuestLogWindow>()) {
+            log->ClickShowCompletedQuests();
+            log->ClickShowActiveQuests();
+        }
 }
 
 void SaveGame::initUIButtons() {

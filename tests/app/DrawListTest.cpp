@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/render/Display.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
 
@@ -131,6 +132,28 @@ TEST_F(ViewFixture, TransparentItemsGoBackToFront) {
     // Order wins over grouping: the boxes after the sphere share one run, nothing else merges.
     ASSERT_EQ(order.runs.size(), 2u);
     EXPECT_EQ(order.runs[1].count, 4);
+}
+
+// Particle effects blend farthest first; an effect out of view is left out whole.
+TEST_F(ViewFixture, ParticleEffectsGoFarthestFirst) {
+    GameObject* near = engine.CreateGameObject("Near");
+    GameObject* far = engine.CreateGameObject("Far");
+    GameObject* behind = engine.CreateGameObject("Behind");
+    const std::pair<GameObject*, float> effects[] = {{near, 4}, {far, 30}, {behind, -10}};
+    for (const auto& [o, z] : effects) {
+        o->transform().setPosition(Vector3(0, 0, z));
+        auto* ps = o->AddComponent<ParticleSystem>();
+        ps->speed = Vector2(0, 0);
+        ps->Emit(3);
+    }
+    DrawList list;
+    GatherScene(engine, list);
+    ASSERT_EQ(list.particles.size(), 9u);
+    std::vector<int> order;
+    OrderParticles(list, frustum, view.position, order);
+    ASSERT_EQ(order.size(), 6u);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(list.particles[order[i]].position.z, 30, 1e-4);
+    for (int i = 3; i < 6; ++i) EXPECT_NEAR(list.particles[order[i]].position.z, 4, 1e-4);
 }
 
 TEST(ShadowCasters, OnlyOpaqueCastersInsideTheLightsVolume) {

@@ -16,6 +16,7 @@
 #include "platform/core/Settings.h"
 #include "platform/dialogue/Alerts.h"
 #include "platform/render/Display.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderables.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
@@ -195,6 +196,27 @@ TEST_F(FixtureScreenshot, SpritesAndWorldTextsShowWhileEnabled) {
     const RgbImage hidden = shoot("fixture-no-sprites.png");
     EXPECT_EQ(countNear(hidden, 0, 192, 255), 0);
     EXPECT_EQ(countNear(hidden, 255, 255, 0), 0);
+}
+
+// Particles are round camera-facing dots in their colour, drawn while they live.
+TEST_F(FixtureScreenshot, ParticlesShowWhileTheyLive) {
+    GameObject* effect = engine.CreateGameObject("Effect");
+    effect->transform().setPosition(Vector3(0, 2.3f, 0));
+    auto* ps = effect->AddComponent<ParticleSystem>();
+    ps->rateOverTime = 0;
+    ps->bursts = {ParticleBurst{0, 60}};
+    ps->looping = false;
+    ps->lifetime = Vector2(30, 30);
+    ps->speed = Vector2(0.2f, 0.6f);
+    ps->spreadAngle = 180;
+    ps->size = Vector2(0.25f, 0.25f);
+    ps->startColor = ps->endColor = Color{1, 0, 1, 1};
+    const RgbImage shown = shoot("fixture-particles.png");
+    EXPECT_EQ(ps->particleCount(), 60);
+    EXPECT_GT(countNear(shown, 255, 0, 255), 1000);
+    ps->Clear();
+    const RgbImage gone = shoot("fixture-no-particles.png");
+    EXPECT_EQ(countNear(gone, 255, 0, 255), 0);
 }
 
 TEST_F(FixtureScreenshot, AlertAndAdPlaceholderCoverTheScene) {

@@ -10,6 +10,8 @@
 #include "dialogue/NpcAgentBridge.h"
 #include "flow/AllStaticMemberVariable.h"
 #include "flow/InitStuffForLoadingScene.h"
+#include "npc/AICharacterControl.h"
+#include "npc/SittingColliderLogic.h"
 #include "platform/conversation/ConversationEngine.h"
 #include "platform/conversation/ConversationPanel.h"
 #include "platform/conversation/ConversationTrigger.h"
@@ -360,7 +362,7 @@ TEST_F(TalkScene, TalksASchoolgirlIntoFollowingThroughThePanel) {
     EXPECT_EQ(p->shownResponses(), 0);
     ASSERT_TRUE(p->continueButton()->gameObject().activeSelf());
 
-    p->continueButton()->Press();
+    p->subtitleBox()->Press();  // a tap on the box continues like the button
     engine.RunFrames(1);
     EXPECT_FALSE(c.isConversationActive());
     EXPECT_FALSE(p->canvas()->activeSelf());
@@ -600,4 +602,63 @@ TEST_F(TalkScene, TheCombinationLockDoorOpensOnceTheCodeIsKnown) {
         engine.DestroyImmediate(door);
         engine.RunSeconds(0.5);
     }
+}
+
+TEST(SceneNpcAgent, FollowingAndSittingUseTheWalkingTargetAndTheChairSeating) {
+    InstallNpcAgentBridge(nullptr);  // the built-in bridge
+    Engine engine;
+    engine.CreateGameObject("SittingColliderLogic")->AddComponent<SittingColliderLogic>();
+    GameObject* player = engine.CreateGameObject("Player");
+    player->setTag("Player");
+    auto* r = engine.CreateGameObject("Dialogue Manager")->AddComponent<MyLuaFunctions>();
+    struct Case {
+        bool handcuffed;
+        bool ThirdPersonCharacter::*pose;
+        bool AIVariables::*tied;
+    };
+    for (const Case k : {Case{false, &ThirdPersonCharacter::m_SitPose1, nullptr},
+                         Case{true, nullptr, &AIVariables::sitPoseTiedUpOnChair}}) {
+        GameObject* girl = engine.CreateGameObject("Girl");
+        girl->setTag("Respawn");
+        auto* m = girl->AddComponent<ThirdPersonCharacter>();
+        girl->AddComponent<NavMeshAgent>();
+        auto* control = girl->AddComponent<AICharacterControl>();
+        girl->AddComponent<ConversationTrigger>()->startOnEnable = false;
+        GameObject* chair = engine.CreateGameObject("chair");
+        chair->setTag("SchoolChair");
+        chair->transform().setPosition(Vector3(1, 0, 0));
+
+        if (k.handcuffed)
+            r->AIShouldGetHandcuffedByPlayer();
+        else
+            r->AIShouldFollowPlayer();
+        EXPECT_EQ(control->target.get(), player) << k.handcuffed;
+        r->AIShouldSitDown();
+        EXPECT_EQ(control->target.get(), nullptr) << k.handcuffed;
+        if (k.pose) {
+            EXPECT_TRUE(m->*k.pose);
+        }
+        if (k.tied) {
+            EXPECT_TRUE(m->aiVariables.*k.tied);
+        }
+        EXPECT_EQ(m->m_SitPose1, !k.handcuffed);  // a handcuffed girl is tied to the chair instead
+        EXPECT_FALSE(girl->GetComponent<NavMeshAgent>()->enabled());
+        EXPECT_EQ(chair->name(), "untaggedGirl");
+        engine.DestroyImmediate(girl);
+        engine.DestroyImmediate(chair);
+    }
+}
+
+TEST_F(TalkScene, ADoubleTapWhileTheCrossbowViewIsUpIsDropped) {
+    auto* save = engine.CreateGameObject("SaveGame")->AddComponent<SaveGame>();
+    GameObject* crossbow = engine.CreateGameObject("CrossbowOnCamera");
+    save->crossbowOnCamera = crossbow;
+    engine.RunSeconds(0.5);
+    doubleTap();
+    EXPECT_FALSE(engine.system<ConversationEngine>().isConversationActive());
+    EXPECT_TRUE(logged("DOUBLE TAB MANUALLY OVERWRITTEN"));
+    crossbow->SetActive(false);  // the view is down again
+    engine.RunSeconds(0.5);
+    doubleTap();
+    EXPECT_TRUE(engine.system<ConversationEngine>().isConversationActive());
 }

@@ -13,6 +13,7 @@
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Display.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/ui/Widgets.h"
 #include "player/DeadBody.h"
 #include "player/UIOptions.h"
@@ -334,6 +335,28 @@ TEST_F(Actions, JumpOnceIn0_8SecondsAndHealsCountDown) {
     options->uiButtonHeal();
     EXPECT_EQ(label->GetComponent<Text>()->text, "Heal (1)") << "no heal left: the label stays";
     EXPECT_EQ(S::getRemainingNumberOfHealth, 0);
+}
+
+TEST_F(Actions, BathWaterSprinklesAfterASecondAndIsGoneAfterAMinute) {
+    GameObject* water = make("WaterSplatterTemplate");
+    auto* template_ = water->AddComponent<ParticleSystem>();
+    template_->emitting = false;
+    options->myWaterSplatter = water;
+    options->init();
+    GameObject* tub = make("BathTub");
+    tub->transform().setPosition(Vector3(4, 0.3f, 2));
+    options->useBathTub(tub);
+    run(0.9f);
+    EXPECT_EQ(options->latestSplatter.get(), nullptr) << "not before a second";
+    run(0.2f);
+    GameObject* effect = options->latestSplatter.get();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_NE(effect, water) << "a copy of the template";
+    EXPECT_EQ(effect->transform().position(), Vector3(3.4f, 2.3f, 2));
+    EXPECT_TRUE(effect->GetComponent<ParticleSystem>()->emitting);
+    EXPECT_FALSE(template_->emitting) << "the template stays off";
+    run(60.0f);
+    EXPECT_EQ(options->latestSplatter.get(), nullptr) << "removed after 60 s";
 }
 
 TEST_F(Actions, CancelStandsUpFromAChairBeforeAnythingElse) {

@@ -102,6 +102,7 @@ TEST_F(ForbiddenFruitReward, ReadsTheSaveFileBeforeTheStoreHasStarted) {
         earlier.RunFrames(1);
         setBadges(store, 12);
         store->SaveCurrent();
+        SaveFileStore::Flush();
     }
     Engine engine;
     makeStore(engine);

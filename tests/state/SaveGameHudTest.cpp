@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "StateFixture.h"
+#include "platform/conversation/QuestLogWindow.h"
 #include "platform/input/TouchStick.h"
 #include "player/InputFlags.h"
 
@@ -238,6 +239,22 @@ TEST_F(SaveGameHudTest, TimeButtonsDebugLogAndShop) {
     EXPECT_TRUE(AllStaticMemberVariable::TRIGGER_AD);
     EXPECT_TRUE(AllStaticMemberVariable::SHOW_HAS_BEEN_OPENED);
     EXPECT_FALSE(on(s.showSaveGame));
+}
+
+// The quest-log fix-up flips the window's tabs so it rebuilds, ending on the active quests.
+TEST_F(SaveGameHudTest, QuestLogTabsAreSwitchedToRebuildTheList) {
+    SaveGame& s = hud();
+    GameObject* window = engine().CreateGameObject("QuestLog");
+    auto* log = window->AddComponent<QuestLogWindow>();
+    s.questUI = window;
+    engine().Frame();
+    log->ClickShowCompletedQuests();
+    ASSERT_TRUE(log->showingCompleted());
+    s.activateQuestUIBUG();
+    engine().RunSeconds(0.05);
+    EXPECT_TRUE(log->showingCompleted()) << "not before 0.1 s";
+    engine().RunSeconds(0.1);
+    EXPECT_FALSE(log->showingCompleted());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/dialogue/Alerts.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
 
@@ -252,6 +253,23 @@ int objTag(lua_State* L) {
     return 1;
 }
 
+int objParent(lua_State* L) {
+    VEX_SELF_OR_FAIL
+    Transform* p = o->transform().parent();
+    pushObject(L, p ? &p->gameObject() : nullptr);
+    return 1;
+}
+
+// Places the object (and stops its body, so a character does not carry its old speed along).
+int objSetPosition(lua_State* L) {
+    VEX_SELF_OR_FAIL
+    const Vector3 at(static_cast<float>(luaL_checknumber(L, 2)), static_cast<float>(luaL_checknumber(L, 3)),
+                     static_cast<float>(luaL_checknumber(L, 4)));
+    o->transform().setPosition(at);
+    if (auto* body = o->GetComponent<Rigidbody>()) body->setVelocity(Vector3(0.0f));
+    return 0;
+}
+
 int objToString(lua_State* L) {
     GameObject* o = selfObject(L);
     lua_pushfstring(L, "GameObject(%s)", o ? ObjectPath(*o).c_str() : "destroyed");
@@ -293,9 +311,12 @@ int gameWait(lua_State* L) {
 int screenshotWritten(lua_State* L, int /*status*/, lua_KContext /*ctx*/) {
     ScriptPacing* p = pacingOf(L);
     if (p && !p->screenshotError.empty()) {
-        const std::string error = p->screenshotError;
+        // The message goes onto the Lua stack first: no C++ object may live across the error's long jump.
+        luaL_where(L, 1);
+        lua_pushfstring(L, "game.screenshot: %s", p->screenshotError.c_str());
         p->screenshotError.clear();
-        return luaL_error(L, "game.screenshot: %s", error.c_str());
+        lua_concat(L, 2);
+        return lua_error(L);
     }
     lua_pushboolean(L, 1);
     return 1;
@@ -530,6 +551,8 @@ void OpenGameApi(lua_State* L, Engine& engine, ScriptPacing* pacing) {
                                           {"enabled", wrap<objEnabled>},
                                           {"child", wrap<objChild>},
                                           {"tag", wrap<objTag>},
+                                          {"parent", wrap<objParent>},
+                                          {"set_position", wrap<objSetPosition>},
                                           {nullptr, nullptr}};
     lua_newtable(L);
     luaL_setfuncs(L, objMethods, 0);

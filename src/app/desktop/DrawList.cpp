@@ -5,8 +5,10 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "app/desktop/BodyDrawing.h"
 #include "app/desktop/Primitives.h"
 #include "app/desktop/TextureColors.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
 
@@ -55,6 +57,26 @@ void gatherFrom(Transform& t, const Matrix4& parentWorld, DrawList& out) {
             if (look.role == TextureRole::Transparent || c.a <= 0.01f) continue;
             const Vector3 size(sr->size.x * (sr->flipX ? -1.0f : 1.0f), sr->size.y * (sr->flipY ? -1.0f : 1.0f), 1);
             out.sprites.push_back(SpriteItem{glm::scale(world, size), c, sr->sortingOrder});
+        } else if (auto* ps = dynamic_cast<ParticleSystem*>(component.get())) {
+            if (!ps->enabled() || ps->particles().empty()) continue;
+            DrawList::ParticleGroup group;
+            group.first = static_cast<int>(out.particles.size());
+            Vector3 low(INFINITY), high(-INFINITY);
+            float largest = 0;
+            for (const Particle& p : ps->particles()) {
+                const Color c = ps->colorOf(p);
+                const float s = ps->sizeOf(p);
+                if (c.a <= 0.004f || s <= 0) continue;
+                out.particles.push_back(ParticleItem{p.position, s, c});
+                low = glm::min(low, p.position);
+                high = glm::max(high, p.position);
+                largest = std::max(largest, s);
+            }
+            group.count = static_cast<int>(out.particles.size()) - group.first;
+            if (group.count == 0) continue;
+            group.centre = (low + high) * 0.5f;
+            group.radius = glm::length(high - low) * 0.5f + largest;
+            out.particleGroups.push_back(group);
         }
     }
     for (Transform* child : t.children()) gatherFrom(*child, world, out);
@@ -65,6 +87,8 @@ void gatherFrom(Transform& t, const Matrix4& parentWorld, DrawList& out) {
 void DrawList::clear() {
     items.clear();
     sprites.clear();
+    particles.clear();
+    particleGroups.clear();
     renderers = hidden = 0;
 }
 
@@ -114,7 +138,10 @@ void AddCharacter(DrawList& out, const MeshRenderer& r, const Matrix4& model) {
     const Color untextured = r.materials.empty() ? Color{} : mul(first.color, r.materials[0].color);
     const Color outfitFallback =
         has[static_cast<int>(TextureRole::Other)] ? colour[static_cast<int>(TextureRole::Other)] : untextured;
-    for (const CharacterPart& p : CharacterParts(cat)) {
+    // On its skeleton's bones when the mesh has a body, else the fixed figure.
+    static thread_local std::vector<CharacterPiece> pieces;
+    CollectCharacterPieces(r, model, cat, pieces);
+    for (const CharacterPiece& p : pieces) {
         Color c;
         switch (p.role) {
             case TextureRole::Skin:
@@ -137,7 +164,7 @@ void AddCharacter(DrawList& out, const MeshRenderer& r, const Matrix4& model) {
                 c = Color{0.16f, 0.14f, 0.14f, 1};
                 break;
         }
-        out.add(p.shape, model * p.local, c, r.castShadows);
+        out.add(p.shape, p.world, c, r.castShadows);
     }
 }
 
@@ -250,6 +277,24 @@ void OrderTransparent(const DrawList& list, const Frustum& view, const Vector3& 
     }
     sortAndCut(list, out, detail,
                [&](int a, int b) { return distance[a] != distance[b] ? distance[a] > distance[b] : a < b; });
+}
+
+void OrderParticles(const DrawList& list, const Frustum& view, const Vector3& eye, std::vector<int>& out) {
+    out.clear();
+    std::vector<int> groups;
+    std::vector<float> distance(list.particleGroups.size());
+    for (int g = 0; g < static_cast<int>(list.particleGroups.size()); ++g) {
+        const DrawList::ParticleGroup& group = list.particleGroups[g];
+        if (!view.sees(group.centre, group.radius)) continue;
+        distance[g] = distanceSquared(group.centre, eye);
+        groups.push_back(g);
+    }
+    std::sort(groups.begin(), groups.end(),
+              [&](int a, int b) { return distance[a] != distance[b] ? distance[a] > distance[b] : a < b; });
+    for (int g : groups) {
+        const DrawList::ParticleGroup& group = list.particleGroups[g];
+        for (int i = 0; i < group.count; ++i) out.push_back(group.first + i);
+    }
 }
 
 void OrderShadowCasters(const DrawList& list, const Frustum& light, const DetailScale& scale, DrawOrder& out) {

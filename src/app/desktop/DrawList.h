@@ -34,20 +34,36 @@ struct SpriteItem {
     int order = 0;
 };
 
+// One living particle of a ParticleSystem: a camera-facing round dot.
+struct ParticleItem {
+    Vector3 position{0};
+    float size = 0.1f;  // metres across
+    Color color{1, 1, 1, 1};
+};
+
 class DrawList {
 public:
     std::vector<DrawItem> items;
-    std::vector<SpriteItem> sprites;  // in drawing order (sorting order, then scene order)
-    int renderers = 0;                // mesh renderers that gave items
-    int hidden = 0;                   // disabled or fully transparent renderers
+    std::vector<SpriteItem> sprites;      // in drawing order (sorting order, then scene order)
+    std::vector<ParticleItem> particles;  // of every enabled particle system, in scene order
+    // Each system's particles as a range of `particles`, with a sphere around them.
+    struct ParticleGroup {
+        int first = 0, count = 0;
+        Vector3 centre{0};
+        float radius = 0;
+    };
+    std::vector<ParticleGroup> particleGroups;
+    int renderers = 0;  // mesh renderers that gave items
+    int hidden = 0;     // disabled or fully transparent renderers
 
     void clear();
     // Adds one primitive; fills its bounds and winding from the matrix.
     void add(MeshShape shape, const Matrix4& model, const Color& color, bool castShadows);
 };
 
-// Every enabled mesh renderer and sprite renderer on an active object:
-// characters as their assembled parts, transparent textures left out.
+// Every enabled mesh renderer, sprite renderer and particle system on an
+// active object: characters as their assembled parts, transparent textures
+// left out.
 void GatherScene(Engine& engine, DrawList& out);
 
 // The parts of a character renderer, coloured from its material slots.
@@ -106,6 +122,10 @@ void OrderOpaque(const DrawList& list, const Frustum& view, const Vector3& eye, 
 // what lies behind it; only neighbours of one mesh share a run.
 void OrderTransparent(const DrawList& list, const Frustum& view, const Vector3& eye, const DetailScale& scale,
                       DrawOrder& out);
+// Particles of the effects the frustum sees (indices into DrawList::particles),
+// the effects farthest first (each effect's dots are close together, so
+// ordering whole effects is enough and costs no per-particle sort).
+void OrderParticles(const DrawList& list, const Frustum& view, const Vector3& eye, std::vector<int>& out);
 // Shadow-casting opaque items inside the light's volume, grouped by mesh and
 // detail (the shadow map's texels decide the detail).
 void OrderShadowCasters(const DrawList& list, const Frustum& light, const DetailScale& scale, DrawOrder& out);

@@ -74,6 +74,15 @@ int InstanceStream::add(const Matrix4& model, const Color& color) {
     return index;
 }
 
+int InstanceStream::addFlat(const Matrix4& model, const Color& color) {
+    const int index = size();
+    const float* m = &model[0][0];
+    data_.insert(data_.end(), m, m + 16);
+    data_.insert(data_.end(), 9, 0.0f);
+    data_.insert(data_.end(), {color.r, color.g, color.b, color.a});
+    return index;
+}
+
 void InstanceStream::upload() {
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
     const size_t bytes = data_.size() * sizeof(float);

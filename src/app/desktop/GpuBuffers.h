@@ -32,6 +32,8 @@ public:
     void clear() { data_.clear(); }
     // Appends one instance; returns its index.
     int add(const Matrix4& model, const Color& color);
+    // The same for what is drawn unlit (no normal matrix worked out).
+    int addFlat(const Matrix4& model, const Color& color);
     int size() const { return static_cast<int>(data_.size() / kFloats); }
     void upload();
     GLuint buffer() const { return buffer_; }

@@ -18,19 +18,24 @@ void quad(MeshData& m, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
     m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
 }
 
-MeshData box() {
+// A unit box whose faces are `cells` x `cells` quads (lighting is worked out per vertex,
+// so large faces near point lights need inner vertices).
+MeshData box(int cells) {
     MeshData m;
     const Vector3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    const uint32_t row = static_cast<uint32_t>(cells + 1);
     for (const Vector3& n : normals) {
         const Vector3 u = std::abs(n.y) > 0.5f ? Vector3(1, 0, 0) : Vector3(0, 1, 0);
         const Vector3 v = glm::cross(n, u);
         const uint32_t base = static_cast<uint32_t>(m.vertexCount());
-        for (int i = 0; i < 4; ++i) {
-            const float su = (i == 0 || i == 3) ? -0.5f : 0.5f;
-            const float sv = (i < 2) ? -0.5f : 0.5f;
-            vertex(m, n * 0.5f + u * su + v * sv, n);
-        }
-        quad(m, base, base + 1, base + 2, base + 3);
+        for (int j = 0; j <= cells; ++j)
+            for (int i = 0; i <= cells; ++i)
+                vertex(m, n * 0.5f + u * (-0.5f + float(i) / cells) + v * (-0.5f + float(j) / cells), n);
+        for (uint32_t j = 0; j < row - 1; ++j)
+            for (uint32_t i = 0; i < row - 1; ++i) {
+                const uint32_t a = base + j * row + i;
+                quad(m, a, a + 1, a + row + 1, a + row);
+            }
     }
     return m;
 }
@@ -95,14 +100,18 @@ MeshData lathe(const Vector3& a, const Vector3& b, float r0, float r1, int slice
     return m;
 }
 
-MeshData plane() {
+// The 10 x 10 plane as `cells` x `cells` quads.
+MeshData plane(int cells) {
     MeshData m;
     const Vector3 n(0, 1, 0);
-    vertex(m, {-5, 0, -5}, n);
-    vertex(m, {5, 0, -5}, n);
-    vertex(m, {5, 0, 5}, n);
-    vertex(m, {-5, 0, 5}, n);
-    quad(m, 0, 3, 2, 1);
+    const uint32_t row = static_cast<uint32_t>(cells + 1);
+    for (int j = 0; j <= cells; ++j)
+        for (int i = 0; i <= cells; ++i) vertex(m, {-5 + 10.0f * i / cells, 0, -5 + 10.0f * j / cells}, n);
+    for (uint32_t j = 0; j < row - 1; ++j)
+        for (uint32_t i = 0; i < row - 1; ++i) {
+            const uint32_t a = j * row + i;
+            quad(m, a, a + row, a + row + 1, a + 1);
+        }
     return m;
 }
 
@@ -121,7 +130,7 @@ MeshData BuildPrimitive(MeshShape shape, int detail) {
     const int d = detail < 0 ? 0 : (detail >= kDetailLevels ? kDetailLevels - 1 : detail);
     switch (shape) {
         case MeshShape::Box:
-            return box();
+            return box(d == 0 ? 4 : 1);
         case MeshShape::Sphere:
             return capsule(0.5f, 0.0f, kSlices[d] + 2 * (d == 0), kStacks[d]);
         case MeshShape::Capsule:
@@ -130,11 +139,11 @@ MeshData BuildPrimitive(MeshShape shape, int detail) {
         case MeshShape::Cylinder:
             return lathe({0, -1, 0}, {0, 1, 0}, 0.5f, 0.5f, kSlices[d] + 2 * (d == 0));
         case MeshShape::Plane:
-            return plane();
+            return plane(d == 0 ? 8 : 1);
         case MeshShape::Cone:
             return lathe({0, 0, 1}, {0, 0, 0}, 0.5f, 0.0f, kSlices[d] + 2 * (d == 0));
     }
-    return box();
+    return box(1);
 }
 
 PrimitiveBounds BoundsOf(MeshShape shape) {

@@ -2,6 +2,7 @@
 #include "app/desktop/RenderPasses.h"
 
 #include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace vex {
 
@@ -34,8 +35,13 @@ bool GpuScene::resizeShadowMap(int size, std::string* error) {
     if (size == shadowSize) return true;
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Outside the map the border's depth 1 leaves everything lit.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float border[4] = {1, 1, 1, 1};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
@@ -103,7 +109,9 @@ void SetLighting(ShaderProgram& lit, GpuScene& gpu, const SceneView& view, const
     const Vector3 horizon = glm::mix(bg, Vector3(0.92f, 0.90f, 0.86f), 0.45f);
     lit.use();
     lit.set("uViewProj", view.viewProjection);
-    lit.set("uLightViewProj", light.lightViewProjection);
+    // Clip space of the light to shadow-map coordinates (0..1).
+    const Matrix4 toMap = glm::scale(glm::translate(Matrix4(1), Vector3(0.5f)), Vector3(0.5f));
+    lit.set("uShadowMatrix", toMap * light.lightViewProjection);
     lit.set("uToLight", -light.direction);
     lit.set("uLightColor", light.color);
     lit.set("uSky", glm::mix(Vector3(0.62f, 0.68f, 0.78f), bg, 0.3f));
@@ -117,10 +125,6 @@ void SetLighting(ShaderProgram& lit, GpuScene& gpu, const SceneView& view, const
     lit.set("uSoftRadius", softRadiusTexels / static_cast<float>(std::max(gpu.shadowSize, 1)));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, gpu.shadowTexture);
-    // Hard shadows take the nearest texel; soft ones compare the four around the sample (bilinear).
-    const GLint filter = light.shadows == LightShadows::Hard ? GL_NEAREST : GL_LINEAR;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     lit.set("uShadow", 0);
 }
 
@@ -166,6 +170,32 @@ void TransparentPass(GpuScene& gpu, ShaderProgram& lit, const DrawOrder& order, 
     drawRuns(gpu, order, base, Winding::Unchanged);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
+
+void ParticlePass(GpuScene& gpu, ShaderProgram& particles, const Matrix4& viewProjection, int base, int count) {
+    if (count <= 0) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    particles.use();
+    particles.set("uViewProj", viewProjection);
+    // One draw for every particle of every effect, farthest first.
+    gpu.quad.drawInstanced(gpu.instances.buffer(), base, count);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+int WriteParticles(InstanceStream& stream, const DrawList& list, const std::vector<int>& order,
+                   const Matrix4& eyeRotation) {
+    const int base = stream.size();
+    for (int index : order) {
+        const ParticleItem& p = list.particles[index];
+        Matrix4 m = eyeRotation * p.size;
+        m[3] = Vector4(p.position, 1);
+        stream.addFlat(m, p.color);
+    }
+    return base;
 }
 
 }  // namespace vex

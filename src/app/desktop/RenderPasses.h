@@ -52,4 +52,12 @@ void SpritePass(GpuScene& gpu, ShaderProgram& flat, const Matrix4& viewProjectio
 // Transparent primitives back to front, blended, without depth writes.
 void TransparentPass(GpuScene& gpu, ShaderProgram& lit, const DrawOrder& order, int base);
 
+// `count` particles (camera-facing quads written at `base`), blended, without depth writes.
+void ParticlePass(GpuScene& gpu, ShaderProgram& particles, const Matrix4& viewProjection, int base, int count);
+
+// Writes the particles of `order` as quads facing the eye (`eyeRotation` turns
+// the quad's X-Y plane to the view); returns the index of the first.
+int WriteParticles(InstanceStream& stream, const DrawList& list, const std::vector<int>& order,
+                   const Matrix4& eyeRotation);
+
 }  // namespace vex

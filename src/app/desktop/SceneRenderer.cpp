@@ -10,20 +10,17 @@ namespace vex {
 
 namespace {
 
-// Shadow map edge and filter radius (in texels) per shadow mode.
+// Shadow map edge and filter radius (in texels) per shadow mode. Both modes compare the
+// four texels around a sample (bilinear), so edges are smooth at a quarter of the texels
+// of a nearest-texel map of the same look; soft ones take four such taps about 8 cm apart.
 struct ShadowSetup {
     int mapSize;
     float softRadiusTexels;
 };
 ShadowSetup shadowSetup(LightShadows mode) {
-    switch (mode) {
-        case LightShadows::Soft:
-            return {2048, 0.12f / (2 * kShadowRadius) * 2048};  // about 12 cm of blur
-        case LightShadows::Hard:
-        case LightShadows::None:
-            break;
-    }
-    return {2048, 0};
+    constexpr int kMapSize = 1024;
+    if (mode == LightShadows::Soft) return {kMapSize, 0.08f / (2 * kShadowRadius) * kMapSize};
+    return {kMapSize, 0};
 }
 
 }  // namespace
@@ -36,7 +33,7 @@ ShaderProgram* SceneRenderer::lightingProgram(int shadowMode, int points) {
     ShaderProgram& p = lit_[shadowMode * 10 + points];
     if (!p.ok() && !p.failed())
         p.build("lighting (shadows " + std::to_string(shadowMode) + ", point lights " + std::to_string(points) + ")",
-                kLitVertex, LitFragment(shadowMode, points));
+                LitVertex(shadowMode, points), LitFragment(shadowMode, points));
     return p.ok() ? &p : nullptr;
 }
 
@@ -47,7 +44,8 @@ bool SceneRenderer::init(std::string* error) {
     }
     if (!depth_.build("shadow depth", kDepthVertex, kDepthFragment, error) ||
         !sky_.build("sky", kSkyVertex, kSkyFragment, error) ||
-        !flat_.build("sprites", kFlatVertex, kFlatFragment, error))
+        !flat_.build("sprites", kFlatVertex, kFlatFragment, error) ||
+        !particles_.build("particles", kParticleVertex, kParticleFragment, error))
         return false;
     ready_ = true;  // from here the destructor releases what create() made
     return gpu_.create(error);
@@ -82,6 +80,8 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     else
         shadowOrder_.clear();
     stats_.culled = stats_.items - static_cast<int>(opaqueOrder_.items.size() + transparentOrder_.items.size());
+    OrderParticles(list_, viewFrustum, view_.position, particleOrder_);
+    stats_.particles = static_cast<int>(particleOrder_.size());
 
     // [Upload] one instance stream for every pass.
     InstanceStream& stream = gpu_.instances;
@@ -90,10 +90,14 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     const int transparentBase = WriteInstances(stream, list_, transparentOrder_);
     const int shadowBase = WriteInstances(stream, list_, shadowOrder_);
     const int spriteBase = stream.size();
-    for (const SpriteItem& s : list_.sprites) stream.add(s.model, s.color);
+    for (const SpriteItem& s : list_.sprites) stream.addFlat(s.model, s.color);
+    // Particles face the eye: the quad's X-Y plane turned to the view's.
+    const Matrix4 eyeRotation = Matrix4(glm::transpose(glm::mat3(view_.view)));
+    const int particleBase = WriteParticles(stream, list_, particleOrder_, eyeRotation);
     stream.upload();
-    stats_.drawCalls = static_cast<int>(opaqueOrder_.runs.size() + transparentOrder_.runs.size() +
-                                        shadowOrder_.runs.size() + (list_.sprites.empty() ? 0 : 1) + 1);
+    stats_.drawCalls =
+        static_cast<int>(opaqueOrder_.runs.size() + transparentOrder_.runs.size() + shadowOrder_.runs.size() +
+                         (list_.sprites.empty() ? 0 : 1) + (particleOrder_.empty() ? 0 : 1) + 1);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -127,6 +131,7 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     // [Blended] sprites, then transparent primitives back to front.
     SpritePass(gpu_, flat_, view_.viewProjection, spriteBase, static_cast<int>(list_.sprites.size()));
     if (lit) TransparentPass(gpu_, *lit, transparentOrder_, transparentBase);
+    ParticlePass(gpu_, particles_, view_.viewProjection, particleBase, stats_.particles);
     glUseProgram(0);
 }
 

@@ -6,7 +6,8 @@
 // drawn together in one instanced call.
 //
 // A frame: gather (DrawList.h) -> camera and light (SceneView.h) -> the
-// passes (RenderPasses.h): shadow map, opaque, sky, sprites, transparent.
+// passes (RenderPasses.h): shadow map, opaque, sky, sprites, transparent,
+// particles.
 #pragma once
 
 #include <map>
@@ -41,6 +42,7 @@ public:
         int items = 0;    // primitives gathered (a character gives several)
         int culled = 0;   // primitives outside the view
         int drawCalls = 0;
+        int particles = 0;  // particles drawn
         LightShadows shadows = LightShadows::None;
         bool hasCamera = false;
         Vector3 cameraPosition{0.0f};
@@ -58,10 +60,11 @@ private:
     ShaderProgram* lightingProgram(int shadowMode, int points);
 
     std::map<int, ShaderProgram> lit_;
-    ShaderProgram depth_, sky_, flat_;
+    ShaderProgram depth_, sky_, flat_, particles_;
     GpuScene gpu_;
     DrawList list_;
     DrawOrder shadowOrder_, opaqueOrder_, transparentOrder_;
+    std::vector<int> particleOrder_;
     SceneView view_;
     Stats stats_;
     bool ready_ = false;

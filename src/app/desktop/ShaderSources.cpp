@@ -3,104 +3,110 @@
 
 namespace vex {
 
-const char* const kLitVertex = R"(#version 330 core
+namespace {
+
+// Lighting is worked out per vertex (primitives are small, their faces flat, so per pixel
+// it would look the same at several times the cost on the software renderer); per pixel
+// there are only the shadow lookups and the fog mix.
+const char* const kLitVertexBody = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;
 layout(location = 6) in mat3 aNormalMat;
 layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
-out vec3 vNormal;
-out vec3 vWorld;
-out vec4 vLight;
-flat out vec4 vColor;
-void main() {
-    vec4 w = aModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = aNormalMat * aNormal;
-    vLight = uLightViewProj * w;
-    vColor = aColor;
-    gl_Position = uViewProj * w;
-}
-)";
-
-namespace {
-
-const char* const kLitFragmentBody = R"(
-in vec3 vNormal;
-in vec3 vWorld;
-in vec4 vLight;
-flat in vec4 vColor;
+uniform mat4 uShadowMatrix;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uSky;
 uniform vec3 uGround;
 uniform vec3 uCamPos;
-uniform vec3 uFog;
 uniform float uFogStart;
 uniform float uFogEnd;
-uniform float uSoftRadius;
-uniform sampler2DShadow uShadow;
+out vec3 vBase;    // light that shadows keep
+out vec3 vDirect;  // light that shadows take away
+out float vFog;
+flat out vec4 vColor;
+#if SHADOW_MODE > 0
+out vec3 vShadow;  // shadow-map position and the depth to compare with
+#endif
 #if POINT_COUNT > 0
 uniform vec3 uPointPos[POINT_COUNT];
 uniform vec3 uPointColor[POINT_COUNT];
 #endif
-out vec4 fragColor;
-#if SHADOW_MODE == 2
-// Each tap is itself a bilinear 2 x 2 comparison (linear filtering of the depth texture).
-const vec2 kDisc[8] = vec2[](vec2(-0.326, -0.406), vec2(-0.840, -0.074), vec2(-0.696, 0.457), vec2(-0.203, 0.621),
-    vec2(0.962, -0.195), vec2(0.473, -0.480), vec2(0.519, 0.767), vec2(0.185, -0.893));
-#endif
-float lit(vec3 n) {
-#if SHADOW_MODE == 0
-    return 1.0;
-#else
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
-    float slope = 1.0 - clamp(dot(n, uToLight), 0.0, 1.0);
-    float ref = p.z - (0.0008 + 0.002 * slope);
-#if SHADOW_MODE == 1
-    return texture(uShadow, vec3(p.xy, ref));
-#else
-    float sum = 0.0;
-    for (int i = 0; i < 8; ++i) sum += texture(uShadow, vec3(p.xy + kDisc[i] * uSoftRadius, ref));
-    return sum / 8.0;
-#endif
-#endif
-}
 void main() {
-    vec3 n = normalize(vNormal);
-    vec3 toEye = normalize(uCamPos - vWorld);
+    vec4 w = aModel * vec4(aPos, 1.0);
+    vec3 n = normalize(aNormalMat * aNormal);
+    vec3 toEye = normalize(uCamPos - w.xyz);
     if (dot(n, toEye) < 0.0) n = -n;
     float facing = dot(n, uToLight);
-    float shade = lit(n);
-    float diff = max(facing, 0.0) * shade;
     vec3 hemi = mix(uGround, uSky, n.y * 0.5 + 0.5);
     vec3 h = normalize(uToLight + toEye);
-    float specular = pow(max(dot(n, h), 0.0), 32.0) * 0.12 * shade;
-    vec3 points = vec3(0.0);
+    float specular = pow(max(dot(n, h), 0.0), 32.0) * 0.12;
+    float rim = 1.0 - max(dot(n, toEye), 0.0);
+    vBase = aColor.rgb * hemi * 0.55 + vec3(rim * rim * rim * 0.08);
+    vDirect = aColor.rgb * (hemi * 0.15 + uLightColor * max(facing, 0.0) * 0.75) + uLightColor * specular;
+    vFog = clamp((length(uCamPos - w.xyz) - uFogStart) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0) * 0.85;
+    vColor = aColor;
+#if SHADOW_MODE > 0
+    vec3 s = (uShadowMatrix * w).xyz;
+    float slope = 1.0 - clamp(facing, 0.0, 1.0);
+    vShadow = vec3(s.xy, min(s.z - (0.0008 + 0.002 * slope), 1.0));
+#endif
 #if POINT_COUNT > 0
+    // Point lights fall off within 8 m; large faces have inner vertices for them (Primitives.cpp).
+    vec3 points = vec3(0.0);
     for (int i = 0; i < POINT_COUNT; ++i) {
-        vec3 d = uPointPos[i] - vWorld;
+        vec3 d = uPointPos[i] - w.xyz;
         float fall = clamp(1.0 - length(d) / 8.0, 0.0, 1.0);
         points += uPointColor[i] * max(dot(n, normalize(d)), 0.0) * fall * fall * 0.6;
     }
+    vBase += aColor.rgb * points;
 #endif
-    vec3 c = vColor.rgb * (hemi * (0.55 + 0.15 * shade) + uLightColor * diff * 0.75 + points) + uLightColor * specular;
-    float rim = 1.0 - max(dot(n, toEye), 0.0);
-    c += vec3(rim * rim * rim * 0.08);
-    float fog = clamp((length(uCamPos - vWorld) - uFogStart) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0);
-    fragColor = vec4(mix(c, uFog, fog * 0.85), vColor.a);
+    gl_Position = uViewProj * w;
 }
 )";
 
+const char* const kLitFragmentBody = R"(
+in vec3 vBase;
+in vec3 vDirect;
+in float vFog;
+flat in vec4 vColor;
+uniform vec3 uFog;
+#if SHADOW_MODE > 0
+in vec3 vShadow;
+uniform sampler2DShadow uShadow;
+#endif
+#if SHADOW_MODE == 2
+uniform float uSoftRadius;
+// Four taps on a turned square, each a bilinear 2 x 2 comparison (linear filtering of the depth texture).
+const vec2 kTaps[4] = vec2[](vec2(-0.94, -0.34), vec2(0.34, -0.94), vec2(0.94, 0.34), vec2(-0.34, 0.94));
+#endif
+out vec4 fragColor;
+void main() {
+#if SHADOW_MODE == 0
+    vec3 c = vBase + vDirect;
+#elif SHADOW_MODE == 1
+    vec3 c = vBase + vDirect * texture(uShadow, vShadow);
+#else
+    float sum = 0.0;
+    for (int i = 0; i < 4; ++i) sum += texture(uShadow, vShadow + vec3(kTaps[i] * uSoftRadius, 0.0));
+    vec3 c = vBase + vDirect * (sum * 0.25);
+#endif
+    fragColor = vec4(mix(c, uFog, vFog), vColor.a);
+}
+)";
+
+std::string header(int shadowMode, int pointLights) {
+    return "#version 330 core\n#define SHADOW_MODE " + std::to_string(shadowMode) + "\n#define POINT_COUNT " +
+           std::to_string(pointLights) + "\n";
+}
+
 }  // namespace
 
-std::string LitFragment(int shadowMode, int pointLights) {
-    return "#version 330 core\n#define SHADOW_MODE " + std::to_string(shadowMode) + "\n#define POINT_COUNT " +
-           std::to_string(pointLights) + "\n" + kLitFragmentBody;
-}
+std::string LitVertex(int shadowMode, int pointLights) { return header(shadowMode, pointLights) + kLitVertexBody; }
+
+std::string LitFragment(int shadowMode, int pointLights) { return header(shadowMode, pointLights) + kLitFragmentBody; }
 
 const char* const kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -129,6 +135,30 @@ const char* const kFlatFragment = R"(#version 330 core
 flat in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vColor; }
+)";
+
+const char* const kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in mat4 aModel;
+layout(location = 9) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vAt;
+flat out vec4 vColor;
+void main() {
+    vAt = aPos.xy * 2.0;
+    vColor = aColor;
+    gl_Position = uViewProj * aModel * vec4(aPos, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(#version 330 core
+in vec2 vAt;
+flat in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float edge = 1.0 - smoothstep(0.55, 1.0, dot(vAt, vAt));
+    fragColor = vec4(vColor.rgb, vColor.a * edge);
+}
 )";
 
 const char* const kSkyVertex = R"(#version 330 core

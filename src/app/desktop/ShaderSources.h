@@ -16,10 +16,10 @@ enum VertexAttribute : unsigned {
     kAttrColor = 9,
 };
 
-// Lit primitives. The fragment source is built per shadow mode (0 none,
-// 1 hard, 2 soft) and point-light count: the software renderer runs both
-// sides of a branch, so unused features must not be in the code at all.
-extern const char* const kLitVertex;
+// Lit primitives. The sources are built per shadow mode (0 none, 1 hard,
+// 2 soft) and point-light count: the software renderer runs both sides of a
+// branch, so unused features must not be in the code at all.
+std::string LitVertex(int shadowMode, int pointLights);
 std::string LitFragment(int shadowMode, int pointLights);
 
 // Depth only, for the shadow map.
@@ -29,6 +29,10 @@ extern const char* const kDepthFragment;
 // Sprites: flat, unlit colour (icons and bars read the same in any light).
 extern const char* const kFlatVertex;
 extern const char* const kFlatFragment;
+
+// Particles: camera-facing quads, a round dot each, unlit.
+extern const char* const kParticleVertex;
+extern const char* const kParticleFragment;
 
 // A full-screen triangle with a vertical gradient from the horizon to the zenith.
 extern const char* const kSkyVertex;

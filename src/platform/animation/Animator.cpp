@@ -15,9 +15,12 @@ VEX_COMPONENT(Animator, Component) {
     t.field("controller", &Animator::controller);
     t.field("speed", &Animator::speed);
     t.field("applyRootMotion", &Animator::applyRootMotion);
+    t.field("avatar", &Animator::avatar);
+    t.field("ragdoll", &Animator::ragdoll);
     t.method("SetTrigger", static_cast<void (Animator::*)(const std::string&)>(&Animator::SetTrigger));
     t.method("ResetTrigger", &Animator::ResetTrigger);
     t.method("Rebind", &Animator::Rebind);
+    t.method("currentStateName", &Animator::currentStateName);
 }
 
 namespace {
@@ -270,6 +273,33 @@ float Animator::rootTurn(int state) const {
 }
 
 void Animator::Step(float dt) {
+    stepStates(dt);
+    applyPose(dt);
+}
+
+std::string Animator::currentStateName() const { return GetCurrentAnimatorStateInfo(0).name(); }
+
+const PosePlayer& Animator::pose() {
+    ensureParams();
+    pose_.bind(gameObject(), avatar, built_);
+    return pose_;
+}
+
+void Animator::applyPose(float dt) {
+    if (ragdoll || !built_ || current_.state < 0) return;
+    if (!pose_.bind(gameObject(), avatar, built_)) return;
+    PosePlayer::Frame f;
+    f.current = {current_.state, current_.time / built_->states[static_cast<size_t>(current_.state)].length};
+    if (inTransition_ && next_.state >= 0) {
+        f.next = {next_.state, next_.time / built_->states[static_cast<size_t>(next_.state)].length};
+        f.nextWeight = transitionDuration_ > 0.0f ? transitionElapsed_ / transitionDuration_ : 1.0f;
+    }
+    f.values = &values_;
+    f.dt = dt * speed;
+    pose_.apply(f);
+}
+
+void Animator::stepStates(float dt) {
     ensureParams();
     deltaPosition_ = Vector3(0);
     deltaRotation_ = math::Identity();

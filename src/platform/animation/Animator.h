@@ -8,8 +8,14 @@
 // itself (the character motor sets its rigid body's velocity); otherwise, with
 // applyRootMotion, the animator moves the transform.
 //
+// Pose: with an `avatar` (a skeleton description, assets/skeletons/) and a
+// controller that names a clip file, each step also writes the blended pose of
+// the playing states into the bones found under the object by name (see
+// AnimatorPose.h and docs/bodies.md). `ragdoll` hands the bones to their
+// physics bodies: the animator stops posing them.
+//
 // Scene data: {"type": "Animator", "fields": {"controller": "Player", "speed": 1,
-// "applyRootMotion": true}}. A missing or broken controller fails the load.
+// "applyRootMotion": true, "avatar": "Humanoid"}}. A missing or broken controller fails the load.
 #pragma once
 
 #include <memory>
@@ -18,6 +24,7 @@
 #include <vector>
 
 #include "platform/animation/AnimatorController.h"
+#include "platform/animation/AnimatorPose.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Math.h"
 
@@ -48,6 +55,8 @@ public:
     AnimatorControllerRef controller;
     float speed = 1.0f;  // playback speed of the whole animator
     bool applyRootMotion = true;
+    std::string avatar;    // skeleton description the clips pose; "" poses nothing
+    bool ragdoll = false;  // the bones follow their physics bodies instead of the clips
 
     // Code-built objects: loads assets/animators/<name>.json; false (logged) when missing or broken.
     bool setController(const std::string& name);
@@ -75,6 +84,8 @@ public:
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
     AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;  // state is nullptr outside a transition
     bool IsInTransition(int layer) const;
+    // The current state's name (for scripts and tests); "" without a controller.
+    std::string currentStateName() const;
     // Jumps to a state now, at normalised time `normalizedTime`; false when unknown.
     bool Play(const std::string& stateName, int layer = 0, float normalizedTime = 0.0f);
     void Rebind();  // parameters to defaults, back to the default state
@@ -86,6 +97,10 @@ public:
 
     // One animator step of `dt` seconds (Update calls it with the frame time).
     void Step(float dt);
+
+    /* POSE */
+    // The bound pose (bones, last computed local pose); binds on first use.
+    const PosePlayer& pose();
 
     void Awake() override;
     void Update() override;
@@ -100,6 +115,8 @@ private:
     bool conditionsHold(const AnimatorTransitionDef& t) const;
     void startTransition(const AnimatorTransitionDef& t);
     void advance(Playing& p, float dt);
+    void stepStates(float dt);
+    void applyPose(float dt);
     void fireEvents(int state, float fromNt, float toNt);
     Vector3 rootVelocity(int state) const;
     float rootTurn(int state) const;
@@ -118,6 +135,7 @@ private:
     Quaternion deltaRotation_{1, 0, 0, 0};
     Vector3 velocity_{0, 0, 0};
     mutable std::unordered_set<std::string> warned_;
+    PosePlayer pose_;
 };
 
 }  // namespace vex

@@ -82,7 +82,12 @@ struct Parser {
 
     bool run(const Data& d) {
         if (!d.isObject()) return fail("<controller>", "a controller is a JSON object");
-        if (!keys(d, {"parameters", "defaultState", "states", "transitions"}, "<controller>")) return false;
+        if (!keys(d, {"parameters", "defaultState", "states", "transitions", "clips", "overlays"}, "<controller>"))
+            return false;
+        if (const Data* c = d.find("clips")) {
+            if (!c->isString()) return fail("clips", "must name a clip file");
+            out.clips = c->asString();
+        }
 
         if (const Data* ps = d.find("parameters")) {
             if (!ps->isArray()) return fail("parameters", "must be a list");
@@ -133,7 +138,8 @@ struct Parser {
             const Data* n = s.find("name");
             if (!n || !n->isString() || n->asString().empty()) return fail(where, "needs a text 'name'");
             where = "state '" + n->asString() + "'";
-            if (!keys(s, {"name", "length", "loop", "speed", "rootMotion", "events"}, where)) return false;
+            if (!keys(s, {"name", "length", "loop", "speed", "rootMotion", "events", "motion", "lean"}, where))
+                return false;
             AnimatorStateDef def;
             def.name = n->asString();
             if (def.name == "Any State") return fail(where, "'Any State' is reserved");
@@ -165,6 +171,7 @@ struct Parser {
                 std::stable_sort(def.events.begin(), def.events.end(),
                                  [](const AnimatorEventDef& a, const AnimatorEventDef& b) { return a.time < b.time; });
             }
+            if (!motion(s, def.motion, where)) return false;
             if (out.stateIndex_.count(def.name)) return fail(where, "state declared twice");
             out.stateIndex_[def.name] = static_cast<int>(out.states.size());
             out.states.push_back(std::move(def));
@@ -252,6 +259,82 @@ struct Parser {
         }
         out.transitions = std::move(any);
         out.transitions.insert(out.transitions.end(), rest.begin(), rest.end());
+        return overlays(d);
+    }
+
+    bool floatParam(const Data* d, int& index, const std::string& where) {
+        if (!param(d, index, where)) return false;
+        const auto type = out.parameters[static_cast<size_t>(index)].type;
+        if (type != AnimatorParameterType::Float && type != AnimatorParameterType::Int)
+            return fail(where, "a blend reads a float or int parameter");
+        return true;
+    }
+
+    bool motion(const Data& s, MotionDef& m, const std::string& where) {
+        const std::string w = where + " motion";
+        if (const Data* d = s.find("motion")) {
+            if (d->isString()) {
+                m.clips.emplace_back(0.0f, d->asString());
+            } else if (d->isObject()) {
+                if (!keys(*d, {"blend", "motions"}, w)) return false;
+                if (!floatParam(d->find("blend"), m.blendParam, w)) return false;
+                const Data* list = d->find("motions");
+                if (!list || !list->isArray() || list->asArray().empty())
+                    return fail(w, "'motions' must be a list of [threshold, clip]");
+                for (auto& e : list->asArray()) {
+                    if (!e.isArray() || e.asArray().size() != 2 || !e.asArray()[0].isNumber() ||
+                        !e.asArray()[1].isString())
+                        return fail(w, "each motion is [threshold, clip]");
+                    const float th = static_cast<float>(e.asArray()[0].asDouble());
+                    if (!m.clips.empty() && th <= m.clips.back().first) return fail(w, "thresholds must increase");
+                    m.clips.emplace_back(th, e.asArray()[1].asString());
+                }
+            } else {
+                return fail(w, "expected a clip name or {\"blend\", \"motions\"}");
+            }
+        }
+        if (const Data* l = s.find("lean")) {
+            const std::string lw = where + " lean";
+            if (!l->isObject()) return fail(lw, "must be {\"param\", \"clip\", \"range\"}");
+            if (!keys(*l, {"param", "clip", "range"}, lw)) return false;
+            if (!floatParam(l->find("param"), m.leanParam, lw)) return false;
+            const Data* c = l->find("clip");
+            if (!c || !c->isString()) return fail(lw, "needs a 'clip'");
+            m.leanClip = c->asString();
+            if (!number(*l, "range", m.leanRange, lw)) return false;
+            if (!(m.leanRange > 0.0f)) return fail(lw, "'range' must be above 0");
+        }
+        return true;
+    }
+
+    bool overlays(const Data& d) {
+        const Data* list = d.find("overlays");
+        if (!list) return true;
+        if (!list->isArray()) return fail("overlays", "must be a list");
+        for (size_t i = 0; i < list->asArray().size(); ++i) {
+            const Data& o = list->asArray()[i];
+            const std::string where = "overlay " + std::to_string(i);
+            if (!o.isObject()) return fail(where, "must be an object");
+            if (!keys(o, {"clip", "param", "states", "fade"}, where)) return false;
+            AnimatorOverlayDef def;
+            const Data* c = o.find("clip");
+            if (!c || !c->isString()) return fail(where, "needs a 'clip'");
+            def.clip = c->asString();
+            if (!param(o.find("param"), def.param, where)) return false;
+            if (out.parameters[static_cast<size_t>(def.param)].type != AnimatorParameterType::Bool)
+                return fail(where, "an overlay follows a bool parameter");
+            const Data* ss = o.find("states");
+            if (!ss || !ss->isArray()) return fail(where, "'states' must list the states it applies in");
+            for (auto& sn : ss->asArray()) {
+                const int si = sn.isString() ? out.stateIndex(sn.asString()) : -1;
+                if (si < 0)
+                    return fail(where, "unknown state " + (sn.isString() ? "'" + sn.asString() + "'" : "entry"));
+                def.states.push_back(si);
+            }
+            if (!number(o, "fade", def.fade, where)) return false;
+            if (def.fade < 0.0f) return fail(where, "'fade' must not be negative");
+            out.overlays.push_back(std::move(def));
+        }
         return true;
     }
 };

@@ -18,6 +18,16 @@
 // Root-motion speeds are "constant" + "scale" * parameter, in units (degrees)
 // per second at speed 1; a finished non-looping state adds no root motion.
 // Event times are normalised (0..1) and fire once per loop.
+//
+// Poses (docs/bodies.md): "clips": "Humanoid" names the clip file
+// (assets/clips/) whose clips the states play on the bones of the animator's
+// `avatar`. A state plays "motion": "Walk", or a blend along a float parameter,
+// "motion": {"blend": "Forward", "motions": [[0, "Idle"], [0.5, "Walk"], [1, "Run"]]},
+// optionally leaning with "lean": {"param": "Turn", "clip": "TurnLean", "range": 1.5}
+// (the lean clip is applied by param / range, mirrored below 0). "overlays":
+// [{"clip": "CarryKatana", "param": "EquippedWithKatana", "states": ["Idle"], "fade": 0.2}]
+// lay a clip's bones over the pose while a bool parameter holds, in the listed
+// states. Clip names are checked when an animator binds its bones.
 #pragma once
 
 #include <memory>
@@ -54,6 +64,23 @@ struct AnimatorEventDef {
     Data arg;
 };
 
+// What a state poses: one clip, or a blend of clips along a float parameter.
+struct MotionDef {
+    std::vector<std::pair<float, std::string>> clips;  // threshold, clip; ascending thresholds
+    int blendParam = -1;                               // -1: one clip
+    int leanParam = -1;
+    std::string leanClip;
+    float leanRange = 1.0f;
+    bool empty() const { return clips.empty(); }
+};
+
+struct AnimatorOverlayDef {
+    std::string clip;
+    int param = -1;           // a bool parameter
+    std::vector<int> states;  // the states it applies in
+    float fade = 0.2f;        // seconds to fade in or out
+};
+
 struct AnimatorStateDef {
     std::string name;
     float length = 1.0f;  // clip length in seconds at speed 1
@@ -62,6 +89,7 @@ struct AnimatorStateDef {
     RootMotionTerm forward;                // along the character's forward direction
     RootMotionTerm turn;                   // about the vertical axis, degrees per second
     std::vector<AnimatorEventDef> events;  // sorted by time
+    MotionDef motion;
 };
 
 enum class ConditionMode { If, IfNot, Greater, Less, Equals, NotEqual, Trigger };
@@ -90,6 +118,8 @@ struct AnimatorController {
     std::vector<AnimatorStateDef> states;
     std::vector<AnimatorTransitionDef> transitions;  // "Any State" ones first, then in file order
     int defaultState = 0;
+    std::string clips;  // clip file the states' motions come from; "" for none
+    std::vector<AnimatorOverlayDef> overlays;
 
     int parameterIndex(const std::string& name) const;  // -1 when unknown
     int stateIndex(const std::string& name) const;      // -1 when unknown

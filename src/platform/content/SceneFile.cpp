@@ -380,7 +380,7 @@ struct Builder {
             const std::string targetPath = ObjectPathDetached(*target);
             for (auto& [k, _] : ov.asObject())
                 if (k != "path" && k != "active" && k != "name" && k != "tag" && k != "layer" && k != "position" &&
-                    k != "rotation" && k != "scale" && k != "fields" && k != "components")
+                    k != "rotation" && k != "scale" && k != "fields" && k != "components" && k != "children")
                     return fail("override of '" + targetPath + "'", "unknown key '" + k + "'");
             if (!applyHeaderNoName(*target, ov, "override of '" + targetPath + "'")) return false;
             if (const Data* comps = ov.find("components"))
@@ -394,6 +394,12 @@ struct Builder {
                         return fail("override of '" + targetPath + "'", "no component '" + compName + "' to override");
                     if (!applyFields(*c, values, targetPath, &root)) return false;
                 }
+            }
+            // Objects added under an object inside the instance, after its own children.
+            if (const Data* children = ov.find("children")) {
+                if (!children->isArray()) return fail("override of '" + targetPath + "'", "'children' must be a list");
+                for (auto& c : children->asArray())
+                    if (!buildEntry(c, &target->transform(), targetPath, nullptr)) return false;
             }
         }
         return true;

@@ -170,9 +170,12 @@ struct Checker {
         return false;
     }
     bool keysIn(const Data& d, std::initializer_list<const char*> allowed, const std::string& where) {
-        for (const auto& [k, _] : d.asObject())
+        for (const auto& entry : d.asObject()) {
+            const std::string& k =
+                entry.first;  // a plain name: lambdas cannot capture a structured binding in clang 14
             if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return k == a; }))
                 return fail(where, "unknown key '" + k + "'");
+        }
         return true;
     }
     bool text(const Data& d, const char* key, std::string& out, const std::string& where, bool required) {

@@ -397,7 +397,6 @@ void ConversationEngine::showLine(const DialogueEntry& e) {
     const Conversation* c = current_;
     if (!collectLinks(e, lines, responses) || current_ != c) return;
     hops_ = 0;
-    line_ = &e;
     const ConversationActor* a = currentDb_->db.findActor(e.actor);
     view_.entry = e.id;
     view_.speaker = a ? a->displayName : e.actor;
@@ -489,7 +488,6 @@ void ConversationEngine::finish() {
     touch();
     current_ = nullptr;
     currentDb_ = nullptr;
-    line_ = nullptr;
     next_ = nullptr;
     offered_.clear();
     pendingResponses_.clear();
@@ -576,9 +574,11 @@ void ConversationEngine::RemoveListener(int id) {
 
 void ConversationEngine::notify(ConversationEvent ev, const std::string& title) {
     const auto copy = listeners_;
-    for (const auto& [id, fn] : copy)
+    for (const auto& listener : copy) {
+        const auto& id = listener.first;  // a plain name: lambdas cannot capture a structured binding in clang 14
         if (std::any_of(listeners_.begin(), listeners_.end(), [&](const auto& l) { return l.first == id; }))
-            fn(ev, title);
+            listener.second(ev, title);
+    }
 }
 
 bool ConversationEngine::EvaluateCondition(const std::string& code, bool& result, std::string& error) {

@@ -175,7 +175,6 @@ private:
     ConversationView view_;
     const Conversation* current_ = nullptr;
     const LoadedDatabase* currentDb_ = nullptr;
-    const DialogueEntry* line_ = nullptr;                 // the line shown
     std::vector<const DialogueEntry*> offered_;           // responses on screen
     std::vector<const DialogueEntry*> pendingResponses_;  // shown once the line is done
     const DialogueEntry* next_ = nullptr;                 // the line after this one

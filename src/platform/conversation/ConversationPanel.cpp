@@ -23,6 +23,19 @@ void ConversationPanel::Awake() {
     Image* back = Add<Image>(e, "SubtitleBackground", &canvas->transform(),
                              Place{{0, 0}, {1, 0}, {0.5f, 0}, {0, 16}, {-160, 176}});
     back->color = Color{0.05f, 0.06f, 0.10f, 0.86f};
+    // A tap anywhere on the subtitle box continues, as the button does.
+    auto* backButton = back->gameObject().AddComponent<Button>();
+    backButton->anchorMin = back->anchorMin;
+    backButton->anchorMax = back->anchorMax;
+    backButton->pivot = back->pivot;
+    backButton->anchoredPosition = back->anchoredPosition;
+    backButton->sizeDelta = back->sizeDelta;
+    Binding tapToContinue;
+    tapToContinue.target = &gameObject();
+    tapToContinue.component = "ConversationPanel";
+    tapToContinue.method = "uiContinue";
+    tapToContinue.targetPath = gameObject().name();
+    backButton->onClick.push_back(tapToContinue);
     speaker_ = AddText(e, "SpeakerName", &back->transform(), Place{{0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {-48, 34}}, "",
                        24, Color{0.98f, 0.80f, 0.35f, 1}, TextAnchor::UpperLeft);
     subtitle_ =
@@ -46,6 +59,12 @@ void ConversationPanel::Awake() {
     }
     canvas_->SetActive(false);
     sync();
+}
+
+Button* ConversationPanel::subtitleBox() const {
+    Text* s = subtitle_.get();
+    Transform* box = s ? s->transform().parent() : nullptr;
+    return box ? box->gameObject().GetComponent<Button>() : nullptr;
 }
 
 Button* ConversationPanel::responseButton(int index) const {

@@ -2,7 +2,8 @@
 // screen, a continue button, and one button per offered player response.
 // Built from platform widgets, so it is drawn by the window and can be
 // pressed by touches, clicks and tests alike. It follows the engine's view
-// once per frame; its buttons call uiContinue and uiChooseResponse.
+// once per frame; its buttons call uiContinue and uiChooseResponse (a tap on
+// the subtitle box continues as well).
 #pragma once
 
 #include <vector>
@@ -29,6 +30,7 @@ public:
     Text* speakerText() const { return speaker_.get(); }
     Text* subtitleText() const { return subtitle_.get(); }
     Button* continueButton() const { return continue_.get(); }
+    Button* subtitleBox() const;
     Button* responseButton(int index) const;
     // Shown response buttons.
     int shownResponses() const;

@@ -252,13 +252,17 @@ void NavMeshAgent::Update() {
     // Steered by the corners from where the agent stands; found here only
     // if nothing asked for them since the agent last moved.
     const Vector3 before = nextPosition();
-    const Vector3 desired = desiredVelocity();
+    replanCorners();
+    Vector3 toward(0.0f), desired(0.0f);  // as desiredVelocity()
+    float toCorner = 0.0f;
+    if (s.hasPath && !isStopped && !s.corners.empty() && s.remaining > stoppingDistance) {
+        toward = s.corners.front() - before;
+        toCorner = glm::length(toward);
+        if (toCorner > 1e-5f) desired = toward * (speed / toCorner);
+    }
     if (updatePosition) {
-        if (glm::length(desired) > 0.0f && dt > 0.0f) {
-            const Vector3 corner = s.corners.front();
-            const float toCorner = glm::length(corner - before);
-            const float step = std::min(speed * dt, toCorner);
-            const Vector3 next = before + (corner - before) / std::max(toCorner, 1e-6f) * step;
+        if (toCorner > 1e-5f && dt > 0.0f) {
+            const Vector3 next = before + toward * (std::min(speed * dt, toCorner) / toCorner);
             s.corridor.movePosition(&next.x, m.query, &m.filter);
             s.cornersFresh = false;
         }

@@ -142,7 +142,8 @@ void PhysicsWorld::Impl::syncCollider(ColliderProxy& p) {
 void PhysicsWorld::Impl::rebuildCompound(BodyProxy& b) {
     const bool was = b.inWorld;
     if (was) removeBodyFromWorld(b);
-    b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children.size()));
+    // Bodies hold a few parts: a bounds tree over them costs more than it saves.
+    b.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.children.size()));
     const Transform& bt = b.rb->transform();
     const Vector3 bodyPos = bt.position();
     const Quaternion inv = glm::inverse(bt.rotation());

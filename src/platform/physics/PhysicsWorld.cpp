@@ -130,7 +130,7 @@ void PhysicsWorld::add(Rigidbody& rb) {
     b->attached = b.get();
     b->rb = &rb;
     b->empty = std::make_unique<btEmptyShape>();
-    b->compound = std::make_unique<btCompoundShape>(true, 4);
+    b->compound = std::make_unique<btCompoundShape>(false, 4);
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, b->empty.get(), btVector3(1, 1, 1));
     b->body = std::make_unique<btRigidBody>(info);
     b->body->setUserPointer(static_cast<PhysicsNode*>(b.get()));

@@ -112,9 +112,15 @@ check(game.static(S .. "boolKirelHasKatanaEquipped") == false, "start screen dro
 game.call("MainMenu", "UIOptionsIntro", "proceed")
 check(game.find("ButtonCatalog"):clickable() == false, "the shop button is locked during the salute")
 check(game.get("Player", "ThirdPersonCharacter", "m_Salute") == true, "the player salutes")
-game.wait(3.0)
+-- The salute is a one-shot: the motors hand it to their animators, which play it
+-- (the classmates join half a second after the player).
+game.wait(1.0)
+for _, who in ipairs({"Player", "Juna Pell 1", "Juna Pell 3"}) do
+  check(game.call(who, "Animator", "currentStateName") == "m_Salute", who .. " plays the salute")
+  check(game.get(who, "ThirdPersonCharacter", "m_Salute") == false, who .. "'s salute flag was taken up")
+end
+game.wait(2.0)
 check(game.scene() == "KirelOrvoIntro", "the selection loaded before the 3.2 s salute ended")
-check(game.get("Juna Pell 3", "ThirdPersonCharacter", "m_Salute") == true, "the classmates salute")
 reset_seen()
 arrive("SceneKirelsMercenariesSelection")
 check(videos_shown() == 1, "the selection pass showed an ad")

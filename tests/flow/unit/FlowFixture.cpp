@@ -11,6 +11,7 @@
 #include "platform/core/Settings.h"
 #include "platform/input/TouchStick.h"
 #include "player/InputFlags.h"
+#include "state/SaveFileStore.h"
 
 namespace vex::test {
 
@@ -61,6 +62,7 @@ void FlowTest::NewEngine() {
 
 void FlowTest::TearDown() {
     engine.reset();
+    SaveFileStore::Flush();  // saves are written behind; let them land before the folder goes
     Settings::ClearOverrides();
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);

@@ -9,6 +9,7 @@
 #include "platform/content/TypeRegistry.h"
 #include "platform/dialogue/Alerts.h"
 #include "platform/ui/Widgets.h"
+#include "state/SaveFileStore.h"
 
 namespace vex::test {
 namespace {
@@ -99,9 +100,11 @@ TEST_F(MainMenuTest, OfflineCheckShowsTheAlertAndStaysOnTheStartScreen) {
 
 TEST_F(MainMenuTest, ExitSavesThenQuits) {
     const std::filesystem::path save = dataDir / "SaveGameVexmoor.json";
+    SaveFileStore::Flush();
     ASSERT_TRUE(std::filesystem::exists(save));
     std::filesystem::remove(save);
     menu->uiButtonExitGame();
+    SaveFileStore::Flush();
     EXPECT_TRUE(std::filesystem::exists(save)) << "the store saved before the quit";
     EXPECT_TRUE(engine->quitRequested());
 
@@ -110,6 +113,7 @@ TEST_F(MainMenuTest, ExitSavesThenQuits) {
     engine->DestroyImmediate(Find("SaveGame"));
     std::filesystem::remove(save);
     menu->uiButtonExitGame();
+    SaveFileStore::Flush();
     EXPECT_FALSE(std::filesystem::exists(save));
     EXPECT_TRUE(engine->quitRequested());
 }

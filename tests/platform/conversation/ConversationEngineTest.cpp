@@ -289,3 +289,20 @@ TEST(ConversationDatabase, MangledFilesAreRefusedOrLoadedButNeverCrashTheLoader)
     }
     EXPECT_GT(refused, 200);
 }
+
+TEST(ConversationEngineLoops, EntriesThatLinkInACircleWithoutALineEndTheConversation) {
+    Engine engine;
+    ConversationEngine& c = engine.system<ConversationEngine>();
+    ASSERT_TRUE(c.LoadDatabaseText(R"J({"database": "Loop", "actors": [{"name": "A", "player": true}, {"name": "B"}],
+      "conversations": [{"title": "Circle", "actor": "A", "conversant": "B", "entries": [
+        {"id": 0, "links": [1]}, {"id": 1, "links": [0]}]}]})J",
+                                   "Loop.json"));
+    Log::ClearCapture();
+    EXPECT_TRUE(c.StartConversation("Circle"));
+    EXPECT_FALSE(c.isConversationActive());
+    const auto& log = Log::Captured();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& l) {
+        return l.find("Conversation 'Circle' entry") == 0 &&
+               l.find("more than 64 entries in a row without a line") != std::string::npos;
+    }));
+}
