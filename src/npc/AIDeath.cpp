@@ -32,6 +32,8 @@ using S = AllStaticMemberVariable;
 
 constexpr float kRemoveAfterSeconds = 25.0f;
 constexpr int kExpPerSoldier = 15;
+constexpr float kLimbDrag = 0.3f;
+constexpr float kLimbAngularDrag = 2.0f;
 
 // One limb of the ragdoll: its collider and the part its joint hangs on.
 struct Limb {
@@ -165,7 +167,9 @@ void AI::makeThisRigid() {
     auto* spineBox = spine->gameObject().AddComponent<BoxCollider>();
     spineBox->center = Vector3(0.0f, 0.15f, 0.0f);
     spineBox->size = Vector3(0.2f, 0.2f, 0.15f);
-    spine->gameObject().AddComponent<Rigidbody>();
+    auto* trunk = spine->gameObject().AddComponent<Rigidbody>();
+    trunk->drag = kLimbDrag;
+    trunk->angularDrag = kLimbAngularDrag;
 
     // Bodies and colliders first, so every joint finds the body it hangs on.
     std::vector<std::pair<GameObject*, const Limb*>> built;
@@ -185,6 +189,9 @@ void AI::makeThisRigid() {
             }
             auto* body = part.AddComponent<Rigidbody>();
             if (part.name() == "RightHand") body->mass = 1.0f;
+            // Some damping, so the limbs settle on the floor instead of trembling there.
+            body->drag = kLimbDrag;
+            body->angularDrag = kLimbAngularDrag;
             built.emplace_back(&part, &limb);
         }
     });
