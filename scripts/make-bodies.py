@@ -504,10 +504,14 @@ RAGDOLL = [
 ]
 
 
+# Damping of the parts (the feel of a limp body; the table gives only the shapes).
+BODY = {"mass": 1, "drag": 0.3, "angularDrag": 2}
+
+
 def ragdoll_overrides():
     ov = [{"path": "Spine1", "components": [
         {"type": "BoxCollider", "fields": {"center": [0, 0.15, 0], "size": [0.2, 0.2, 0.15]}},
-        {"type": "Rigidbody", "fields": {"mass": 1}}]}]
+        {"type": "Rigidbody", "fields": dict(BODY)}]}]
     for bone, kind, centre, radius, size, axis, to in RAGDOLL:
         if kind == "capsule":
             col = {"type": "CapsuleCollider",
@@ -515,7 +519,7 @@ def ragdoll_overrides():
         else:
             col = {"type": "BoxCollider", "fields": {"center": r(centre), "size": r(size)}}
         ov.append({"path": bone, "components": [
-            col, {"type": "Rigidbody", "fields": {"mass": 1}},
+            col, {"type": "Rigidbody", "fields": dict(BODY)},
             {"type": "CharacterJoint", "fields": {"connectedBody": to, "enablePreprocessing": False}}]})
     return ov
 

@@ -359,6 +359,46 @@ TEST_F(Actions, BathWaterSprinklesAfterASecondAndIsGoneAfterAMinute) {
     EXPECT_EQ(options->latestSplatter.get(), nullptr) << "removed after 60 s";
 }
 
+TEST_F(Actions, DragZoneArmsTheDragAndTheHandHoldsTheBody) {
+    // A dead NPC: its drag zone six levels below its root, a heavy "RightHand" part.
+    GameObject* npc = make("Soldier");
+    GameObject* level = npc;
+    for (int i = 0; i < 5; ++i) level = make("part", level);
+    auto* zone = make("DragZone", level)->AddComponent<DragTrigger>();
+    GameObject* hand = make("RightHand", npc);
+    hand->AddComponent<Rigidbody>()->isKinematic = true;
+    GameObject* grip = make("HandForDeadBodyDragging(Clone)", player);
+    grip->transform().setLocalPosition(Vector3(0.3f, 0.9f, 0.4f));
+    options->textDragKill = make("TextDragKill")->AddComponent<Text>();
+    auto* capsule = player->GetComponent<CapsuleCollider>();
+
+    options->toggleDrag();
+    EXPECT_FALSE(S::currentlyDragging) << "nothing to drag outside a zone";
+    zone->OnTriggerEnter(*capsule);
+    EXPECT_TRUE(S::canDrag);
+    EXPECT_EQ(options->npcToDrag.get(), npc) << "the root six levels above the zone";
+    EXPECT_EQ(options->textDragKill->text, "Drag");
+
+    S::currentlyCrawling = true;
+    options->toggleDrag();
+    EXPECT_FALSE(S::currentlyDragging) << "not while crawling";
+    S::currentlyCrawling = false;
+    options->toggleDrag();
+    EXPECT_TRUE(S::currentlyDragging && me->m_Dragging);
+    EXPECT_FALSE(hand->GetComponent<Rigidbody>()->isKinematic) << "the body goes limp";
+    EXPECT_FLOAT_EQ(hand->GetComponent<Rigidbody>()->mass, 150.0f);
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_LT(glm::length(hand->transform().position() - grip->transform().position()), 1e-4f)
+        << "the handle follows her hand";
+
+    zone->OnTriggerExit(*capsule);
+    EXPECT_FALSE(S::canDrag);
+    EXPECT_EQ(options->textDragKill->text, "");
+    EXPECT_TRUE(S::currentlyDragging) << "leaving the zone keeps the body in her hand";
+    options->toggleDrag();
+    EXPECT_FALSE(S::currentlyDragging || me->m_Dragging);
+}
+
 TEST_F(Actions, CancelStandsUpFromAChairBeforeAnythingElse) {
     GameObject* chair = make("SchoolChair");
     chair->transform().setPosition(Vector3(3, 0, 0));

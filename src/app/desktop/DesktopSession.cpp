@@ -5,9 +5,12 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -32,6 +35,9 @@ VEX_SETTING(DESKTOP_FRAME_CAP, "true",
 VEX_SETTING(DESKTOP_STATS, "false", "print the window's average frame, game and drawing times when it closes");
 VEX_SETTING(DESKTOP_OVERLAY, "false", "start with the debug overlay (F3) shown");
 VEX_SETTING(DESKTOP_FONT, VEX_DESKTOP_FONT, "TrueType font for the widgets' texts");
+VEX_SETTING(DESKTOP_RENDER_THREADS, "8",
+            "threads of Mesa's software renderer (at most one per core the game may use; 0: one per core); "
+            "LP_NUM_THREADS in the environment wins");
 
 namespace vex {
 
@@ -62,6 +68,20 @@ bool captureFrame(int width, int height, const std::string& path, std::string* e
     }
     std::fprintf(stderr, "vexmoor: screenshot %dx%d written to %s\n", width, height, path.c_str());
     return true;
+}
+
+// Mesa's software renderer starts one drawing thread per core; past about eight they mostly
+// wait for each other (each frame ends when the slowest tile is done), and on a busy machine
+// every extra thread is one more to wait for. Read when the GL context is made; other drivers
+// ignore it.
+void limitSoftwareRendererThreads() {
+    if (std::getenv("LP_NUM_THREADS")) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+    const int wanted = Settings::GetInt("DESKTOP_RENDER_THREADS", 8);
+    const int threads = wanted <= 0 ? cores : std::min(wanted, cores);
+    setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
 }
 
 }  // namespace
@@ -98,6 +118,7 @@ DesktopSession::~DesktopSession() {
 
 bool DesktopSession::open(std::string* error) {
     Parts& p = *parts_;
+    limitSoftwareRendererThreads();
     auto fail = [&](const std::string& what) {
         if (error) *error = what + ": " + SDL_GetError();
         return false;

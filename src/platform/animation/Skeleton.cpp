@@ -33,9 +33,12 @@ struct Reader {
         return false;
     }
     bool keys(const Data& obj, std::initializer_list<const char*> allowed, const std::string& where) {
-        for (auto& [k, v] : obj.asObject())
+        for (auto& entry : obj.asObject()) {
+            const std::string& k =
+                entry.first;  // a plain name: lambdas cannot capture a structured binding in clang 14
             if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return k == a; }))
                 return fail(where, "unknown key '" + k + "'");
+        }
         return true;
     }
     bool finite(const Data& d, float& out, const std::string& where, const char* what) {

@@ -5,6 +5,7 @@
 #include "FlowFixture.h"
 #include "flow/AllStaticMemberVariable.h"
 #include "flow/LoadingScene.h"
+#include "flow/MercenariesSelection.h"
 #include "platform/content/TypeRegistry.h"
 #include "player/InputFlags.h"
 
@@ -46,6 +47,22 @@ TEST_F(FlowTest, MainMenuEdgesPassTheLoadingSceneWithOrWithoutAd) {
         EXPECT_EQ(VideoAdsRequested(), edge.ad ? 1 : 0);
         EXPECT_FALSE(S::skipAdsOnce);
     }
+}
+
+// The Mercenaries selection's RETURN: back to the start screen, without an ad on the way.
+TEST_F(FlowTest, SelectionReturnGoesBackToTheStartScreenWithoutAnAd) {
+    Open("GameInitScene");
+    ASSERT_TRUE(RunUntilScene("KirelOrvoIntro", 5));
+    LoadingScene::ChangeScene(*engine, "SceneKirelsMercenariesSelection");
+    RunThroughLoadingScene();
+    ASSERT_EQ(engine->scenes().activeSceneName(), "SceneKirelsMercenariesSelection");
+    const int adsBefore = VideoAdsRequested();
+    engine->CreateGameObject("Selection")->AddComponent<MercenariesSelection>()->uiReturn();
+    EXPECT_TRUE(S::skipAdsOnce);
+    RunThroughLoadingScene();
+    EXPECT_EQ(engine->scenes().activeSceneName(), "KirelOrvoIntro");
+    EXPECT_EQ(VideoAdsRequested(), adsBefore);
+    EXPECT_FALSE(S::skipAdsOnce) << "used up by that one pass";
 }
 
 TEST_F(FlowTest, PassAfterASuppressedOneShowsAnAdAgain) {

@@ -189,7 +189,16 @@ TEST(BodyContent, ARagdollFromTheTableFallsAndComesToRest) {
     ASSERT_EQ(bodies.size(), 13u);  // Spine1 and the twelve parts of the table
     Transform* hips = girl->transform().Find("Hips");
     const float startHips = hips->position().y;
-    for (int i = 0; i < 4 * 50; ++i) engine.Frame(0.02f);
+    // Falls and settles within five seconds, then stays where it lies: over the
+    // next two seconds no part drifts more than 3 cm (the solver's last jitter
+    // shows as small velocities, not as movement).
+    for (int i = 0; i < 5 * 50; ++i) engine.Frame(0.02f);
+    std::vector<Vector3> settled;
+    for (Rigidbody* rb : bodies) settled.push_back(rb->transform().position());
+    for (int i = 0; i < 2 * 50; ++i) engine.Frame(0.02f);
+    for (size_t i = 0; i < bodies.size(); ++i)
+        EXPECT_LT(glm::distance(bodies[i]->transform().position(), settled[i]), 0.03f)
+            << bodies[i]->gameObject().name();
     float speed = 0.0f, lowest = 1e9f;
     for (Rigidbody* rb : bodies) {
         const Vector3 p = rb->transform().position();
