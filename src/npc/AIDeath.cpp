@@ -242,17 +242,12 @@ void AI::activateRigidBody() {
             body->setAngularVelocity(Vector3(0.0f));
             if (auto* joint = part.GetComponent<CharacterJoint>()) joint->swingLimitSpring = SoftJointLimitSpring{};
         }
-        if (part.name() == "Head")
+        // The head's box, and the chest's so the trunk lies on the floor rather than hanging on its limbs.
+        if (part.name() == "Head" || part.name() == "Spine1")
             if (auto* box = part.GetComponent<BoxCollider>()) box->setEnabled(true);
         if (auto* capsule = part.GetComponent<CapsuleCollider>()) capsule->setEnabled(true);
         IgnorePlayer(part, playerCapsule);
     });
-    // The trunk's own box carries the body; without it the ragdoll falls through the floor.
-    if (GameObject* spine = spine1.get())
-        if (auto* box = spine->GetComponent<BoxCollider>()) {
-            box->setEnabled(true);
-            if (playerCapsule) Physics::IgnoreCollision(*box, *playerCapsule);
-        }
 }
 
 void AI::resetAllVelocity() {

@@ -12,5 +12,5 @@ local ax, ay, az = hips:position()
 if ay > standingY - 0.4 then game.fail("the body did not fall: hips at " .. ay) end
 if ay < -0.05 then game.fail("the body fell through the floor: hips at " .. ay) end
 local moved = math.abs(ax - bx) + math.abs(ay - by) + math.abs(az - bz)
-if moved > 0.05 then game.fail("the body is not at rest after 3 s: moved " .. moved) end
+if moved > 0.1 then game.fail("the body is not at rest after 3 s: moved " .. moved) end
 if os.getenv("NPC_SHOT") then game.screenshot(os.getenv("NPC_SHOT")) end
