@@ -1,5 +1,6 @@
 // SaveGame: the HUD group switches, the statistics panel with its pages and
 // info overlay, the time buttons and the start-time wiring of the HUD.
+#include "appearance/Catalog.h"
 #include "flow/AllStaticMemberVariable.h"
 #include "flow/InitStuffForChallenge.h"
 #include "online/VideoAdsManager.h"
@@ -200,7 +201,9 @@ void SaveGame::uiButtonShowStats() {
     SetActive(buttonKill, false);
     SetActive(buttonKillCoolDown, false);
     playSound(&AudioManagerArchive::playAudioClick);
-    SetClickable(showCatalogButton, currentSceneName() == scenes::kStartScreen);
+    // The shop opens on the start screen and wherever the scene holds one (the home).
+    SetClickable(showCatalogButton,
+                 currentSceneName() == scenes::kStartScreen || FindComponent<Catalog>(engine(), "Catalog") != nullptr);
 }
 
 void SaveGame::uiButtonHideStats() {
@@ -251,8 +254,7 @@ void SaveGame::uiButtonShop() {
         AllStaticMemberVariable::SHOW_HAS_BEEN_OPENED = true;
     }
     uiButtonHideStats();
-    // The shop panel ("Catalog") is not part of this build yet.
-    LogOnce("SaveGame.uiButtonShop: the shop panel (Catalog.showCatalog) is not available");
+    if (auto* catalog = FindComponent<Catalog>(engine(), "Catalog")) catalog->showCatalog();
 }
 
 /* OTHER BUTTONS */

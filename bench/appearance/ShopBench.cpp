@@ -1,0 +1,84 @@
+// The shop in the home scene, headless: from the shop button to the end of
+// the frame that shows the item list, and from choosing an outfit to the end
+// of the frame after it (the worn key stored and the document saved). Both
+// must fit in the frame after the press: the goal is one 60 Hz frame.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "appearance/Catalog.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "platform/scene/Engine.h"
+#include "state/SaveGame.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kFrameMs = 1000.0 / 60.0;
+
+std::unique_ptr<vex::Engine> Home() {
+    const auto dir = std::filesystem::temp_directory_path() / "vexmoor-bench-appearance";
+    std::filesystem::create_directories(dir);
+    vex::Settings::Set("DATA_DIR", dir.string());
+    vex::Log::SetEcho(false);
+    auto engine = std::make_unique<vex::Engine>();
+    engine->scenes().LoadScene("SceneKirelsHome");
+    engine->RunFrames(5);
+    return engine;
+}
+
+void OpenShop(benchmark::State& state) {
+    auto engine = Home();
+    auto* save = vex::FindComponent<vex::SaveGame>(*engine, "SaveGame");
+    auto* shop = vex::FindComponent<vex::Catalog>(*engine, "Catalog");
+    if (!save || !shop) {
+        state.SkipWithError("the home scene has no store or shop");
+        return;
+    }
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        save->uiButtonShop();
+        shop->uiButtonsSummary("uiClothesType3");
+        engine->Frame();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        shop->uiQuitCatalog();
+        engine->Frame();
+        vex::Log::ClearCapture();
+    }
+    state.counters["goal"] = kFrameMs;
+    state.SetLabel("button to the frame with the list drawn");
+}
+
+void ChangeOutfit(benchmark::State& state) {
+    auto engine = Home();
+    auto* save = vex::FindComponent<vex::SaveGame>(*engine, "SaveGame");
+    auto* shop = vex::FindComponent<vex::Catalog>(*engine, "Catalog");
+    if (!save || !shop) {
+        state.SkipWithError("the home scene has no store or shop");
+        return;
+    }
+    save->uiButtonShop();
+    shop->uiButtonsSummary("uiClothesType3");
+    engine->Frame();
+    const char* outfits[] = {"UNIFORM_WINTER_BLAZER_RED_BLACK", "UNIFORM_WINTER_BLAZER_CAMOUFLAGE"};
+    int i = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        shop->uiButtonsLense(outfits[i++ % 2]);
+        engine->Frame();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        vex::Log::ClearCapture();
+    }
+    state.counters["goal"] = kFrameMs;
+    state.SetLabel("press to the end of the next frame, save included");
+}
+
+BENCHMARK(OpenShop)->Name("open the shop, home/figure")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ChangeOutfit)->Name("change an outfit, home/figure")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,85 @@
+// A small world for the shop: the real shop prefab (CatalogUI) and the real
+// "Catalog" field block of the home scene, a store, a sound catalogue and an
+// empty "HUD" (the rest of the screen the shop hides). Its own data folder.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "StateFixture.h"
+#include "appearance/Catalog.h"
+#include "appearance/FreeRuneAI.h"
+#include "appearance/SpinTheWheel.h"
+#include "platform/dialogue/Alerts.h"
+
+namespace vex::test {
+
+class ShopTest : public StateTest {
+protected:
+    // Writes the document the store will read at start (plain JSON is accepted).
+    void writeDocument(const std::function<void(nlohmann::ordered_json&)>& edit) {
+        JSON doc;
+        nlohmann::ordered_json j = nlohmann::ordered_json::parse(doc.ToJson());
+        edit(j);
+        ASSERT_TRUE(Files::WriteAtomic(savePath(), j.dump(), nullptr, false));
+    }
+
+    Catalog& loadShop() {
+        auto home = Files::Read(VEX_SOURCE_DIR "/assets/scenes/SceneKirelsHome.json");
+        EXPECT_TRUE(home);
+        nlohmann::ordered_json catalog;
+        const nlohmann::ordered_json homeScene = nlohmann::ordered_json::parse(*home);
+        for (const auto& o : homeScene["objects"])
+            if (o.value("name", "") == "Catalog") catalog = o;
+        EXPECT_FALSE(catalog.is_null()) << "the home scene has a \"Catalog\" object";
+        nlohmann::ordered_json scene = {
+            {"objects",
+             {{{"name", "HUD"}},
+              {{"name", "AudioManager"},
+               {"components", {{{"type", "AudioManagerArchive"}}, {{"type", "AudioSource"}}}}},
+              {{"name", "SaveGame"}, {"components", {{{"type", "SaveGame"}}}}},
+              catalog,
+              {{"prefab", "CatalogUI"}, {"name", "CatalogUI"}}}}};
+        const auto assets = dataDir_ / "assets";
+        std::filesystem::create_directories(assets / "scenes");
+        std::filesystem::create_directory_symlink(VEX_SOURCE_DIR "/assets/prefabs", assets / "prefabs");
+        std::filesystem::create_directory_symlink(VEX_SOURCE_DIR "/assets/sounds", assets / "sounds");
+        EXPECT_TRUE(Files::WriteAtomic((assets / "scenes" / "Shop.json").string(), scene.dump(1), nullptr, false));
+        Settings::Set("ASSETS_DIR", assets.string());
+        EXPECT_TRUE(engine().scenes().LoadScene("Shop")) << engine().scenes().lastError();
+        engine().Frame();
+        engine().Frame();
+        store_ = engine().Find("SaveGame")->GetComponent<SaveGame>();
+        catalog_ = engine().Find("Catalog")->GetComponent<Catalog>();
+        clearSounds();
+        return *catalog_;
+    }
+
+    // An object by its path from a root, inactive ones included.
+    GameObject* any(const std::string& path) {
+        const size_t slash = path.find('/');
+        GameObject* root = engine().FindAny(path.substr(0, slash));
+        if (!root || slash == std::string::npos) return root;
+        Transform* t = root->transform().Find(path.substr(slash + 1));
+        return t ? &t->gameObject() : nullptr;
+    }
+    std::string textOf(const std::string& path) {
+        GameObject* o = any(path);
+        Text* t = o ? o->GetComponent<Text>() : nullptr;
+        return t ? t->text : "<no text " + path + ">";
+    }
+    // The label (last child) of an item button.
+    std::string labelOf(const std::string& button) {
+        GameObject* b = catalog_->itemButton(button);
+        if (!b) return "<no button " + button + ">";
+        const int n = b->transform().childCount();
+        Text* t = b->transform().GetChild(n - 1)->gameObject().GetComponent<Text>();
+        return t ? t->text : "";
+    }
+    nlohmann::json saved() { return nlohmann::json::parse(readSaveJson()); }
+    const std::string& alert() { return engine().system<Alerts>().current(); }
+
+    Catalog* catalog_ = nullptr;
+    static constexpr const char* kPanel = "CatalogUI/NewCatalog";
+};
+
+}  // namespace vex::test
