@@ -7,6 +7,7 @@
 
 #include "flow/AllStaticMemberVariable.h"
 #include "flow/LoadingScene.h"
+#include "npc/AI.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/LogOnce.h"
@@ -218,9 +219,8 @@ void ThirdPersonCharacter::completeStealthKill() {
     }
     InputFlags::playerIsCurrentlyDoingStealthKill = false;
     if (auto* save = FindComponent<SaveGame>(engine(), "SaveGame")) save->showEverythingForStealthKill();
-    // The victim's death (AI.makeThisDie) comes with the NPC agent, which is not built in yet.
-    LogOnce("ThirdPersonCharacter: the NPC agent (AI.makeThisDie) is not available; " + gameObject().name() +
-            " stays alive after the stealth kill");
+    // The victim dies and becomes a ragdoll (its motor goes with the death, at the end of the frame).
+    if (auto* ai = GetComponent<AI>()) ai->makeThisDie();
     if (GameObject* p = engine().Find("Player"))
         if (auto* body = p->GetComponent<Rigidbody>()) {
             body->isKinematic = false;

@@ -1,0 +1,145 @@
+// One headless frame of a Mercenaries map with 51 armed soldiers: each walks
+// its patrol route (AIMovement, AICharacterControl, navigation agent, motor,
+// animator), its vision cube watches with volleys of eye rays against the
+// physics world, and the player walks a circle among them. The figure is the
+// cost of the whole frame.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "flow/AllStaticMemberVariable.h"
+#include "flow/LoadingScene.h"
+#include "npc/AI.h"
+#include "npc/AICharacterControl.h"
+#include "npc/AIMovement.h"
+#include "npc/RaycastCube.h"
+#include "platform/animation/Animator.h"
+#include "platform/navigation/NavMesh.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Engine.h"
+#include "player/ThirdPersonCharacter.h"
+#include "presentation/BarManager.h"
+
+using namespace vex;
+
+namespace {
+
+constexpr int kSoldiers = 51;
+constexpr float kSpacing = 7.0f;
+
+// Moves the player round the middle, so soldiers keep coming within sight range.
+class Circle : public Component {
+public:
+    void Update() override {
+        const float a = static_cast<float>(time().time) * 0.3f;
+        transform().setPosition(Vector3(std::sin(a) * 12.0f, 0, std::cos(a) * 12.0f));
+    }
+};
+
+GameObject* Child(Engine& engine, const std::string& name, GameObject* parent, Vector3 local = Vector3(0.0f)) {
+    GameObject* o = engine.CreateGameObject(name, &parent->transform());
+    o->transform().setLocalPosition(local);
+    return o;
+}
+
+struct World {
+    Engine engine;
+    std::vector<RaycastCube*> cubes;
+
+    World() {
+        LoadingScene::LoadingSceneName = AllStaticMemberVariable::SCENE_NAME_MERCENARIES;
+        AllStaticMemberVariable::treasureState = "to-do";
+        GameObject* floor = engine.CreateGameObject("Floor");
+        floor->transform().setPosition(Vector3(0, -0.5f, 0));
+        floor->AddComponent<BoxCollider>()->size = Vector3(120, 1, 120);
+        engine.system<NavMesh>().Ensure();
+        // The player is out of the soldiers' rays (a layer they skip), so the watch never ends in an alarm.
+        GameObject* player = engine.CreateGameObject("Player");
+        player->setTag("Player");
+        player->setLayer(Physics::IgnoreRaycastLayer);
+        player->AddComponent<CapsuleCollider>()->radius = 0.2f;
+        player->AddComponent<Circle>();
+
+        auto* movement = engine.CreateGameObject("AIMovement")->AddComponent<AIMovement>();
+        const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(kSoldiers))));
+        const float span = static_cast<float>(columns) * kSpacing;
+        for (int i = 0; i < kSoldiers; ++i) {
+            const float x = static_cast<float>(i % columns) * kSpacing - span * 0.5f;
+            const float z = static_cast<float>(i / columns) * kSpacing - span * 0.5f;
+            GameObject* npc = engine.CreateGameObject("Schoolgirl_" + std::to_string(10 + i) + "_AI");
+            npc->setTag("Respawn");
+            npc->transform().setPosition(Vector3(x, 0, z));
+            Child(engine, "Mesh", Child(engine, "Body", Child(engine, "Model", npc)));
+            GameObject* cube = Child(engine, "VisionCube", npc, Vector3(0, 1.5f, 0));
+            cubes.push_back(cube->AddComponent<RaycastCube>());
+            GameObject* bars = Child(engine, "Bars", cube);
+            for (const char* b : {"HealthBar", "CooldownBar", "Alert"}) Child(engine, b, bars);
+            bars->AddComponent<BarManager>();
+            for (int e = 1; e <= 8; ++e) {
+                GameObject* eye = Child(engine, "Eye" + std::to_string(e), cube);
+                eye->transform().setLocalEulerAngles(Vector3(0, -45.0f + 12.0f * static_cast<float>(e), 0));
+            }
+            GameObject* hand = Child(engine, "RightHand", Child(engine, "RightArm", npc, Vector3(0.2f, 1.3f, 0)));
+            (void)hand;
+            Child(engine, "PrefabKatana", npc);
+            npc->AddComponent<Animator>()->setController("NPC");
+            npc->AddComponent<Rigidbody>()->mass = 60.0f;
+            auto* capsule = npc->AddComponent<CapsuleCollider>();
+            capsule->center = Vector3(0, 0.8f, 0);
+            capsule->height = 1.6f;
+            capsule->radius = 0.2f;
+            auto* agent = npc->AddComponent<NavMeshAgent>();
+            agent->stoppingDistance = 0.5f;
+            npc->AddComponent<ThirdPersonCharacter>();
+            npc->AddComponent<AICharacterControl>();
+            npc->AddComponent<AI>();
+            GameObject* route = engine.CreateGameObject("Route" + std::to_string(i));
+            engine.CreateGameObject("PostX", &route->transform())->transform().setPosition(Vector3(x, 0, z));
+            engine.CreateGameObject("Post", &route->transform())->transform().setPosition(Vector3(x + 4, 0, z + 3));
+            movement->arArrays.emplace_back(npc);
+            movement->arArraysCheckPoint.emplace_back(route);
+        }
+        engine.RunSeconds(8.0);  // the first patrol ticks have sent soldiers walking
+    }
+};
+
+void SoldiersFrame(benchmark::State& state) {
+    static std::unique_ptr<World> world = std::make_unique<World>();
+    const long before = [&] {
+        long v = 0;
+        for (auto* c : world->cubes) v += c->volleys();
+        return v;
+    }();
+    // Soldiers on their way, sampled once a game second (outside the timing).
+    double walkingSum = 0;
+    long samples = 0;
+    long frame = 0;
+    for (auto _ : state) {
+        world->engine.Frame(1.0f / 60.0f);
+        if (++frame % 60 != 0) continue;
+        state.PauseTiming();
+        for (auto* a : world->engine.FindObjectsOfType<NavMeshAgent>())
+            walkingSum += a->hasPath() && a->remainingDistance() > a->stoppingDistance ? 1 : 0;
+        ++samples;
+        state.ResumeTiming();
+    }
+    long volleys = 0;
+    for (auto* c : world->cubes) volleys += c->volleys();
+    state.counters["volleys_per_frame"] =
+        static_cast<double>(volleys - before) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["walking_avg"] = samples ? walkingSum / static_cast<double>(samples) : 0.0;
+    state.counters["goal"] = 1000.0;  // microseconds: one frame within a millisecond
+}
+
+}  // namespace
+
+BENCHMARK(SoldiersFrame)
+    ->Name("mercenaries frame, 51 soldiers patrolling and watching/figure")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
