@@ -97,11 +97,16 @@ void CameraManagerStoryMode::uiSelection() {
 void CameraManagerStoryMode::uiButtonSkip() {
     if (Camera* flight = stealthkill1Camera1.get()) flight->gameObject().SetActive(false);
     if (GameObject* corner = canvasCornerRight.get()) corner->SetActive(false);
-    if (GameObject* rig = engine().Find("FINAL_Camera"))
-        rig->ForEachDescendant([](GameObject& o) {
-            if (o.name() != "MainCamera") return;
-            if (auto* camera = o.GetComponent<Camera>()) camera->setEnabled(true);
-        });
+    SetMainCamerasBelow(engine(), "FINAL_Camera", true);
+}
+
+void CameraManagerStoryMode::SetMainCamerasBelow(Engine& engine, const char* rigName, bool enabled) {
+    GameObject* rig = engine.Find(rigName);
+    if (!rig) return;
+    rig->ForEachDescendant([&](GameObject& o) {
+        if (o.name() != "MainCamera") return;
+        if (auto* camera = o.GetComponent<Camera>()) camera->setEnabled(enabled);
+    });
 }
 
 Routine CameraManagerStoryMode::activateMainCameraWithDelay(float seconds) {

@@ -33,6 +33,9 @@ public:
     void uiBToggleAniamtors();
     void uiBToggleMeshRendered();
 
+    // Switches every camera on an object named "MainCamera" below the rig `rigName`, if that rig exists.
+    static void SetMainCamerasBelow(Engine& engine, const char* rigName, bool enabled);
+
 private:
     void leaveViews();
 };

@@ -67,13 +67,6 @@ VEX_COMPONENT(UIOptions, Component) {
 }
 
 namespace {
-template <class T>
-T* OnObject(Engine& engine, const char* name) {
-    return FindComponent<T>(engine, name);
-}
-
-Text* TextOf(Engine& engine, const char* name) { return FindComponent<Text>(engine, name); }
-
 void SetEmission(GameObject* effect, bool on) {
     if (!effect) return;
     if (auto* particles = effect->GetComponentInChildren<ParticleSystem>(true)) particles->setEmission(on);
@@ -84,12 +77,12 @@ void UIOptions::Start() { init(); }
 
 void UIOptions::init() {
     Engine& e = engine();
-    sittingColliderLogic = OnObject<SittingColliderLogic>(e, "SittingColliderLogic");
-    audioManagerArchive = OnObject<AudioManagerArchive>(e, "AudioManager");
+    sittingColliderLogic = FindComponent<SittingColliderLogic>(e, "SittingColliderLogic");
+    audioManagerArchive = FindComponent<AudioManagerArchive>(e, "AudioManager");
     if (GameObject* p = targetPlayer.get()) thirdPersonCharacter = p->GetComponent<ThirdPersonCharacter>();
-    textButtonKill = TextOf(e, "TextButtonKill");
-    deadBody = OnObject<DeadBody>(e, "DraggingDeadBody");
-    textDragKill = TextOf(e, "TextDragKill");
+    textButtonKill = FindComponent<Text>(e, "TextButtonKill");
+    deadBody = FindComponent<DeadBody>(e, "DraggingDeadBody");
+    textDragKill = FindComponent<Text>(e, "TextDragKill");
     SetEmission(mySplatter.get(), false);
     SetEmission(mySplatterNeck.get(), false);
 }

@@ -28,16 +28,6 @@ bool Shown(Ref<GameObject>& o) {
     GameObject* g = o.get();
     return g && g->activeSelf();
 }
-
-// Every camera on an object named "MainCamera" below `rigName`, if that rig exists.
-void EnableMainCamerasBelow(Engine& e, const char* rigName, bool on) {
-    GameObject* rig = e.Find(rigName);
-    if (!rig) return;
-    rig->ForEachDescendant([&](GameObject& o) {
-        if (o.name() != "MainCamera") return;
-        if (auto* camera = o.GetComponent<Camera>()) camera->setEnabled(on);
-    });
-}
 }  // namespace
 
 void SaveGame::DescribeMenu(TypeBuilder<SaveGame>& t) {
@@ -247,8 +237,8 @@ void SaveGame::doStuffForQuitGame() {
     showLeftSideBarIf(false);
     movestickEnabled(true);
     Show(buttonKill, true);
-    EnableMainCamerasBelow(e, "FINAL_Camera", false);
-    EnableMainCamerasBelow(e, "FINAL_Camera1", false);
+    CameraManagerStoryMode::SetMainCamerasBelow(e, "FINAL_Camera", false);
+    CameraManagerStoryMode::SetMainCamerasBelow(e, "FINAL_Camera1", false);
     if (auto* canvas = FindComponent<Canvas>(e, "ShowSaveGame")) canvas->setEnabled(true);
 }
 

@@ -9,6 +9,7 @@
 #include "flow/LoadingScene.h"
 #include "npc/AICharacterControl.h"
 #include "npc/SittingColliderLogic.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
@@ -93,7 +94,9 @@ struct Actions : ::testing::Test {
         slider->minValue = 0.3f;
         slider->maxValue = 2.0f;
 
-        make("AudioManager")->AddComponent<AudioManagerArchive>();
+        GameObject* audio = make("AudioManager");
+        audio->AddComponent<AudioSource>();
+        audio->AddComponent<AudioManagerArchive>();
         make("SittingColliderLogic")->AddComponent<SittingColliderLogic>();
         GameObject* drag = make("DraggingDeadBody");
         drag->AddComponent<DeadBody>()->spring = make("DragSpring", drag);
@@ -335,6 +338,7 @@ TEST_F(Actions, JumpOnceIn0_8SecondsAndHealsCountDown) {
     options->uiButtonHeal();
     EXPECT_EQ(label->GetComponent<Text>()->text, "Heal (1)") << "no heal left: the label stays";
     EXPECT_EQ(S::getRemainingNumberOfHealth, 0);
+    EXPECT_EQ(played("fail"), 1) << "the fail sound instead";
 }
 
 TEST_F(Actions, BathWaterSprinklesAfterASecondAndIsGoneAfterAMinute) {

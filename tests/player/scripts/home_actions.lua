@@ -12,7 +12,7 @@ end
 local function played(clip)
   local n = 0
   for _, s in ipairs(game.sounds()) do
-    if s == clip or (type(s) == "table" and s.clip == clip) then n = n + 1 end
+    if s == clip then n = n + 1 end
   end
   return n
 end
