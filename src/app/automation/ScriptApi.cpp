@@ -536,6 +536,13 @@ int gameFail(lua_State* L) {
 
 }  // namespace
 
+void PushScriptObject(lua_State* L, GameObject* object) { pushObject(L, object); }
+
+GameObject* ScriptObjectArg(lua_State* L, int idx) {
+    auto* ref = static_cast<Ref<GameObject>*>(luaL_checkudata(L, idx, kObjectMeta));
+    return ref->get();
+}
+
 void OpenGameApi(lua_State* L, Engine& engine, ScriptPacing* pacing) {
     luaL_newmetatable(L, kObjectMeta);
     static const luaL_Reg objMethods[] = {{"exists", wrap<objExists>},
@@ -593,6 +600,11 @@ void OpenGameApi(lua_State* L, Engine& engine, ScriptPacing* pacing) {
     lua_pushlightuserdata(L, &engine);
     lua_pushlightuserdata(L, pacing);
     luaL_setfuncs(L, gameFns, 2);
+    const int gameTable = lua_gettop(L);
+    luaL_getmetatable(L, kObjectMeta);
+    lua_getfield(L, -1, "__index");
+    OpenSceneQueries(L, engine, gameTable, lua_gettop(L));
+    lua_pop(L, 2);
     lua_setglobal(L, "game");
 }
 

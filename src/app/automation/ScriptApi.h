@@ -22,4 +22,13 @@ struct ScriptPacing {
 
 // Installs the global `game` bound to `engine`; `pacing` outlives the state.
 void OpenGameApi(lua_State* L, Engine& engine, ScriptPacing* pacing = nullptr);
+
+class GameObject;
+// Scene objects as script values: a userdata that reads nil once the object is gone.
+void PushScriptObject(lua_State* L, GameObject* object);
+// The object of argument idx (a game object userdata), or null when it was destroyed.
+GameObject* ScriptObjectArg(lua_State* L, int idx);
+// Adds the read-only scene queries (SceneQueries.cpp) to the `game` table on top of
+// the stack and to the object methods in `methods` (the metatable's __index table).
+void OpenSceneQueries(lua_State* L, Engine& engine, int gameTable, int methods);
 }  // namespace vex

@@ -1,0 +1,892 @@
+-- A bot that plays a Mercenaries level the way a player does: it moves with the
+-- movement stick, turns the camera by dragging on the right half of the screen,
+-- presses the HUD buttons and double-taps for the interaction prompts. It only
+-- reads the scene (where the soldiers stand and look, whether they raised the
+-- alarm, where the chest and the tower are, paths over the navigation mesh);
+-- it never moves anything or calls the game's operations.
+--
+-- Usage from an automation script (docs/bot.md):
+--   package.path = "<repo>/tools/bot/?.lua;" .. package.path
+--   local Bot = require("bot")
+--   local bot = Bot.new({ level = 1 })
+--   bot:enter_level("SceneKirelsMercenaries", 1)
+--   local run = bot:play({ chest = true, kill = "all" })
+--   bot:print_story()
+
+local Bot = {}
+Bot.__index = Bot
+
+local sqrt, abs, atan, floor, huge = math.sqrt, math.abs, math.atan, math.floor, math.huge
+local pi = math.pi
+
+local MAP_SCENES = {
+    "SceneKirelsMercenaries",
+    "SceneKirelsMercenaries_Map_2",
+    "SceneKirelsMercenaries_Map_3",
+}
+Bot.MAP_SCENES = MAP_SCENES
+
+-- The eye points of a vision cube (children of the cube), in the order it looks.
+local EYES = { 1, 2, 3, 4, 5, 7, 8 }
+
+local DEFAULTS = {
+    cell = 0.5,                  -- planning grid, metres
+    replan = 0.6,                -- seconds of game time between plans
+    safety_range = 1.5,          -- metres added to a soldier's ray length
+    safety_angle = 0.22,         -- radians added on each side of the eye fan
+    body_block = 0.9,            -- metres around a soldier that are never planned through
+    danger_cost = 60,            -- extra cost of a grid cell a soldier sees
+    arrive = 0.7,                -- metres: a waypoint is reached
+    slow_radius = 1.6,           -- metres: the stick eases off inside this distance
+    lookahead = 1.6,             -- metres along the path the stick aims at
+    max_expansions = 60000,      -- A* budget per plan
+    fast_time = true,            -- press the HUD's time x6 button
+    timeout = 600,               -- seconds of game time per level
+    drag_origin = { 900, 300 },  -- window pixels where camera drags begin (free of widgets)
+    tap_point = { 1000, 220 },   -- window pixels of the double taps (right half, free)
+    log = print,
+}
+
+local function vlen2(x, z) return sqrt(x * x + z * z) end
+
+local function wrap_angle(a)
+    while a > pi do a = a - 2 * pi end
+    while a < -pi do a = a + 2 * pi end
+    return a
+end
+
+-- Yaw of a direction on the ground: 0 along +z, growing towards +x.
+local function yaw_of(x, z) return atan(x, z) end
+
+local function try(f, ...)
+    local ok, a, b, c = pcall(f, ...)
+    if ok then return a, b, c end
+    return nil
+end
+
+local function fmt_time(t) return string.format("%6.1fs", t) end
+
+function Bot.new(opts)
+    local self = setmetatable({}, Bot)
+    self.o = {}
+    for k, v in pairs(DEFAULTS) do self.o[k] = v end
+    for k, v in pairs(opts or {}) do self.o[k] = v end
+    self.story = {}
+    self.kills = {}
+    self.events = {}
+    return self
+end
+
+function Bot:say(text)
+    local line = fmt_time(game.time() - (self.t0 or 0)) .. "  " .. text
+    self.story[#self.story + 1] = line
+    if self.o.verbose then self.o.log("bot: " .. line) end
+end
+
+--[[ SETTING UP A LEVEL ]]
+
+-- Loads a map scene as the selection screen's start button does after choosing `level`:
+-- names the scene and the level, loads the map, and waits for its start-up to settle.
+function Bot:enter_level(scene, level)
+    game.set_static("LoadingScene.LoadingSceneName", scene)
+    game.set_static("AllStaticMemberVariable.mercenaries_level_to_play", level)
+    game.load_scene(scene)
+    game.step(2)
+    self.scene, self.level = scene, level
+    self:prepare()
+end
+
+-- Loads a fixture scene that stands in for a map: the scene-name static says which map it
+-- plays (vision works only in the three map scenes) and the HUD is brought up the way a map's
+-- start-up brings it up.
+function Bot:enter_fixture(fixture, as_map, level)
+    game.set_static("LoadingScene.LoadingSceneName", as_map or MAP_SCENES[1])
+    game.set_static("AllStaticMemberVariable.mercenaries_level_to_play", level or 1)
+    game.set_static("AllStaticMemberVariable.treasureState", "to-do")
+    game.load_scene(fixture)
+    game.step(2)
+    for _, op in ipairs({ "showPreviousStuff", "showChallengeOnly", "showTestCanvasCrosshair" }) do
+        try(game.call, "SaveGame", "SaveGame", op)
+    end
+    try(game.call, "SaveGame", "SaveGame", "movestickEnabled", true)
+    self.scene, self.level = fixture, level or 1
+    self:prepare()
+end
+
+function Bot:prepare()
+    self.t0 = game.time()
+    self.wall0 = game.wall_time()
+    self.player = game.find("Player")
+    if not self.player then game.fail("bot: the scene has no \"Player\"") end
+    self.camera = game.find("FINAL_Camera/GameObjectPivot/MainCamera") or game.find("MainCamera")
+    self.grid = {}
+    self.path = nil
+    self.next_plan = 0
+    self.touch = nil
+    self.last_touch_begin = -10
+    self.alarms = {}
+    self.kills = {}
+    self.story = {}
+    self.sw, self.sh = game.screen_size()
+    self:find_soldiers()
+    local _, py = self.player:position()
+    self.floor_y = py
+    self:look()
+    self:say(string.format("start in %s, level %d, %d soldiers", self.scene, self.level, #self.soldiers))
+    if self.o.fast_time then self:press("HUD/TimeSpeed/ButtonFast") end
+end
+
+--[[ THE HUD ]]
+
+-- Presses a HUD button the way a tap does; false when it is not there or not clickable.
+function Bot:press(path)
+    local b = game.find(path)
+    if not b then return false end
+    local ok = pcall(function() b:tap() end)
+    return ok
+end
+
+function Bot:text(path)
+    local t = game.find(path)
+    if not t then return "" end
+    return try(function() return t:text() end) or ""
+end
+
+-- The kill button turns red inside a soldier's stealth-kill zone (the button, its caption
+-- "TextButtonKill" and its cool-down ring "CoolDownKill" all take the colour).
+local function is_red(path)
+    local o = game.find(path)
+    if not o then return false end
+    local r, g = try(function() return o:color() end)
+    return r ~= nil and r > 0.9 and g < 0.2
+end
+
+function Bot:kill_button_red()
+    return is_red("HUD/PreviousStuff/ButtonKill") or is_red("HUD/PreviousStuff/ButtonKill/TextButtonKill") or
+        is_red("HUD/PreviousStuff/CoolDownKill")
+end
+
+--[[ READING THE SCENE ]]
+
+function Bot:find_soldiers()
+    self.soldiers = {}
+    for _, npc in ipairs(game.find_tagged("Respawn")) do
+        local cube = npc:child(1)
+        local range = cube and try(game.get, cube, "RaycastCube", "distanceRaycast")
+        if range then
+            local s = { obj = npc, cube = cube, name = npc:name(), range = range }
+            -- The eye fan relative to the body's facing, measured once: the eyes turn with her.
+            local fx, _, fz = npc:forward()
+            local base = yaw_of(fx, fz)
+            local lo, hi = huge, -huge
+            for _, i in ipairs(EYES) do
+                local eye = cube:child(i)
+                if eye then
+                    local ex, _, ez = eye:forward()
+                    local rel = wrap_angle(yaw_of(ex, ez) - base)
+                    if rel < lo then lo = rel end
+                    if rel > hi then hi = rel end
+                end
+            end
+            if lo > hi then lo, hi = -0.4, 0.6 end
+            s.fan_lo, s.fan_hi = lo, hi
+            self.soldiers[#self.soldiers + 1] = s
+        end
+    end
+end
+
+-- Refreshes where each soldier stands and looks, and whether she is dead or alarmed.
+function Bot:look()
+    local alive = 0
+    for _, s in ipairs(self.soldiers) do
+        if not s.obj:exists() then
+            s.dead = true
+        else
+            if not s.dead then
+                s.dead = try(game.get, s.obj, "AI", "iAmKnockedOut") == true
+                if s.dead then self:note_death(s) end
+            end
+            s.x, s.y, s.z = s.obj:position()
+            local fx, _, fz = s.obj:forward()
+            s.yaw = yaw_of(fx, fz)
+            if s.cube:exists() then
+                s.ex, s.ey, s.ez = s.cube:position()
+                local dv = try(game.call, s.cube, "RaycastCube", "debugVolley") or ""
+                local alarmed = dv:match("alarmed=1") ~= nil
+                if alarmed and not s.alarmed then
+                    s.alarmed = true
+                    self.alarms[#self.alarms + 1] = s.name
+                    self:say("ALARM raised by " .. s.name)
+                end
+            end
+        end
+        if not s.dead then alive = alive + 1 end
+    end
+    self.alive = alive
+    local px, py, pz = self.player:position()
+    self.px, self.py, self.pz = px, py, pz
+end
+
+function Bot:note_death(s)
+    if s.counted then return end
+    s.counted = true
+    if self.killing == s then
+        self.kills[#self.kills + 1] = s.name
+        self:say("stealth kill: " .. s.name)
+    else
+        self:say(s.name .. " died")
+    end
+end
+
+-- Whether the soldier `s` could see a point on the ground at (x, z) now, with margins.
+function Bot:sees(s, x, z)
+    if s.dead or s.alarmed or not s.ex then return false end
+    local dx, dz = x - s.ex, z - s.ez
+    local d = vlen2(dx, dz)
+    if d > s.range + self.o.safety_range then return false end
+    if d < self.o.body_block then
+        -- Right at her: only her back is safe.
+        local rel = wrap_angle(yaw_of(dx, dz) - s.yaw)
+        return abs(rel) < 2.0
+    end
+    local rel = wrap_angle(yaw_of(dx, dz) - s.yaw)
+    local widen = self.o.safety_angle + math.asin(math.min(1, 0.45 / d))
+    if rel < s.fan_lo - widen or rel > s.fan_hi + widen then return false end
+    -- Cover between her eyes and the point hides it.
+    local hit, dist = try(game.raycast, s.ex, s.ey, s.ez, dx / d, 0, dz / d, d, true)
+    if hit and dist < d - 0.6 then
+        local tag = try(function() return hit:tag() end)
+        if tag ~= "Player" and tag ~= "Respawn" and tag ~= "Cat" then return false end
+    end
+    return true
+end
+
+function Bot:seen_at(x, z)
+    for _, s in ipairs(self.soldiers) do
+        if self:sees(s, x, z) then return s end
+    end
+    return nil
+end
+
+--[[ THE PLANNING GRID ]]
+
+local function key(i, j) return i * 65536 + j end
+
+function Bot:cell_of(x, z)
+    local c = self.o.cell
+    return floor(x / c + 0.5), floor(z / c + 0.5)
+end
+
+function Bot:centre(i, j)
+    local c = self.o.cell
+    return i * c, j * c
+end
+
+-- Whether the grid cell lies on the navigation mesh (asked once per cell).
+function Bot:walkable(i, j)
+    local k = key(i, j)
+    local w = self.grid[k]
+    if w == nil then
+        local x, z = self:centre(i, j)
+        -- On the mesh itself (not just near it), and about at her height: the tops of crates and
+        -- walls are walkable to the mesh but not to her.
+        local mx, my, mz = game.nav_sample(x, self.floor_y + 0.2, z, 1.2)
+        w = mx ~= nil and vlen2(mx - x, mz - z) < 0.05
+        self.grid[k] = w
+    end
+    return w
+end
+
+-- A binary heap of {f, i, j}.
+local function heap_push(h, item)
+    h[#h + 1] = item
+    local n = #h
+    while n > 1 do
+        local p = n // 2
+        if h[p][1] <= h[n][1] then break end
+        h[p], h[n] = h[n], h[p]
+        n = p
+    end
+end
+
+local function heap_pop(h)
+    local top = h[1]
+    local last = h[#h]
+    h[#h] = nil
+    local n = #h
+    if n > 0 then
+        h[1] = last
+        local i = 1
+        while true do
+            local l, r, m = 2 * i, 2 * i + 1, i
+            if l <= n and h[l][1] < h[m][1] then m = l end
+            if r <= n and h[r][1] < h[m][1] then m = r end
+            if m == i then break end
+            h[i], h[m] = h[m], h[i]
+            i = m
+        end
+    end
+    return top
+end
+
+local NEIGHBOURS = { { 1, 0 }, { -1, 0 }, { 0, 1 }, { 0, -1 }, { 1, 1 }, { 1, -1 }, { -1, 1 }, { -1, -1 } }
+
+-- Plans over the grid from the player to (gx, gz), paying extra for cells a soldier sees.
+-- `accept(i, j)` may end the search early at any cell it accepts (used to flee to safety).
+-- Returns a list of {x, z} points, or nil.
+function Bot:plan(gx, gz, accept)
+    local si, sj = self:cell_of(self.px, self.pz)
+    local ti, tj = self:cell_of(gx, gz)
+    local danger = {}
+    local function danger_of(i, j)
+        local k = key(i, j)
+        local d = danger[k]
+        if d == nil then
+            local x, z = self:centre(i, j)
+            d = self:seen_at(x, z) and self.o.danger_cost or 0
+            danger[k] = d
+        end
+        return d
+    end
+    local open, g, from = {}, {}, {}
+    local sk = key(si, sj)
+    g[sk] = 0
+    heap_push(open, { 0, si, sj })
+    local expansions, found = 0, nil
+    local c = self.o.cell
+    while #open > 0 do
+        local cur = heap_pop(open)
+        local i, j = cur[2], cur[3]
+        local k = key(i, j)
+        if (i == ti and j == tj) or (accept and accept(i, j)) then
+            found = k
+            break
+        end
+        expansions = expansions + 1
+        if expansions > self.o.max_expansions then break end
+        local gk = g[k]
+        if cur[1] - self:heuristic(i, j, ti, tj, accept) <= gk + 1e-6 then
+            for _, n in ipairs(NEIGHBOURS) do
+                local ni, nj = i + n[1], j + n[2]
+                local nk = key(ni, nj)
+                local diag = n[1] ~= 0 and n[2] ~= 0
+                if self:walkable(ni, nj) and not self:crowded(ni, nj) and
+                    (not diag or (self:walkable(i + n[1], j) and self:walkable(i, j + n[2]))) then
+                    local step = (diag and 1.4142 or 1) * c
+                    local cost = gk + step * (1 + danger_of(ni, nj))
+                    if g[nk] == nil or cost < g[nk] then
+                        g[nk] = cost
+                        from[nk] = k
+                        heap_push(open, { cost + self:heuristic(ni, nj, ti, tj, accept), ni, nj })
+                    end
+                end
+            end
+        end
+    end
+    if not found then return nil end
+    local cells = {}
+    local k = found
+    while k do
+        cells[#cells + 1] = k
+        k = from[k]
+    end
+    local pts = {}
+    for idx = #cells, 1, -1 do
+        local kk = cells[idx]
+        local i, j = kk // 65536, kk % 65536
+        if j > 32767 then j = j - 65536; i = i + 1 end
+        local x, z = self:centre(i, j)
+        pts[#pts + 1] = { x, z, danger[kk] and danger[kk] > 0 }
+    end
+    if not accept then pts[#pts + 1] = { gx, gz, false } end
+    return pts
+end
+
+-- Cells right next to a living soldier: bumping into her would turn her round.
+function Bot:crowded(i, j)
+    local x, z = self:centre(i, j)
+    for _, s in ipairs(self.soldiers) do
+        if not s.dead and s.x and abs(s.x - x) < self.o.body_block and abs(s.z - z) < self.o.body_block and
+            vlen2(s.x - x, s.z - z) < self.o.body_block then
+            return true
+        end
+    end
+    return false
+end
+
+-- Whether the straight line between two points stays on walkable cells.
+function Bot:clear_line(x1, z1, x2, z2)
+    local d = vlen2(x2 - x1, z2 - z1)
+    local n = math.max(1, math.ceil(d / (self.o.cell * 0.5)))
+    for k = 1, n do
+        local t = k / n
+        local i, j = self:cell_of(x1 + (x2 - x1) * t, z1 + (z2 - z1) * t)
+        if not self:walkable(i, j) then return false end
+    end
+    return true
+end
+
+function Bot:heuristic(i, j, ti, tj, accept)
+    if accept then return 0 end
+    local c = self.o.cell
+    return vlen2(i - ti, j - tj) * c
+end
+
+--[[ MOVING ]]
+
+-- The camera's facing on the ground, and its right.
+function Bot:camera_axes()
+    local cam = self.camera
+    if not cam or not cam:exists() then cam = game.find("MainCamera") end
+    if not cam then return 0, 1, 1, 0 end
+    local fx, _, fz = cam:forward()
+    local l = vlen2(fx, fz)
+    if l < 1e-4 then return 0, 1, 1, 0 end
+    fx, fz = fx / l, fz / l
+    return fx, fz, fz, -fx
+end
+
+-- Holds the stick so that she runs towards (x, z) relative to the camera, easing off near it.
+function Bot:steer(x, z, speed)
+    local dx, dz = x - self.px, z - self.pz
+    local d = vlen2(dx, dz)
+    if d < 0.05 then
+        game.stick(0, 0)
+        return d
+    end
+    dx, dz = dx / d, dz / d
+    local fx, fz, rx, rz = self:camera_axes()
+    local mag = speed or math.max(0.45, math.min(1, d / self.o.slow_radius))
+    game.stick((dx * rx + dz * rz) * mag, (dx * fx + dz * fz) * mag)
+    self.heading_x, self.heading_z = dx, dz
+    return d
+end
+
+function Bot:stop()
+    game.stick(0, 0)
+end
+
+-- Camera turning by a held drag on the right half: the further the finger from where the drag
+-- began, the faster the pivot turns. yaw_rate and pitch_rate are in -1..1.
+function Bot:drag(yaw_rate, pitch_rate)
+    local ox, oy = self.o.drag_origin[1], self.o.drag_origin[2]
+    local now = game.time()
+    -- One event per frame for the finger: a touch that begins and moves within one frame
+    -- would begin where it moved to, and the drag would turn from there.
+    if self.touch_frame == now then return end
+    self.touch_frame = now
+    if not self.touch then
+        -- A touch that begins within 0.4 s of another on the right half would be a double tap.
+        if now - self.last_touch_begin < 0.5 then return end
+        game.touch(7, "began", ox, oy)
+        self.touch = { x = ox, y = oy }
+        self.last_touch_begin = now
+        return
+    end
+    local x = ox + 220 * math.max(-1, math.min(1, yaw_rate))
+    local y = oy - 160 * math.max(-1, math.min(1, pitch_rate or 0))
+    game.touch(7, "moved", x, y)
+    self.touch.x, self.touch.y = x, y
+end
+
+function Bot:release_drag()
+    if self.touch and self.touch_frame ~= game.time() then
+        self.touch_frame = game.time()
+        game.touch(7, "ended", self.touch.x, self.touch.y)
+        self.touch = nil
+    end
+end
+
+-- Turns the camera towards a ground direction while tilting it at pitch_rate (-1..1, up is
+-- positive); true once it looks within `tolerance` radians of that direction.
+function Bot:turn_camera_to(dx, dz, tolerance, pitch_rate)
+    local fx, fz = self:camera_axes()
+    local err = wrap_angle(yaw_of(dx, dz) - yaw_of(fx, fz))
+    local aligned = abs(err) < (tolerance or 0.25)
+    pitch_rate = pitch_rate or 0
+    if aligned and pitch_rate == 0 then
+        self:release_drag()
+        return true
+    end
+    self:drag(aligned and 0 or math.max(-1, math.min(1, err / 0.8)), pitch_rate)
+    return aligned
+end
+
+-- How far the camera looks down (radians, positive down).
+function Bot:camera_pitch()
+    local cam = self.camera
+    if not cam or not cam:exists() then return 0 end
+    local _, fy = cam:forward()
+    return -math.asin(math.max(-1, math.min(1, fy)))
+end
+
+-- Two quick taps on the right half of the screen (the interaction prompts' double tap).
+function Bot:double_tap()
+    self:release_drag()
+    local x, y = self.o.tap_point[1], self.o.tap_point[2]
+    while game.time() - self.last_touch_begin < 0.5 do game.step(1) end
+    game.touch(8, "began", x, y)
+    game.step(1)
+    game.touch(8, "ended", x, y)
+    game.touch(9, "began", x, y)
+    game.step(1)
+    game.touch(9, "ended", x, y)
+    game.step(1)
+    self.last_touch_begin = game.time()
+end
+
+--[[ GOING SOMEWHERE UNSEEN ]]
+
+-- Walks to (x, z) keeping out of the soldiers' sight: follows a plan that avoids the cells
+-- they see, waits in safety while the next stretch is seen, flees to safety when she is.
+-- `near` is how close counts as there. `until_fn()` may end the walk early (true).
+-- Returns true when there, false on timeout or when no way is found.
+function Bot:go(x, z, near, until_fn, label)
+    near = near or self.o.arrive
+    local deadline = game.time() + (self.o.leg_timeout or 240)
+    local waiting = false
+    while game.time() < deadline do
+        if self:ended() then return false end
+        self:look()
+        if until_fn and until_fn() then return true end
+        local d = vlen2(x - self.px, z - self.pz)
+        if d <= near then
+            self:stop()
+            return true
+        end
+        local now = game.time()
+        if not self.path or now >= self.next_plan then
+            self.path = self:plan(x, z)
+            self.path_i = 1
+            self.next_plan = now + self.o.replan
+            if not self.path then
+                self:say("no way to " .. (label or string.format("(%.1f, %.1f)", x, z)))
+                self:stop()
+                game.wait(0.5)
+            end
+        end
+        if self.path then
+            local path = self.path
+            -- Advance along the path past points already reached.
+            while self.path_i < #path and vlen2(path[self.path_i][1] - self.px, path[self.path_i][2] - self.pz) < self.o.arrive do
+                self.path_i = self.path_i + 1
+            end
+            -- Pure pursuit: aim at the furthest point within the lookahead.
+            local aim = self.path_i
+            for k = self.path_i + 1, math.min(#path, self.path_i + 12) do
+                if vlen2(path[k][1] - self.px, path[k][2] - self.pz) > self.o.lookahead then break end
+                if not self:clear_line(self.px, self.pz, path[k][1], path[k][2]) then break end
+                aim = k
+            end
+            -- Stuck against something: plan again and aim at the very next point.
+            if self.stuck_check == nil or now >= self.stuck_check.t + 1.0 then
+                if self.stuck_check and vlen2(self.px - self.stuck_check.x, self.pz - self.stuck_check.z) < 0.25 and
+                    not waiting then
+                    self.next_plan = now
+                    aim = math.min(#path, self.path_i)
+                end
+                self.stuck_check = { t = now, x = self.px, z = self.pz }
+            end
+            local ax, az = path[aim][1], path[aim][2]
+            local seen_here = self:seen_at(self.px, self.pz)
+            -- Is the stretch ahead seen right now?
+            local ahead_seen = false
+            for k = self.path_i, math.min(#path, self.path_i + 4) do
+                if self:seen_at(path[k][1], path[k][2]) then
+                    ahead_seen = true
+                    break
+                end
+            end
+            if ahead_seen and not seen_here then
+                if not waiting then
+                    self:say("waiting in cover")
+                    waiting = true
+                end
+                self:stop()
+                self.next_plan = math.min(self.next_plan, now + 0.3)
+            elseif seen_here then
+                waiting = false
+                local fx, fz = self:flee_point()
+                if fx then
+                    self:steer(fx, fz, 1)
+                else
+                    self:steer(ax, az, 1)
+                end
+            else
+                waiting = false
+                -- Full speed along the way, easing off only towards the end.
+                local speed = math.max(0.45, math.min(1, d / self.o.slow_radius))
+                self:steer(ax, az, speed)
+                self:turn_camera_to(ax - self.px, az - self.pz, 0.6)
+            end
+        end
+        game.step(1)
+    end
+    self:stop()
+    return false
+end
+
+-- The nearest unseen walkable point, found over the grid.
+function Bot:flee_point()
+    local pts = self:plan(self.px, self.pz, function(i, j)
+        local cx, cz = self:centre(i, j)
+        return not self:seen_at(cx, cz)
+    end)
+    if pts and #pts > 0 then
+        local p = pts[#pts]
+        return p[1], p[2]
+    end
+    return nil
+end
+
+--[[ THE RUN'S END ]]
+
+function Bot:life()
+    local img = game.find("LifeOfChallengeOnly")
+    img = img and img:child(0)
+    img = img and img:child(0)
+    if not img then return nil end
+    return try(function() return img:fill() end)
+end
+
+function Bot:ended()
+    if self.finished then return true end
+    for _, a in ipairs(game.alerts()) do
+        local grade = a:match("Congratulations: You receive the (%u+) BADGE")
+        if grade then
+            self.grade = grade
+            self.finished = true
+            return true
+        end
+    end
+    local go = game.find("HUD/GameOverScreen")
+    if go and go:active() then
+        self.finished = true
+        return true
+    end
+    return false
+end
+
+--[[ THE PARTS OF A RUN ]]
+
+-- The soldier to kill next: the nearest one alive who has not seen her.
+function Bot:next_victim()
+    local best, bd = nil, huge
+    for _, s in ipairs(self.soldiers) do
+        if not s.dead and not s.alarmed and not s.given_up and s.x then
+            local d = vlen2(s.x - self.px, s.z - self.pz)
+            if d < bd then best, bd = s, d end
+        end
+    end
+    return best
+end
+
+-- Sneaks up behind `s` and presses the kill button once it turns red.
+function Bot:stealth_kill(s)
+    self.killing = s
+    self:say("stalking " .. s.name)
+    local tries = 0
+    local deadline = game.time() + (self.o.kill_timeout or 90)
+    while not s.dead and not s.alarmed and game.time() < deadline do
+        if self:ended() then return false end
+        self:look()
+        -- Behind her, a little to the side of her back.
+        local bx, bz = s.x - 1.2 * math.sin(s.yaw), s.z - 1.2 * math.cos(s.yaw)
+        local there = self:go(bx, bz, 0.8, function()
+            return s.dead or s.alarmed or self:kill_button_red()
+        end, "behind " .. s.name)
+        if s.dead or s.alarmed then break end
+        -- Close in on her back.
+        local t_end = game.time() + 3
+        while game.time() < t_end and not self:kill_button_red() and not s.dead do
+            self:look()
+            if self:seen_at(self.px, self.pz) == s then break end
+            self:steer(s.x, s.z, 0.5)
+            game.step(1)
+        end
+        self:stop()
+        if self:kill_button_red() then
+            self:press("HUD/PreviousStuff/ButtonKill")
+            local kill_end = game.time() + 12
+            while game.time() < kill_end and not s.dead do
+                game.step(1)
+                self:look()
+            end
+        end
+        tries = tries + 1
+        if tries >= 4 or not there then break end
+    end
+    local done = s.dead
+    if not done then
+        s.given_up = true
+        self:say("gave up on " .. s.name)
+    end
+    self.killing = nil
+    return done
+end
+
+-- The chest that is still in the map, and the part of it the prompt looks at.
+function Bot:find_chest()
+    for n = 1, 3 do
+        local c = game.find("Treassure" .. n)
+        if c then
+            local lid = nil
+            local function scan(o, depth)
+                if lid or depth > 4 then return end
+                if o:tag() == "Treasure Box" then lid = o return end
+                local i = 0
+                while true do
+                    local ch = o:child(i)
+                    if not ch then break end
+                    scan(ch, depth + 1)
+                    i = i + 1
+                end
+            end
+            scan(c, 0)
+            return c, lid or c
+        end
+    end
+    return nil
+end
+
+function Bot:prompt()
+    return self:text("HUD/CanvasCrosshair/TextInformationCrosshair")
+end
+
+-- Walks up to the chest unseen, looks at it until the prompt offers to open it, double-taps.
+function Bot:open_chest()
+    local chest, lid = self:find_chest()
+    if not chest then
+        self:say("no treasure chest in the map")
+        return false
+    end
+    local cx, _, cz = lid:position()
+    self:say("going for " .. chest:name())
+    for attempt = 1, 4 do
+        -- A standing point in front of the chest, on the player's side.
+        local dx, dz = self.px - cx, self.pz - cz
+        local d = vlen2(dx, dz)
+        if d < 0.01 then dx, dz, d = 0, -1, 1 end
+        local stand = 1.6 + 0.4 * (attempt - 1)
+        if not self:go(cx + dx / d * stand, cz + dz / d * stand, 0.5, nil, chest:name()) then
+            if self:ended() then return false end
+        end
+        self:stop()
+        -- Look at it: turn towards it, then sweep the view up and down until the prompt shows.
+        local t_end = game.time() + 8
+        local sweep = -1
+        local aligned_once = false
+        while game.time() < t_end do
+            self:look()
+            local p = self:prompt()
+            if p:find("Open Treasure Box", 1, true) then
+                self:double_tap()
+                game.step(2)
+                if game.static("AllStaticMemberVariable.treasureState") ~= "to-do" or not lid:exists() or
+                    not self:prompt():find("Open Treasure Box", 1, true) then
+                    self:release_drag()
+                    local state = game.static("AllStaticMemberVariable.treasureState")
+                    self:say("opened " .. chest:name() .. " (treasure " .. tostring(state) .. ")")
+                    self.chest_opened = true
+                    return true
+                end
+            else
+                -- Face it, then tilt the view slowly up and down over it.
+                local pitch = self:camera_pitch()
+                if pitch > 0.75 then sweep = 1 elseif pitch < -0.1 then sweep = -1 end
+                if self:turn_camera_to(cx - self.px, cz - self.pz, 0.06, aligned_once and 0.12 * sweep or 0) then
+                    aligned_once = true
+                end
+            end
+            game.step(1)
+        end
+        self:release_drag()
+    end
+    self:say("could not open " .. chest:name())
+    return false
+end
+
+-- The tower's goal volume: the object that carries the goal trigger, else one of the usual names.
+function Bot:find_tower()
+    local with = try(game.find_with, "TriggerMercenariesEndingMission1")
+    if with and #with > 0 then return with[1] end
+    for _, name in ipairs(self.o.tower_names or { "TowerGoal", "Tower", "BotGoal" }) do
+        local t = game.find(name)
+        if t then return t end
+    end
+    return nil
+end
+
+--[[ A WHOLE RUN ]]
+
+-- Plays the level: optionally the chest (first, while no alarm is up), optionally stealth kills
+-- ("all", a number, or none), then the tower. Returns a summary table.
+function Bot:play(plan)
+    plan = plan or {}
+    if plan.chest then self:open_chest() end
+    if plan.kill then
+        local wanted = plan.kill == "all" and huge or plan.kill
+        local done = 0
+        while done < wanted and not self:ended() do
+            self:look()
+            local s = self:next_victim()
+            if not s then break end
+            if self:stealth_kill(s) then done = done + 1 end
+        end
+    end
+    local tower = plan.goal or self:find_tower()
+    if tower and not self:ended() then
+        local tx, _, tz = tower:position()
+        self:say("heading for " .. tower:name())
+        self:go(tx, tz, plan.goal_radius or 0.6, function() return self:ended() end, tower:name())
+        -- Into the volume and wait for the verdict.
+        local t_end = game.time() + 5
+        while game.time() < t_end and not self:ended() do
+            self:look()
+            self:steer(tx, tz, 0.5)
+            game.step(1)
+        end
+        self:stop()
+    elseif not tower then
+        self:say("no tower in the map")
+    end
+    return self:summary()
+end
+
+function Bot:summary()
+    self:look()
+    local game_time = game.time() - self.t0
+    local wall = game.wall_time() - self.wall0
+    local kills = 0
+    for _, s in ipairs(self.soldiers) do if s.dead then kills = kills + 1 end end
+    return {
+        kills = kills,
+        stealth_kills = #self.kills,
+        alarms = #self.alarms,
+        grade = self.grade,
+        treasure = try(game.static, "AllStaticMemberVariable.treasureState"),
+        left = try(game.static, "AllStaticMemberVariable.getRemainingNumberOfNPCs"),
+        game_time = game_time,
+        wall_time = wall,
+        ratio = wall > 0 and game_time / wall or 0,
+        finished = self.grade ~= nil,
+        x = self.px, z = self.pz,
+    }
+end
+
+-- The story of the run, a few lines.
+function Bot:print_story(summary)
+    summary = summary or self:summary()
+    local log = self.o.log
+    log(string.format("bot story: %s level %d", self.scene or "?", self.level or 0))
+    for _, line in ipairs(self.story) do log("  " .. line) end
+    log(string.format("  kills: %d (%d stealth)%s", summary.kills, summary.stealth_kills,
+        #self.kills > 0 and (": " .. table.concat(self.kills, ", ")) or ""))
+    log("  alarm: " .. (#self.alarms > 0 and table.concat(self.alarms, ", ") or "none"))
+    log("  treasure: " .. tostring(summary.treasure))
+    log("  grade: " .. (summary.grade or "none (the tower was not reached)"))
+    log(string.format("  game time %.1f s, wall time %.2f s, %.1f times real time", summary.game_time,
+        summary.wall_time, summary.ratio))
+end
+
+return Bot
