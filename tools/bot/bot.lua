@@ -31,15 +31,20 @@ local EYES = { 1, 2, 3, 4, 5, 7, 8 }
 
 local DEFAULTS = {
     cell = 0.5,                  -- planning grid, metres
-    replan = 0.6,                -- seconds of game time between plans
+    replan = 1.0,                -- seconds of game time between plans
+    horizon = 22,                -- metres: a far goal is planned this far at a time
     safety_range = 1.5,          -- metres added to a soldier's ray length
     safety_angle = 0.22,         -- radians added on each side of the eye fan
     body_block = 0.9,            -- metres around a soldier that are never planned through
-    danger_cost = 60,            -- extra cost of a grid cell a soldier sees
+    danger_cost = 25,            -- extra cost of a grid cell a soldier sees
+    soon_cost = 6,               -- extra cost of a cell she will see after her next patrol step
+    heuristic_weight = 1.2,      -- A* leans on the straight line a little, to plan fast
+    hazard_radius = 45,          -- metres: soldiers further away do not shape a plan
+    max_wait = 12,               -- seconds she waits in cover for a stretch to clear
     arrive = 0.7,                -- metres: a waypoint is reached
     slow_radius = 1.6,           -- metres: the stick eases off inside this distance
     lookahead = 1.6,             -- metres along the path the stick aims at
-    max_expansions = 60000,      -- A* budget per plan
+    max_expansions = 20000,      -- A* budget per plan
     fast_time = true,            -- press the HUD's time x6 button
     timeout = 600,               -- seconds of game time per level
     drag_origin = { 900, 300 },  -- window pixels where camera drags begin (free of widgets)
@@ -193,6 +198,29 @@ function Bot:find_soldiers()
             self.soldiers[#self.soldiers + 1] = s
         end
     end
+    -- Their patrol routes, as the patrol lists them (entry n of the soldiers walks route n).
+    local by_name = {}
+    for _, s in ipairs(self.soldiers) do by_name[s.name] = s end
+    local names = try(game.get, "AIMovement", "AIMovement", "arArrays") or {}
+    local routes = try(game.get, "AIMovement", "AIMovement", "arArraysCheckPoint") or {}
+    for i, path in ipairs(names) do
+        local s = type(path) == "string" and by_name[path:match("([^/]+)$")]
+        if s and type(routes[i]) == "string" then s.route = game.find(routes[i]) end
+    end
+end
+
+-- Where a soldier turns to at her next patrol step: the waypoint after the marked one.
+function Bot:next_waypoint(s)
+    local route = s.route
+    if not route or not route:exists() then return nil end
+    local n, current = 0, nil
+    while route:child(n) do
+        if route:child(n):name():sub(-1) == "X" then current = n end
+        n = n + 1
+    end
+    if not current or n < 2 then return nil end
+    local x, _, z = route:child((current + 1) % n):position()
+    return x, z
 end
 
 -- Refreshes where each soldier stands and looks, and whether she is dead or alarmed.
@@ -216,11 +244,18 @@ function Bot:look()
                 if alarmed and not s.alarmed then
                     s.alarmed = true
                     self.alarms[#self.alarms + 1] = s.name
-                    self:say("ALARM raised by " .. s.name)
+                    local px, _, pz = self.player:position()
+                    local dx, dz = px - (s.ex or s.x), pz - (s.ez or s.z)
+                    self:say(string.format("ALARM raised by %s (%.1f m away, %.0f degrees off her facing%s)", s.name,
+                        vlen2(dx, dz), math.deg(wrap_angle(yaw_of(dx, dz) - (s.yaw or 0))),
+                        self.bold and ", running for it" or (s.saw_her and ", in her view" or ", out of her view")))
                 end
             end
         end
         if not s.dead then alive = alive + 1 end
+    end
+    for _, s in ipairs(self.soldiers) do
+        if not s.dead and not s.alarmed and s.ex and self.px then s.saw_her = self:sees(s, self.px, self.pz) end
     end
     self.alive = alive
     local px, py, pz = self.player:position()
@@ -331,59 +366,171 @@ end
 
 local NEIGHBOURS = { { 1, 0 }, { -1, 0 }, { 0, 1 }, { 0, -1 }, { 1, 1 }, { 1, -1 }, { -1, 1 }, { -1, -1 } }
 
--- Plans over the grid from the player to (gx, gz), paying extra for cells a soldier sees.
--- `accept(i, j)` may end the search early at any cell it accepts (used to flee to safety).
--- Returns a list of {x, z} points, or nil.
-function Bot:plan(gx, gz, accept)
-    local si, sj = self:cell_of(self.px, self.pz)
-    local ti, tj = self:cell_of(gx, gz)
-    local danger = {}
-    local function danger_of(i, j)
-        local k = key(i, j)
-        local d = danger[k]
-        if d == nil then
-            local x, z = self:centre(i, j)
-            d = self:seen_at(x, z) and self.o.danger_cost or 0
-            danger[k] = d
-        end
-        return d
+-- The cells each soldier sees, drawn into the grid: only the cells inside the box around her
+-- fan are tested, with the same test as sees(), and her drawing is kept while she stands and
+-- faces the same way (soldiers stand most of the time), so the rays are cast again only after
+-- she moved.
+function Bot:cone_cells(s)
+    -- Standing soldiers sway a little; a quarter metre and three degrees count as the same.
+    local sig = string.format("%d:%d:%d", floor(s.ex * 4 + 0.5), floor(s.ez * 4 + 0.5), floor(s.yaw * 20 + 0.5))
+    if s.cone_sig == sig then return s.cone end
+    local reach = s.range + self.o.safety_range
+    local minx, maxx, minz, maxz = s.ex, s.ex, s.ez, s.ez
+    local widen = self.o.safety_angle + 0.35
+    for a = s.fan_lo - widen, s.fan_hi + widen + 1e-6, 0.1 do
+        local x, z = s.ex + reach * math.sin(s.yaw + a), s.ez + reach * math.cos(s.yaw + a)
+        if x < minx then minx = x end
+        if x > maxx then maxx = x end
+        if z < minz then minz = z end
+        if z > maxz then maxz = z end
     end
-    local open, g, from = {}, {}, {}
-    local sk = key(si, sj)
-    g[sk] = 0
-    heap_push(open, { 0, si, sj })
-    local expansions, found = 0, nil
-    local c = self.o.cell
-    while #open > 0 do
-        local cur = heap_pop(open)
-        local i, j = cur[2], cur[3]
-        local k = key(i, j)
-        if (i == ti and j == tj) or (accept and accept(i, j)) then
-            found = k
-            break
+    -- How far she sees along each of a fan of directions three degrees apart: cover stops
+    -- a direction where it stands (other people do not: they move).
+    local a0 = s.fan_lo - widen
+    local steps = math.ceil((s.fan_hi + widen - a0) / 0.05)
+    local clear = {}
+    for n = 0, steps do
+        local a = s.yaw + a0 + n * 0.05
+        local dx, dz = math.sin(a), math.cos(a)
+        local hit, dist = try(game.raycast, s.ex, s.ey, s.ez, dx, 0, dz, reach, true)
+        local tag = hit and try(function() return hit:tag() end)
+        clear[n] = (hit and tag ~= "Player" and tag ~= "Respawn" and tag ~= "Cat") and dist or reach
+    end
+    local i0, j0 = self:cell_of(minx, minz)
+    local i1, j1 = self:cell_of(maxx, maxz)
+    local cells = {}
+    local base_widen = self.o.safety_angle
+    for i = i0, i1 do
+        for j = j0, j1 do
+            local x, z = self:centre(i, j)
+            local dx, dz = x - s.ex, z - s.ez
+            local d = vlen2(dx, dz)
+            if d <= reach then
+                local rel = wrap_angle(yaw_of(dx, dz) - s.yaw)
+                local w = d < 0.5 and 1 or base_widen + math.asin(math.min(1, 0.45 / d))
+                if d < self.o.body_block then
+                    if abs(rel) < 2.0 then cells[#cells + 1] = key(i, j) end
+                elseif rel >= s.fan_lo - w and rel <= s.fan_hi + w then
+                    local n = math.max(0, math.min(steps, floor((rel - a0) / 0.05)))
+                    local m = math.min(steps, n + 1)
+                    if d <= math.min(clear[n], clear[m]) + 0.3 then cells[#cells + 1] = key(i, j) end
+                end
+            end
         end
-        expansions = expansions + 1
-        if expansions > self.o.max_expansions then break end
-        local gk = g[k]
-        if cur[1] - self:heuristic(i, j, ti, tj, accept) <= gk + 1e-6 then
-            for _, n in ipairs(NEIGHBOURS) do
-                local ni, nj = i + n[1], j + n[2]
-                local nk = key(ni, nj)
-                local diag = n[1] ~= 0 and n[2] ~= 0
-                if self:walkable(ni, nj) and not self:crowded(ni, nj) and
-                    (not diag or (self:walkable(i + n[1], j) and self:walkable(i, j + n[2]))) then
-                    local step = (diag and 1.4142 or 1) * c
-                    local cost = gk + step * (1 + danger_of(ni, nj))
-                    if g[nk] == nil or cost < g[nk] then
-                        g[nk] = cost
-                        from[nk] = k
-                        heap_push(open, { cost + self:heuristic(ni, nj, ti, tj, accept), ni, nj })
+    end
+    s.cone, s.cone_sig = cells, sig
+    return cells
+end
+
+-- What a plan avoids: the cells seen now by soldiers within `radius` of her, and the cells
+-- next to every living soldier.
+function Bot:hazards(radius)
+    -- One drawing serves every plan of the same moment.
+    local now = game.time()
+    if self.hazard_cache and now - self.hazard_cache.t < 0.25 then
+        local hc = self.hazard_cache
+        return hc.seen, hc.blocked, hc.soon
+    end
+    local seen, blocked, soon = {}, {}, {}
+    local r2 = radius * radius
+    local c = self.o.cell
+    local reach = math.ceil(self.o.body_block / c)
+    for _, s in ipairs(self.soldiers) do
+        if not s.dead and s.x then
+            local dx, dz = s.x - self.px, s.z - self.pz
+            if not s.alarmed and s.ex and dx * dx + dz * dz < r2 then
+                -- Where she will look after her next patrol step costs less than where she looks.
+                local wx, wz = self:next_waypoint(s)
+                if wx and vlen2(wx - s.x, wz - s.z) > 0.5 then
+                    local yaw = s.yaw
+                    s.yaw = yaw_of(wx - s.x, wz - s.z)
+                    local saved_cone, saved_sig = s.cone, s.cone_sig
+                    s.cone, s.cone_sig = s.next_cone, s.next_sig
+                    for _, k in ipairs(self:cone_cells(s)) do soon[k] = true end
+                    s.next_cone, s.next_sig = s.cone, s.cone_sig
+                    s.cone, s.cone_sig, s.yaw = saved_cone, saved_sig, yaw
+                end
+                for _, k in ipairs(self:cone_cells(s)) do seen[k] = s end
+            end
+            local si, sj = self:cell_of(s.x, s.z)
+            for i = si - reach, si + reach do
+                for j = sj - reach, sj + reach do
+                    local x, z = self:centre(i, j)
+                    -- Never her own cell: a soldier who comes close must not shut her in.
+                    if vlen2(x - s.x, z - s.z) < self.o.body_block and vlen2(x - self.px, z - self.pz) > 0.6 then
+                        blocked[key(i, j)] = true
                     end
                 end
             end
         end
     end
-    if not found then return nil end
+    self.hazard_cache = { t = now, seen = seen, blocked = blocked, soon = soon }
+    return seen, blocked, soon
+end
+
+local function unkey(k)
+    local i, j = k // 65536, k % 65536
+    if j > 32767 then
+        j = j - 65536
+        i = i + 1
+    end
+    return i, j
+end
+
+-- Plans over the grid from the player to (gx, gz), paying extra for cells a soldier sees.
+-- `accept(i, j, seen)` may end the search early at a cell it accepts (used to flee to safety).
+-- Returns a list of {x, z, seen} points, or nil; when the search runs out of budget, the way to
+-- the cell nearest the goal.
+function Bot:plan(gx, gz, accept)
+    local si, sj = self:cell_of(self.px, self.pz)
+    local ti, tj = self:cell_of(gx, gz)
+    local seen, blocked, soon = self:hazards(self.o.hazard_radius or 45)
+    local cost_seen = self.bold and 0.5 or self.o.danger_cost
+    local cost_soon = self.bold and 0 or self.o.soon_cost
+    local c = self.o.cell
+    local weight = accept and 0 or (self.o.heuristic_weight or 1.2)
+    local function h(i, j) return weight * vlen2(i - ti, j - tj) * c end
+    local open, g, from = {}, {}, {}
+    local sk = key(si, sj)
+    g[sk] = 0
+    heap_push(open, { h(si, sj), si, sj })
+    local expansions, found = 0, nil
+    local best, best_h = sk, h(si, sj)
+    while #open > 0 do
+        local cur = heap_pop(open)
+        local i, j = cur[2], cur[3]
+        local k = key(i, j)
+        local gk = g[k]
+        if cur[1] - h(i, j) <= gk + 1e-6 then
+            if (i == ti and j == tj) or (accept and accept(i, j, seen)) then
+                found = k
+                break
+            end
+            local hk = h(i, j)
+            if hk < best_h then best, best_h = k, hk end
+            expansions = expansions + 1
+            if expansions > self.o.max_expansions then break end
+            for _, n in ipairs(NEIGHBOURS) do
+                local ni, nj = i + n[1], j + n[2]
+                local nk = key(ni, nj)
+                local diag = n[1] ~= 0 and n[2] ~= 0
+                if not blocked[nk] and self:walkable(ni, nj) and
+                    (not diag or (self:walkable(i + n[1], j) and self:walkable(i, j + n[2]))) then
+                    local step = (diag and 1.4142 or 1) * c
+                    local cost = gk + step * (seen[nk] and (1 + cost_seen) or (soon[nk] and (1 + cost_soon) or 1))
+                    if g[nk] == nil or cost < g[nk] then
+                        g[nk] = cost
+                        from[nk] = k
+                        heap_push(open, { cost + h(ni, nj), ni, nj })
+                    end
+                end
+            end
+        end
+    end
+    if not found then
+        if accept or best == sk then return nil end
+        found = best
+    end
     local cells = {}
     local k = found
     while k do
@@ -392,26 +539,12 @@ function Bot:plan(gx, gz, accept)
     end
     local pts = {}
     for idx = #cells, 1, -1 do
-        local kk = cells[idx]
-        local i, j = kk // 65536, kk % 65536
-        if j > 32767 then j = j - 65536; i = i + 1 end
+        local i, j = unkey(cells[idx])
         local x, z = self:centre(i, j)
-        pts[#pts + 1] = { x, z, danger[kk] and danger[kk] > 0 }
+        pts[#pts + 1] = { x, z, seen[cells[idx]] ~= nil }
     end
-    if not accept then pts[#pts + 1] = { gx, gz, false } end
+    if not accept and found == key(ti, tj) then pts[#pts + 1] = { gx, gz, false } end
     return pts
-end
-
--- Cells right next to a living soldier: bumping into her would turn her round.
-function Bot:crowded(i, j)
-    local x, z = self:centre(i, j)
-    for _, s in ipairs(self.soldiers) do
-        if not s.dead and s.x and abs(s.x - x) < self.o.body_block and abs(s.z - z) < self.o.body_block and
-            vlen2(s.x - x, s.z - z) < self.o.body_block then
-            return true
-        end
-    end
-    return false
 end
 
 -- Whether the straight line between two points stays on walkable cells.
@@ -424,12 +557,6 @@ function Bot:clear_line(x1, z1, x2, z2)
         if not self:walkable(i, j) then return false end
     end
     return true
-end
-
-function Bot:heuristic(i, j, ti, tj, accept)
-    if accept then return 0 end
-    local c = self.o.cell
-    return vlen2(i - ti, j - tj) * c
 end
 
 --[[ MOVING ]]
@@ -545,6 +672,10 @@ function Bot:go(x, z, near, until_fn, label)
     near = near or self.o.arrive
     local deadline = game.time() + (self.o.leg_timeout or 240)
     local waiting = false
+    -- Progress towards the goal: with none for `patience` seconds the sneaking has failed
+    -- (every way is watched), and she runs for it.
+    local best_d, best_t = huge, game.time()
+    self.bold = false
     while game.time() < deadline do
         if self:ended() then return false end
         self:look()
@@ -552,11 +683,20 @@ function Bot:go(x, z, near, until_fn, label)
         local d = vlen2(x - self.px, z - self.pz)
         if d <= near then
             self:stop()
+            self.bold = false
             return true
         end
         local now = game.time()
+        if d < best_d - 1 then
+            best_d, best_t = d, now
+        elseif not self.bold and now - best_t > (self.o.patience or 25) then
+            self.bold = true
+            self.next_plan = now
+            self:say("every way is watched: running for " .. (label or "it"))
+        end
         if not self.path or now >= self.next_plan then
-            self.path = self:plan(x, z)
+            local lx, lz = self:local_goal(x, z)
+            self.path = self:plan(lx, lz)
             self.path_i = 1
             self.next_plan = now + self.o.replan
             if not self.path then
@@ -597,16 +737,28 @@ function Bot:go(x, z, near, until_fn, label)
                     break
                 end
             end
-            if ahead_seen and not seen_here then
+            if self.bold then
+                ahead_seen, seen_here = false, false
+            end
+            if ahead_seen and not seen_here and not (waiting and now - waiting > self.o.max_wait) then
                 if not waiting then
                     self:say("waiting in cover")
-                    waiting = true
+                    waiting = now
                 end
                 self:stop()
-                self.next_plan = math.min(self.next_plan, now + 0.3)
+                self.next_plan = math.min(self.next_plan, now + 0.6)
+            elseif ahead_seen and not seen_here then
+                -- Waited long enough: the stretch ahead stays seen, so across it, quickly.
+                if not self.dashing then self:say("no cover left: running across") end
+                self.dashing = true
+                self:steer(ax, az, 1)
             elseif seen_here then
                 waiting = false
-                local fx, fz = self:flee_point()
+                if not self.flee or now - self.flee.t > 0.4 then
+                    local fx, fz = self:flee_point()
+                    self.flee = { t = now, x = fx, z = fz }
+                end
+                local fx, fz = self.flee.x, self.flee.z
                 if fx then
                     self:steer(fx, fz, 1)
                 else
@@ -614,6 +766,7 @@ function Bot:go(x, z, near, until_fn, label)
                 end
             else
                 waiting = false
+                self.dashing = false
                 -- Full speed along the way, easing off only towards the end.
                 local speed = math.max(0.45, math.min(1, d / self.o.slow_radius))
                 self:steer(ax, az, speed)
@@ -626,12 +779,30 @@ function Bot:go(x, z, near, until_fn, label)
     return false
 end
 
+-- Far goals are planned a stretch at a time: the point `horizon` metres along the mesh's own
+-- path towards the goal (the grid search then stays small).
+function Bot:local_goal(x, z)
+    local horizon = self.o.horizon or 22
+    if vlen2(x - self.px, z - self.pz) <= horizon then return x, z end
+    local corners = try(game.nav_path, self.px, self.py, self.pz, x, self.py, z)
+    if not corners or #corners < 2 then return x, z end
+    local left = horizon
+    for k = 2, #corners do
+        local ax, az = corners[k - 1][1], corners[k - 1][3]
+        local bx, bz = corners[k][1], corners[k][3]
+        local seg = vlen2(bx - ax, bz - az)
+        if seg >= left then
+            local t = left / seg
+            return ax + (bx - ax) * t, az + (bz - az) * t
+        end
+        left = left - seg
+    end
+    return x, z
+end
+
 -- The nearest unseen walkable point, found over the grid.
 function Bot:flee_point()
-    local pts = self:plan(self.px, self.pz, function(i, j)
-        local cx, cz = self:centre(i, j)
-        return not self:seen_at(cx, cz)
-    end)
+    local pts = self:plan(self.px, self.pz, function(i, j, seen) return not seen[key(i, j)] end)
     if pts and #pts > 0 then
         local p = pts[#pts]
         return p[1], p[2]
