@@ -42,11 +42,11 @@ int pushVector(lua_State* L, const Vector3& v) {
     return 3;
 }
 
-#define VEX_SELF_OR_FAIL                    \
-    GameObject* o = ScriptObjectArg(L, 1);  \
-    if (!o) {                               \
+#define VEX_SELF_OR_FAIL                               \
+    GameObject* o = ScriptObjectArg(L, 1);             \
+    if (!o) {                                          \
         lua_pushstring(L, "the object was destroyed"); \
-        return -1;                          \
+        return -1;                                     \
     }
 
 // obj:forward(), obj:right(): the world directions the object faces.
