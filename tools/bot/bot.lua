@@ -98,7 +98,23 @@ function Bot:enter_level(scene, level)
     game.load_scene(scene)
     game.step(2)
     self.scene, self.level = scene, level
+    self:wait_for_control()
     self:prepare()
+end
+
+-- A map may open with a camera flight; play starts once the movement stick is live and the
+-- third-person camera is the one in use (at most 30 s of game time).
+function Bot:wait_for_control()
+    local t_end = game.time() + 30
+    while game.time() < t_end do
+        local stick = game.find("HUD/MobileSingleStickControl/MobileJoystick")
+        local cam = game.find("FINAL_Camera/GameObjectPivot/MainCamera")
+        local stick_on = stick and try(function() return stick:enabled("TouchStick") end)
+        local cam_on = cam and try(function() return cam:enabled("Camera") end)
+        if (stick_on or not stick) and (cam_on or not cam) then return true end
+        game.step(1)
+    end
+    return false
 end
 
 -- Loads a fixture scene that stands in for a map: the scene-name static says which map it
@@ -364,7 +380,9 @@ local function heap_pop(h)
     return top
 end
 
-local NEIGHBOURS = { { 1, 0 }, { -1, 0 }, { 0, 1 }, { 0, -1 }, { 1, 1 }, { 1, -1 }, { -1, 1 }, { -1, -1 } }
+-- The eight neighbours of a cell: four straight, then four diagonal.
+local NI = { 1, -1, 0, 0, 1, 1, -1, -1 }
+local NJ = { 0, 0, 1, -1, 1, -1, 1, -1 }
 
 -- The cells each soldier sees, drawn into the grid: only the cells inside the box around her
 -- fan are tested, with the same test as sees(), and her drawing is kept while she stands and
@@ -490,6 +508,12 @@ function Bot:plan(gx, gz, accept)
     local c = self.o.cell
     local weight = accept and 0 or (self.o.heuristic_weight or 1.2)
     local function h(i, j) return weight * vlen2(i - ti, j - tj) * c end
+    local grid = self.grid
+    local function walk(i, j)
+        local w = grid[i * 65536 + j]
+        if w == nil then w = self:walkable(i, j) end
+        return w
+    end
     local open, g, from = {}, {}, {}
     local sk = key(si, sj)
     g[sk] = 0
@@ -510,12 +534,12 @@ function Bot:plan(gx, gz, accept)
             if hk < best_h then best, best_h = k, hk end
             expansions = expansions + 1
             if expansions > self.o.max_expansions then break end
-            for _, n in ipairs(NEIGHBOURS) do
-                local ni, nj = i + n[1], j + n[2]
-                local nk = key(ni, nj)
-                local diag = n[1] ~= 0 and n[2] ~= 0
-                if not blocked[nk] and self:walkable(ni, nj) and
-                    (not diag or (self:walkable(i + n[1], j) and self:walkable(i, j + n[2]))) then
+            for n = 1, 8 do
+                local di, dj = NI[n], NJ[n]
+                local ni, nj = i + di, j + dj
+                local nk = ni * 65536 + nj
+                local diag = n > 4
+                if not blocked[nk] and walk(ni, nj) and (not diag or (walk(i + di, j) and walk(i, j + dj))) then
                     local step = (diag and 1.4142 or 1) * c
                     local cost = gk + step * (seen[nk] and (1 + cost_seen) or (soon[nk] and (1 + cost_soon) or 1))
                     if g[nk] == nil or cost < g[nk] then
@@ -1041,6 +1065,7 @@ function Bot:summary()
         wall_time = wall,
         ratio = wall > 0 and game_time / wall or 0,
         finished = self.grade ~= nil,
+        life = self:life(),
         x = self.px, z = self.pz,
     }
 end
@@ -1056,6 +1081,7 @@ function Bot:print_story(summary)
     log("  alarm: " .. (#self.alarms > 0 and table.concat(self.alarms, ", ") or "none"))
     log("  treasure: " .. tostring(summary.treasure))
     log("  grade: " .. (summary.grade or "none (the tower was not reached)"))
+    if summary.life then log(string.format("  life left: %.0f%%", summary.life * 100)) end
     log(string.format("  game time %.1f s, wall time %.2f s, %.1f times real time", summary.game_time,
         summary.wall_time, summary.ratio))
 end
