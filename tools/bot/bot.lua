@@ -251,6 +251,7 @@ function Bot:look()
                 if s.dead then self:note_death(s) end
             end
             s.x, s.y, s.z = s.obj:position()
+            self:watch_rhythm(s)
             local fx, _, fz = s.obj:forward()
             s.yaw = yaw_of(fx, fz)
             if s.cube:exists() then
@@ -287,6 +288,32 @@ function Bot:note_death(s)
     else
         self:say(s.name .. " died")
     end
+end
+
+-- Learns each soldier's patrol rhythm by watching her: when she sets off after standing, and
+-- how long from one start to the next.
+function Bot:watch_rhythm(s)
+    local now = game.time()
+    if not s.mark or now - s.mark.t >= 0.5 then
+        if s.mark then
+            local moving = vlen2(s.x - s.mark.x, s.z - s.mark.z) > 0.25
+            if moving and not s.moving then
+                if s.last_start and now - s.last_start > 4 then s.period = now - s.last_start end
+                s.last_start = now
+            end
+            s.moving = moving
+        end
+        s.mark = { t = now, x = s.x, z = s.z }
+    end
+end
+
+-- Whether she is about to set off for her next waypoint: true when her rhythm says so, false
+-- when it says not yet, nil while her rhythm is not known.
+function Bot:turn_due(s)
+    if s.moving then return false end
+    if not s.period or not s.last_start then return nil end
+    local left = s.last_start + s.period - game.time()
+    return left < (self.o.turn_warning or 5) and left > -3
 end
 
 -- Whether the soldier `s` could see a point on the ground at (x, z) now, with margins.
@@ -459,12 +486,16 @@ function Bot:hazards(radius)
             if not s.alarmed and s.ex and dx * dx + dz * dz < r2 then
                 -- Where she will look after her next patrol step costs less than where she looks.
                 local wx, wz = self:next_waypoint(s)
-                if wx and vlen2(wx - s.x, wz - s.z) > 0.5 then
+                local due = self:turn_due(s)
+                if wx and due ~= false and vlen2(wx - s.x, wz - s.z) > 0.5 then
                     local yaw = s.yaw
                     s.yaw = yaw_of(wx - s.x, wz - s.z)
                     local saved_cone, saved_sig = s.cone, s.cone_sig
                     s.cone, s.cone_sig = s.next_cone, s.next_sig
-                    for _, k in ipairs(self:cone_cells(s)) do soon[k] = true end
+                    -- About to turn: as good as seen. Not known yet: a little dearer.
+                    for _, k in ipairs(self:cone_cells(s)) do
+                        if due then seen[k] = seen[k] or s else soon[k] = true end
+                    end
                     s.next_cone, s.next_sig = s.cone, s.cone_sig
                     s.cone, s.cone_sig, s.yaw = saved_cone, saved_sig, yaw
                 end
@@ -783,7 +814,7 @@ function Bot:go(x, z, near, until_fn, label)
                     self.flee = { t = now, x = fx, z = fz }
                 end
                 local fx, fz = self.flee.x, self.flee.z
-                if fx then
+                if fx and vlen2(fx - self.px, fz - self.pz) > 0.3 then
                     self:steer(fx, fz, 1)
                 else
                     self:steer(ax, az, 1)
@@ -826,7 +857,15 @@ end
 
 -- The nearest unseen walkable point, found over the grid.
 function Bot:flee_point()
-    local pts = self:plan(self.px, self.pz, function(i, j, seen) return not seen[key(i, j)] end)
+    -- A cell nobody sees, with none of its neighbours seen either (a body's width of margin).
+    local pts = self:plan(self.px, self.pz, function(i, j, seen)
+        for di = -1, 1 do
+            for dj = -1, 1 do
+                if seen[key(i + di, j + dj)] then return false end
+            end
+        end
+        return true
+    end)
     if pts and #pts > 0 then
         local p = pts[#pts]
         return p[1], p[2]
