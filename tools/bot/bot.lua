@@ -725,6 +725,15 @@ end
 -- Returns true when there, false on timeout or when no way is found.
 function Bot:go(x, z, near, until_fn, label)
     near = near or self.o.arrive
+    -- A goal off the mesh (the middle of a trigger volume, a spot inside a tower) is walked to
+    -- by its nearest point on the mesh.
+    if not self:walkable(self:cell_of(x, z)) then
+        local mx, _, mz = try(game.nav_sample, x, self.py or self.floor_y, z, 4)
+        if mx then
+            near = math.max(near, 0.5)
+            x, z = mx, mz
+        end
+    end
     local deadline = game.time() + (self.o.leg_timeout or 240)
     local waiting = false
     -- Progress towards the goal: with none for `patience` seconds the sneaking has failed
