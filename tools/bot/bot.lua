@@ -256,8 +256,10 @@ function Bot:look()
             s.yaw = yaw_of(fx, fz)
             if s.cube:exists() then
                 s.ex, s.ey, s.ez = s.cube:position()
+                -- The cube stops looking both after an alarm and when a stealth kill silences it;
+                -- only an alarm marks her as having seen the player.
                 local dv = try(game.call, s.cube, "RaycastCube", "debugVolley") or ""
-                local alarmed = dv:match("alarmed=1") ~= nil
+                local alarmed = dv:match("alarmed=1") ~= nil and try(game.get, s.obj, "AI", "aiHasSeenKirel") == true
                 if alarmed and not s.alarmed then
                     s.alarmed = true
                     self.alarms[#self.alarms + 1] = s.name
@@ -282,7 +284,9 @@ end
 function Bot:note_death(s)
     if s.counted then return end
     s.counted = true
-    if self.killing == s then
+    -- The zone that armed the button may be another soldier's than the one stalked: a death
+    -- soon after a press is the press's.
+    if self.killing == s or (self.pressed_at and game.time() - self.pressed_at < 12) then
         self.kills[#self.kills + 1] = s.name
         self:say("stealth kill: " .. s.name)
     else
@@ -950,6 +954,7 @@ function Bot:stealth_kill(s)
         self:stop()
         if self:kill_button_red() then
             self:press("HUD/PreviousStuff/ButtonKill")
+            self.pressed_at = game.time()
             local kill_end = game.time() + 12
             while game.time() < kill_end and not s.dead do
                 game.step(1)
