@@ -747,6 +747,7 @@ function Bot:go(x, z, near, until_fn, label)
     while game.time() < deadline do
         if self:ended() then return false end
         self:look()
+        self:mind_life()
         if until_fn and until_fn() then return true end
         local d = vlen2(x - self.px, z - self.pz)
         if d <= near then
@@ -896,6 +897,20 @@ function Bot:life()
     return try(function() return img:fill() end)
 end
 
+-- Low on life: the heal button (twice a run in Mercenaries).
+function Bot:mind_life()
+    local now = game.time()
+    if self.next_life_check and now < self.next_life_check then return end
+    self.next_life_check = now + 1
+    local life = self:life()
+    if life and life < (self.o.heal_below or 0.35) and (self.heals or 0) < 2 then
+        if self:press("HUD/PreviousStuff/ButtonHeal") then
+            self.heals = (self.heals or 0) + 1
+            self:say(string.format("healing at %.0f%% life", life * 100))
+        end
+    end
+end
+
 function Bot:ended()
     if self.finished then return true end
     for _, a in ipairs(game.alerts()) do
@@ -1010,12 +1025,16 @@ function Bot:open_chest()
     end
     local cx, _, cz = lid:position()
     self:say("going for " .. chest:name())
-    for attempt = 1, 4 do
-        -- A standing point in front of the chest, on the player's side.
-        local dx, dz = self.px - cx, self.pz - cz
-        local d = vlen2(dx, dz)
-        if d < 0.01 then dx, dz, d = 0, -1, 1 end
-        local stand = 1.6 + 0.4 * (attempt - 1)
+    -- Standing spots: on her side of the chest at a few distances, then round its other sides.
+    local spots = { { 0, 1.6 }, { 0, 2.2 }, { 0, 1.1 }, { 0, 3.0 }, { 1.57, 1.6 }, { -1.57, 1.6 }, { 3.14, 1.6 },
+        { 0, 4.2 } }
+    local dx0, dz0 = self.px - cx, self.pz - cz
+    if vlen2(dx0, dz0) < 0.01 then dx0, dz0 = 0, -1 end
+    local side = yaw_of(dx0, dz0)
+    for attempt = 1, #spots do
+        local a = side + spots[attempt][1]
+        local dx, dz, d = math.sin(a), math.cos(a), 1
+        local stand = spots[attempt][2]
         if not self:go(cx + dx / d * stand, cz + dz / d * stand, 0.5, nil, chest:name()) then
             if self:ended() then return false end
         end
