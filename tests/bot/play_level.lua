@@ -12,25 +12,59 @@ local goal = os.getenv("BOT_GOAL") or "finish"
 local scene = Bot.MAP_SCENES[map]
 if not scene then game.fail("BOT_MAP must be 1, 2 or 3, not " .. tostring(os.getenv("BOT_MAP"))) end
 
-local bot = Bot.new({ verbose = os.getenv("BOT_VERBOSE") ~= nil })
+local verbose = os.getenv("BOT_VERBOSE") ~= nil
+local bot = Bot.new({ verbose = verbose })
 bot:enter_level(scene, level)
 
 local missing = {}
 if #bot.soldiers == 0 then missing[#missing + 1] = "no soldiers" end
 if not bot:find_tower() then missing[#missing + 1] = "no tower with its goal trigger" end
 if goal == "gold" and not bot:find_chest() then missing[#missing + 1] = "no treasure chest" end
+if goal == "gold" and #(game.find_with("TriggerStealthKill")) == 0 then
+    missing[#missing + 1] = "no stealth-kill zones on the soldiers"
+end
 if #missing > 0 then
     print(string.format("BOT SKIPPED: %s has %s yet", scene, table.concat(missing, ", ")))
     return
 end
 
-local run = bot:play({ chest = goal == "gold", kill = goal == "gold" and "all" or nil })
-bot:print_story(run)
-if not run.finished then
-    game.fail(string.format("%s level %d: the bot did not reach the tower (it stands at %.1f, %.1f)", scene, level,
-        run.x or 0, run.z or 0))
+if goal ~= "gold" then
+    local run = bot:play({})
+    bot:print_story(run)
+    if not run.finished then
+        game.fail(string.format("%s level %d: the bot did not reach the tower (it stands at %.1f, %.1f)", scene, level,
+            run.x or 0, run.z or 0))
+    end
+    return
 end
-if goal == "gold" and run.grade ~= "GOLD" then
-    game.fail(string.format("%s level %d: the bot earned %s, not gold (treasure %s, %s soldiers left)", scene, level,
-        tostring(run.grade), tostring(run.treasure), tostring(run.left)))
+
+-- Gold: the chest without an alarm, every soldier dead, then the tower. Which chest stays is
+-- drawn at each start, so, as a player does, the bot starts the level again when the chest cost
+-- an alarm or a soldier got away (at most `tries` starts).
+local tries = tonumber(os.getenv("BOT_TRIES") or "8")
+local wall0 = game.wall_time()
+for attempt = 1, tries do
+    if attempt > 1 then
+        bot = Bot.new({ verbose = verbose })
+        bot:enter_level(scene, level)
+    end
+    local chest = bot:find_chest()
+    bot:keep_off(bot:find_tower())
+    local opened = bot:open_chest()
+    local treasure = game.static("AllStaticMemberVariable.treasureState")
+    if opened and treasure == "done" then
+        local run = bot:play({ kill = "all" })
+        bot:print_story(run)
+        if run.grade == "GOLD" then
+            print(string.format("gold at start %d of %d (%.1f s of wall time in all)", attempt, tries,
+                game.wall_time() - wall0))
+            return
+        end
+        print(string.format("start %d (%s): %s, %s soldiers left; again", attempt, chest and chest:name() or "?",
+            tostring(run.grade), tostring(run.left)))
+    else
+        print(string.format("start %d (%s): the chest %s; again", attempt, chest and chest:name() or "?",
+            opened and "was opened after an alarm" or "was not opened"))
+    end
 end
+game.fail(string.format("%s level %d: no gold in %d starts", scene, level, tries))

@@ -37,6 +37,7 @@ local DEFAULTS = {
     safety_angle = 0.22,         -- radians added on each side of the eye fan
     body_block = 0.9,            -- metres around a soldier that are never planned through
     danger_cost = 25,            -- extra cost of a grid cell a soldier sees
+    predict_turns = false,       -- plan round the view each soldier turns to at her next patrol step
     soon_cost = 6,               -- extra cost of a cell she will see after her next patrol step
     heuristic_weight = 1.2,      -- A* leans on the straight line a little, to plan fast
     hazard_radius = 45,          -- metres: soldiers further away do not shape a plan
@@ -147,6 +148,8 @@ function Bot:prepare()
     self.last_touch_begin = -10
     self.alarms = {}
     self.kills = {}
+    self.life0 = self:life()
+    self.heals = 0
     self.story = {}
     self.sw, self.sh = game.screen_size()
     self:find_soldiers()
@@ -219,7 +222,9 @@ function Bot:find_soldiers()
     for _, s in ipairs(self.soldiers) do by_name[s.name] = s end
     local names = try(game.get, "AIMovement", "AIMovement", "arArrays") or {}
     local routes = try(game.get, "AIMovement", "AIMovement", "arArraysCheckPoint") or {}
-    for i, path in ipairs(names) do
+    -- Entries of soldiers removed for the level read nil: walk every position, not ipairs.
+    for i = 1, math.max(#routes, 51) do
+        local path = names[i]
         local s = type(path) == "string" and by_name[path:match("([^/]+)$")]
         if s and type(routes[i]) == "string" then s.route = game.find(routes[i]) end
     end
@@ -286,7 +291,9 @@ function Bot:note_death(s)
     s.counted = true
     -- The zone that armed the button may be another soldier's than the one stalked: a death
     -- soon after a press is the press's.
-    if self.killing == s or (self.pressed_at and game.time() - self.pressed_at < 12) then
+    if self.fighting then
+        self:say("struck down " .. s.name)
+    elseif self.killing == s or (self.pressed_at and game.time() - self.pressed_at < 12) then
         self.kills[#self.kills + 1] = s.name
         self:say("stealth kill: " .. s.name)
     else
@@ -325,7 +332,8 @@ function Bot:sees(s, x, z)
     if s.dead or s.alarmed or not s.ex then return false end
     local dx, dz = x - s.ex, z - s.ez
     local d = vlen2(dx, dz)
-    if d > s.range + self.o.safety_range then return false end
+    local reach = s.range + self.o.safety_range + (self.careful and (self.o.careful_range or 2) or 0)
+    if d > reach then return false end
     if d < self.o.body_block then
         -- Right at her: only her back is safe.
         local rel = wrap_angle(yaw_of(dx, dz) - s.yaw)
@@ -333,6 +341,10 @@ function Bot:sees(s, x, z)
     end
     local rel = wrap_angle(yaw_of(dx, dz) - s.yaw)
     local widen = self.o.safety_angle + math.asin(math.min(1, 0.45 / d))
+    -- A soldier on the move turns with the corners of her way: while an alarm would cost the
+    -- treasure, her view counts wider.
+    if self.careful and s.moving then widen = widen + 0.8 end
+    if self.careful then widen = widen + (self.o.careful_angle or 0.15) end
     if rel < s.fan_lo - widen or rel > s.fan_hi + widen then return false end
     -- Cover between her eyes and the point hides it.
     local hit, dist = try(game.raycast, s.ex, s.ey, s.ez, dx / d, 0, dz / d, d, true)
@@ -346,6 +358,28 @@ end
 function Bot:seen_at(x, z)
     for _, s in ipairs(self.soldiers) do
         if self:sees(s, x, z) then return s end
+    end
+    -- While an alarm would cost the treasure, also where a soldier may turn to look next.
+    if self.careful and self.o.predict_turns then
+        for _, s in ipairs(self.soldiers) do
+            if not s.dead and not s.alarmed and s.ex and self:turn_due(s) == true and
+                vlen2(s.x - x, s.z - z) < s.range + self.o.safety_range then
+                local wx, wz = self:next_waypoint(s)
+                if wx and vlen2(wx - s.x, wz - s.z) > 0.5 then
+                    -- Facing her next waypoint, from where she stands and from the waypoint itself
+                    -- (she walks there looking that way).
+                    local yaw, ex, ez = s.yaw, s.ex, s.ez
+                    s.yaw = yaw_of(wx - s.x, wz - s.z)
+                    local seen = self:sees(s, x, z)
+                    if not seen then
+                        s.ex, s.ez = wx + (ex - s.x), wz + (ez - s.z)
+                        seen = self:sees(s, x, z)
+                    end
+                    s.yaw, s.ex, s.ez = yaw, ex, ez
+                    if seen then return s end
+                end
+            end
+        end
     end
     return nil
 end
@@ -489,7 +523,8 @@ function Bot:hazards(radius)
             local dx, dz = s.x - self.px, s.z - self.pz
             if not s.alarmed and s.ex and dx * dx + dz * dz < r2 then
                 -- Where she will look after her next patrol step costs less than where she looks.
-                local wx, wz = self:next_waypoint(s)
+                local wx, wz
+                if self.o.predict_turns then wx, wz = self:next_waypoint(s) end
                 local due = self:turn_due(s)
                 if wx and due ~= false and vlen2(wx - s.x, wz - s.z) > 0.5 then
                     local yaw = s.yaw
@@ -501,6 +536,15 @@ function Bot:hazards(radius)
                         if due then seen[k] = seen[k] or s else soon[k] = true end
                     end
                     s.next_cone, s.next_sig = s.cone, s.cone_sig
+                    -- And from the waypoint, where she will stand looking that way.
+                    local ex, ez = s.ex, s.ez
+                    s.ex, s.ez = wx + (ex - s.x), wz + (ez - s.z)
+                    s.cone, s.cone_sig = s.dest_cone, s.dest_sig
+                    for _, k in ipairs(self:cone_cells(s)) do
+                        if due then seen[k] = seen[k] or s else soon[k] = true end
+                    end
+                    s.dest_cone, s.dest_sig = s.cone, s.cone_sig
+                    s.ex, s.ez = ex, ez
                     s.cone, s.cone_sig, s.yaw = saved_cone, saved_sig, yaw
                 end
                 for _, k in ipairs(self:cone_cells(s)) do seen[k] = s end
@@ -514,6 +558,17 @@ function Bot:hazards(radius)
                         blocked[key(i, j)] = true
                     end
                 end
+            end
+        end
+    end
+    -- Places to keep out of for now (the tower's goal volume while the chest or kills remain).
+    for _, a in ipairs(self.avoid or {}) do
+        local ai, aj = self:cell_of(a.x, a.z)
+        local r = math.ceil(a.r / c)
+        for i = ai - r, ai + r do
+            for j = aj - r, aj + r do
+                local x, z = self:centre(i, j)
+                if vlen2(x - a.x, z - a.z) < a.r and vlen2(x - self.px, z - self.pz) > 0.6 then blocked[key(i, j)] = true end
             end
         end
     end
@@ -536,6 +591,20 @@ end
 -- the cell nearest the goal.
 function Bot:plan(gx, gz, accept)
     local si, sj = self:cell_of(self.px, self.pz)
+    -- Pushed off the mesh (against a wall, onto a ledge): plan from the nearest cell on it.
+    if not self:walkable(si, sj) then
+        local found = false
+        for r = 1, 4 do
+            for di = -r, r do
+                for dj = -r, r do
+                    if not found and (abs(di) == r or abs(dj) == r) and self:walkable(si + di, sj + dj) then
+                        si, sj, found = si + di, sj + dj, true
+                    end
+                end
+            end
+            if found then break end
+        end
+    end
     local ti, tj = self:cell_of(gx, gz)
     local seen, blocked, soon = self:hazards(self.o.hazard_radius or 45)
     local cost_seen = self.bold and 0.5 or self.o.danger_cost
@@ -759,6 +828,12 @@ function Bot:go(x, z, near, until_fn, label)
         if d < best_d - 1 then
             best_d, best_t = d, now
         elseif not self.bold and now - best_t > (self.o.patience or 25) then
+            if self.careful then
+                -- No running while an alarm would cost the treasure: say who is in the way.
+                self.blocked_by = self:watcher_ahead()
+                self:stop()
+                return false
+            end
             self.bold = true
             self.next_plan = now
             self:say("every way is watched: running for " .. (label or "it"))
@@ -816,6 +891,10 @@ function Bot:go(x, z, near, until_fn, label)
                 end
                 self:stop()
                 self.next_plan = math.min(self.next_plan, now + 0.6)
+            elseif ahead_seen and not seen_here and self.careful then
+                self.blocked_by = self:watcher_ahead()
+                self:stop()
+                return false
             elseif ahead_seen and not seen_here then
                 -- Waited long enough: the stretch ahead stays seen, so across it, quickly.
                 if not self.dashing then self:say("no cover left: running across") end
@@ -846,6 +925,17 @@ function Bot:go(x, z, near, until_fn, label)
     end
     self:stop()
     return false
+end
+
+-- The soldier who sees the next stretch of the plan, if one does.
+function Bot:watcher_ahead()
+    local path = self.path
+    if not path then return nil end
+    for k = self.path_i or 1, math.min(#path, (self.path_i or 1) + 20) do
+        local s = self:seen_at(path[k][1], path[k][2])
+        if s then return s end
+    end
+    return nil
 end
 
 -- Far goals are planned a stretch at a time: the point `horizon` metres along the mesh's own
@@ -902,7 +992,10 @@ function Bot:mind_life()
     local now = game.time()
     if self.next_life_check and now < self.next_life_check then return end
     self.next_life_check = now + 1
+    -- The bar's fill at the start is her whole life for this run (the life stat / 100).
     local life = self:life()
+    if life and not self.life0 then self.life0 = life end
+    if life and self.life0 and self.life0 > 0 then life = life / self.life0 end
     if life and life < (self.o.heal_below or 0.35) and (self.heals or 0) < 2 then
         if self:press("HUD/PreviousStuff/ButtonHeal") then
             self.heals = (self.heals or 0) + 1
@@ -962,7 +1055,7 @@ function Bot:stealth_kill(s)
         local t_end = game.time() + 3
         while game.time() < t_end and not self:kill_button_red() and not s.dead do
             self:look()
-            if self:seen_at(self.px, self.pz) == s then break end
+            if self:seen_at(self.px, self.pz) == s or self:in_keep_out(self.px, self.pz, 0.6) then break end
             self:steer(s.x, s.z, 0.5)
             game.step(1)
         end
@@ -986,6 +1079,45 @@ function Bot:stealth_kill(s)
     end
     self.killing = nil
     return done
+end
+
+-- Whether a point lies within `margin` of a place to keep out of.
+function Bot:in_keep_out(x, z, margin)
+    for _, a in ipairs(self.avoid or {}) do
+        if vlen2(x - a.x, z - a.z) < a.r + (margin or 0) then return true end
+    end
+    return false
+end
+
+-- Fights a soldier face to face: walks up to her (one who saw her comes anyway) and presses
+-- the kill button for a blow whenever its cool-down ring is full, until she falls.
+function Bot:melee(s)
+    self:say("fighting " .. s.name)
+    self.fighting = s
+    local deadline = game.time() + (self.o.melee_timeout or 90)
+    local ring = game.find("HUD/PreviousStuff/CoolDownKill")
+    while not s.dead and game.time() < deadline and not self:ended() do
+        self:look()
+        self:mind_life()
+        local d = vlen2(s.x - self.px, s.z - self.pz)
+        if d > 1.8 then
+            local old_bold = self.bold
+            self:go(s.x, s.z, 1.6, function() return s.dead or vlen2(s.x - self.px, s.z - self.pz) < 1.6 end, s.name)
+            self.bold = old_bold
+        else
+            self:stop()
+            local ready = not ring or (try(function() return ring:fill() end) or 1) >= 0.999
+            if ready then self:press("HUD/PreviousStuff/ButtonKill") end
+            game.step(1)
+        end
+    end
+    self.fighting = nil
+    if s.dead then
+        self.melee_kills = (self.melee_kills or 0) + 1
+    else
+        self:say("could not bring down " .. s.name)
+    end
+    return s.dead
 end
 
 -- The chest that is still in the map, and the part of it the prompt looks at.
@@ -1035,9 +1167,24 @@ function Bot:open_chest()
         local a = side + spots[attempt][1]
         local dx, dz, d = math.sin(a), math.cos(a), 1
         local stand = spots[attempt][2]
-        if not self:go(cx + dx / d * stand, cz + dz / d * stand, 0.5, nil, chest:name()) then
-            if self:ended() then return false end
+        if self:in_keep_out(cx + dx / d * stand, cz + dz / d * stand, 0.5) then goto next_spot end
+        self.careful = true
+        self.blocked_by = nil
+        local there = self:go(cx + dx / d * stand, cz + dz / d * stand, 0.5, nil, chest:name())
+        local blocker = self.blocked_by
+        local rounds = 0
+        while not there and blocker and not blocker.dead and not blocker.alarmed and rounds < 5 do
+            -- Someone watches the way: take her from behind first, then try again.
+            self:say(blocker.name .. " watches the way to " .. chest:name())
+            self:stealth_kill(blocker)
+            self.careful = true
+            self.blocked_by = nil
+            there = self:go(cx + dx / d * stand, cz + dz / d * stand, 0.5, nil, chest:name())
+            blocker = self.blocked_by
+            rounds = rounds + 1
         end
+        self.careful = false
+        if not there and self:ended() then return false end
         self:stop()
         -- Look at it: turn towards it, then sweep the view up and down until the prompt shows.
         local t_end = game.time() + 8
@@ -1068,6 +1215,7 @@ function Bot:open_chest()
             game.step(1)
         end
         self:release_drag()
+        ::next_spot::
     end
     self:say("could not open " .. chest:name())
     return false
@@ -1084,12 +1232,25 @@ function Bot:find_tower()
     return nil
 end
 
+-- Keeps the plans out of a goal volume (a box collider) until play() heads for it.
+function Bot:keep_off(volume)
+    local tx, _, tz = volume:position()
+    local size = try(game.get, volume, "BoxCollider", "size")
+    local sx, _, sz = volume:scale()
+    local half = (type(size) == "table" and size[1]) and 0.5 * math.max(size[1] * sx, size[3] * sz) or 2
+    self.avoid = { { x = tx, z = tz, r = self.o.tower_keep_out or (half * 1.42 + 1.2) } }
+    self.hazard_cache = nil
+end
+
 --[[ A WHOLE RUN ]]
 
 -- Plays the level: optionally the chest (first, while no alarm is up), optionally stealth kills
 -- ("all", a number, or none), then the tower. Returns a summary table.
 function Bot:play(plan)
     plan = plan or {}
+    local tower = plan.goal or self:find_tower()
+    -- Until the chest and the kills are done, the tower's goal volume would end the run early.
+    if tower and (plan.chest or plan.kill) then self:keep_off(tower) end
     if plan.chest then self:open_chest() end
     if plan.kill then
         local wanted = plan.kill == "all" and huge or plan.kill
@@ -1100,8 +1261,15 @@ function Bot:play(plan)
             if not s then break end
             if self:stealth_kill(s) then done = done + 1 end
         end
+        -- Those who saw her cannot be taken from behind any more: blows with the kill button.
+        if plan.kill == "all" then
+            for _, s in ipairs(self.soldiers) do
+                if not s.dead and not self:ended() then self:melee(s) end
+            end
+        end
     end
-    local tower = plan.goal or self:find_tower()
+    self.avoid = nil
+    self.hazard_cache = nil
     if tower and not self:ended() then
         local tx, _, tz = tower:position()
         self:say("heading for " .. tower:name())
@@ -1153,7 +1321,9 @@ function Bot:print_story(summary)
     log("  alarm: " .. (#self.alarms > 0 and table.concat(self.alarms, ", ") or "none"))
     log("  treasure: " .. tostring(summary.treasure))
     log("  grade: " .. (summary.grade or "none (the tower was not reached)"))
-    if summary.life then log(string.format("  life left: %.0f%%", summary.life * 100)) end
+    if summary.life then
+        log(string.format("  life left: %.0f%%", summary.life * 100 / ((self.life0 and self.life0 > 0) and self.life0 or 1)))
+    end
     log(string.format("  game time %.1f s, wall time %.2f s, %.1f times real time", summary.game_time,
         summary.wall_time, summary.ratio))
 end
