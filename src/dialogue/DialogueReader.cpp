@@ -11,6 +11,7 @@
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
 #include "player/ThirdPersonCharacter.h"
 #include "player/UIOptions.h"
@@ -20,6 +21,7 @@
 #include "presentation/DoorMarkers.h"
 #include "presentation/DoorSliding.h"
 #include "presentation/DoorSlidingActualDoorNoParent.h"
+#include "presentation/HQDoorKit.h"
 #include "state/SaveGame.h"
 
 namespace vex {
@@ -80,6 +82,8 @@ GameObject* DialogueReader::look(float distance) const {
     RaycastHit hit;
     const Vector3 origin = rayCastHit ? rayCastHit->transform().position() : transform().position();
     if (!Physics::Raycast(engine(), origin, transform().forward(), distance, hit)) return nullptr;
+    // A collider that moves with a body (an NPC's inner volumes) stands for the body's object.
+    if (hit.rigidbody) return &hit.rigidbody->gameObject();
     return hit.gameObject;
 }
 
@@ -146,6 +150,15 @@ void DialogueReader::Update() {
                 playSound(e, &AudioManagerArchive::playAudioDoorIsLocked1);
             else if (auto* anim = hit->GetComponent<AnimationsDynamic>())
                 anim->toggleDoor(&hit->transform());
+        }
+    }
+    // Hinged doors of the door kit: the leaf may be a child of the kit's hinge.
+    if (hit->CompareTag("HQDoor")) {
+        doUIText(demoGUIColorYellow, true, "Handle Door", "");
+        if (doubleTap) {
+            auto* kit = hit->GetComponent<HQDoorKit>();
+            if (!kit) kit = hit->GetComponentInParent<HQDoorKit>();
+            if (kit) kit->ToggleDoor();
         }
     }
     if ((hit->CompareTag("Weapon") || hit->CompareTag("WeaponCrossbow")) &&

@@ -59,12 +59,14 @@ struct RecordingAgent : NpcAgentBridge {
 struct Bridge : ::testing::Test {
     Engine engine;
     RecordingAgent agent;
+    NpcAgentBridge* before = nullptr;  // the program's own bridge comes back afterwards
     void SetUp() override {
         Log::ClearCapture();
+        before = &NpcAgent();
         InstallNpcAgentBridge(&agent);
         S::blockNewUIDialogueForFewSeconds = false;
     }
-    void TearDown() override { InstallNpcAgentBridge(nullptr); }
+    void TearDown() override { InstallNpcAgentBridge(before); }
     GameObject* npc(const std::string& name, Vector3 at, bool talking) {
         GameObject* o = engine.CreateGameObject(name);
         o->setTag("Respawn");
@@ -605,6 +607,7 @@ TEST_F(TalkScene, TheCombinationLockDoorOpensOnceTheCodeIsKnown) {
 }
 
 TEST(SceneNpcAgent, FollowingAndSittingUseTheWalkingTargetAndTheChairSeating) {
+    NpcAgentBridge* before = &NpcAgent();
     InstallNpcAgentBridge(nullptr);  // the built-in bridge
     Engine engine;
     engine.CreateGameObject("SittingColliderLogic")->AddComponent<SittingColliderLogic>();
@@ -647,6 +650,7 @@ TEST(SceneNpcAgent, FollowingAndSittingUseTheWalkingTargetAndTheChairSeating) {
         engine.DestroyImmediate(girl);
         engine.DestroyImmediate(chair);
     }
+    InstallNpcAgentBridge(before);
 }
 
 TEST_F(TalkScene, ADoubleTapWhileTheCrossbowViewIsUpIsDropped) {
