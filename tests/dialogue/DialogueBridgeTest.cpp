@@ -511,26 +511,43 @@ TEST_F(Bridge, CatFoodAndMercenariesLevelOnlyTestTheSaveDocument) {
     EXPECT_TRUE(logged("########################## MercenariesAccomplishedLevel ##########################"));
 }
 
-TEST_F(TalkScene, AnEndlessScriptEndsTheConversationAndThePlayScreenComesBack) {
+TEST_F(TalkScene, AFailingScriptEndsTheConversationAndThePlayScreenComesBack) {
+    struct Case {
+        const char* talk;
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {"Spin Talk",
+         "Conversation 'Spin Talk' entry 2: script stopped: instruction budget of 100000 exceeded "
+         "(instruction budget exceeded); the conversation ends"},
+        {"Broken Talk", "Conversation 'Broken Talk' entry 2: script stopped: "},
+    };
     ConversationEngine& c = engine.system<ConversationEngine>();
     GameObject* girl = engine.Find("Schoolgirl_1_AI");
-    girl->GetComponent<ConversationTrigger>()->conversation = "Spin Talk";
-    doubleTap();
-    ASSERT_TRUE(c.isConversationActive());
-    ConversationPanel* p = panel();
-    ASSERT_EQ(p->shownResponses(), 1);
-    p->responseButton(0)->Press();  // its script never ends
-    engine.RunFrames(1);
-    EXPECT_FALSE(c.isConversationActive());
-    EXPECT_TRUE(
-        logged("Conversation 'Spin Talk' entry 2: script stopped: instruction budget of 100000 exceeded "
-               "(instruction budget exceeded); the conversation ends"));
-    EXPECT_TRUE(logged("myEndTest"));
-    EXPECT_FALSE(p->canvas()->activeSelf());
-    EXPECT_TRUE(engine.Find("MainCamera")->GetComponent<Camera>()->enabled());
-    EXPECT_FALSE(engine.Find("SequenceCamera")->GetComponent<Camera>()->enabled());
-    EXPECT_FALSE(girl->GetComponent<ConversationTrigger>()->enabled());
-    EXPECT_TRUE(girl->GetComponent<NavMeshAgent>()->enabled());
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.talk);
+        Log::ClearCapture();
+        girl->GetComponent<ConversationTrigger>()->conversation = k.talk;
+        doubleTap();
+        ASSERT_TRUE(c.isConversationActive());
+        ConversationPanel* p = panel();
+        ASSERT_EQ(p->shownResponses(), 1);
+        p->responseButton(0)->Press();  // its script fails
+        engine.RunFrames(1);
+        EXPECT_FALSE(c.isConversationActive());
+        const auto& log = Log::Captured();
+        const bool reported = std::any_of(log.begin(), log.end(), [&](const std::string& l) {
+            return l.rfind(k.logLine, 0) == 0 && l.find("the conversation ends") != std::string::npos;
+        });
+        EXPECT_TRUE(reported) << "no line starting '" << k.logLine << "'";
+        EXPECT_TRUE(logged("myEndTest"));
+        EXPECT_FALSE(p->canvas()->activeSelf());
+        EXPECT_TRUE(engine.Find("MainCamera")->GetComponent<Camera>()->enabled());
+        EXPECT_FALSE(engine.Find("SequenceCamera")->GetComponent<Camera>()->enabled());
+        EXPECT_FALSE(girl->GetComponent<ConversationTrigger>()->enabled());
+        EXPECT_TRUE(girl->GetComponent<NavMeshAgent>()->enabled());
+        engine.RunSeconds(2.6);  // past the block after a conversation
+    }
 }
 
 TEST_F(TalkScene, TheTreasureBoxNeedsABobbyPinAndCountsOnlyWhileItIsToDo) {

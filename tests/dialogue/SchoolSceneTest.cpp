@@ -69,11 +69,11 @@ TEST_F(SchoolScene, ItsPeopleAreBuiltOnceWithTalkAndBarksAndTheSeatedOnesHoldThe
         const char* talk;
     };
     const Case cases[] = {
-        {"Juna Pell 1", true, false, "Schoolgirl Talk"},  {"Juna Pell 4", true, false, "Schoolgirl Talk"},
-        {"Ilse Marrow", true, false, "Teacher Talk"},     {"Teacher_1_AI", true, false, "Teacher Talk"},
+        {"Juna Pell 1", true, false, "Schoolgirl Talk"},      {"Juna Pell 4", true, false, "Schoolgirl Talk"},
+        {"Ilse Marrow", true, false, "Teacher Talk"},         {"Teacher_1_AI", true, false, "Teacher Talk"},
         {"Schoolgirl_1_AI", false, false, "Schoolgirl Talk"}, {"Nela Vost", false, false, "Nela Vost Talk"},
-        {"VeyaDunmore", false, false, "Schoolgirl Talk"}, {"Mira Solk", false, true, "Schoolgirl Talk"},
-        {"Oda Kestrel", false, true, "Schoolgirl Talk"},  {"Tessa Quill", false, true, "Schoolgirl Talk"},
+        {"VeyaDunmore", false, false, "Schoolgirl Talk"},     {"Mira Solk", false, true, "Schoolgirl Talk"},
+        {"Oda Kestrel", false, true, "Schoolgirl Talk"},      {"Tessa Quill", false, true, "Schoolgirl Talk"},
         {"Brina Holm", false, true, "Schoolgirl Talk"},
     };
     for (const Case& k : cases) {
@@ -157,7 +157,7 @@ TEST_F(SchoolScene, AHandcuffedGirlBroughtToTheStageIsExecuted) {
     GameObject* girl = engine.FindAny("Schoolgirl_2_AI");
     auto* registry = engine.FindAny("Dialogue Manager")->GetComponent<MyLuaFunctions>();
     girl->GetComponent<NavMeshAgent>()->setEnabled(false);
-    girl->transform().setPosition(Vector3(120.7f, 0, 125.8f));  // in front of the stage step
+    girl->transform().setPosition(Vector3(120.7f, 0, 125.8f));    // in front of the stage step
     girl->GetComponent<ConversationTrigger>()->setEnabled(true);  // she is the one talking
     engine.RunFrames(1);
     ASSERT_EQ(registry->getCurrentNPCTalkingToPlayer(), girl);
@@ -176,6 +176,6 @@ TEST_F(SchoolScene, AHandcuffedGirlBroughtToTheStageIsExecuted) {
     engine.RunSeconds(1.0);
     EXPECT_TRUE(girl->GetComponent<AI>()->iAmKnockedOut);
     EXPECT_TRUE(blade->GetComponent<Animator>()->GetBool("Cut"));
-    EXPECT_LT(blade->transform().position().y, bladeUp - 1.0f);  // the blade came down
+    EXPECT_LT(blade->transform().position().y, bladeUp - 1.0f);     // the blade came down
     EXPECT_EQ(girl->GetComponent<ConversationTrigger>(), nullptr);  // she can no longer be talked to
 }
