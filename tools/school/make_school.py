@@ -374,15 +374,18 @@ def npc(spec, prefab_types):
     wanted = [
         ("Rigidbody", {"mass": 50, "constraints": 112}),
         ("CapsuleCollider", {"height": 1.6, "radius": 0.25, "center": [0, 0.8, 0]}),
-        ("NavMeshAgent", {"speed": 0.6, "stoppingDistance": 1.2}),
+        # Followers keep a step away from her (the soldiers' template walks right up).
+        ("NavMeshAgent", {"stoppingDistance": 1.2}),
         ("AICharacterControl", {}),
         ("AI", {"LAST_ACTIVE_SCENE": "SPAWN" if name in LATE else SCENE_NAME, "m_do_ClosetSitDownChair": seated}),
         ("TriggerBarking", {}),
     ]
+    # The template's own tuning stays; only the school's values are set on what it already has.
+    school_fields = {"AI", "NavMeshAgent"}
     added, fields = [], {}
     for t, f in wanted:
         if t in prefab_types:
-            if f:
+            if f and t in school_fields:
                 fields[t] = f
         else:
             added.append({"type": t, "fields": f} if f else {"type": t})

@@ -63,8 +63,16 @@ local function play_screen_back(what)
   check(not game.static("AllStaticMemberVariable.blockNewUIDialogueForFewSeconds"), what .. ": block did not end")
 end
 
+-- Kirel back at her start in the corridor, the waiting chairs ahead of her.
+local START_X, START_Z = 103.0, 110.0
+local function player_to_start()
+  game.find("Player"):set_position(START_X, 0.3, START_Z)
+  game.step(2)
+end
+
 -- Puts her 1.8 m in front of Kirel, where the look ray meets her.
 local function bring_girl_in_front()
+  player_to_start()
   local x, _, z = game.find("Player"):position()
   game.set(GIRL, "NavMeshAgent", "enabled", false)
   game.find(GIRL):set_position(x, 0, z + 1.8)
@@ -116,6 +124,7 @@ play_screen_back("after sitting")
 check(not game.get(GIRL, "NavMeshAgent", "enabled"), "seated, her agent came back on after the talk")
 
 -- 3. Handcuffs: she stands up, her chair is free again, she follows cuffed.
+player_to_start()
 talk("I'm sitting here, Kirel.")
 respond("Hands behind your back.")
 check(vars().isArrested and not vars().isNormal, "she is not handcuffed")
