@@ -11,7 +11,7 @@ namespace vex {
 
 class InitStuffForStoryMode : public Component {
 public:
-    AudioClipRef bgMusic;  // background music, a clip of assets/sounds
+    AudioClipRef bgMusic;     // background music, a clip of assets/sounds
     bool bringNpcsIn = true;  // call refreshMe of the scheduler at start
 
     // A school opened directly (not through the loading scene) still knows where it is.
