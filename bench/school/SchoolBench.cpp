@@ -1,6 +1,6 @@
 // The story-mode school "SceneFinalOutputSelectionReal" as shipped, headless:
 // - one frame with its NPCs brought in (seated pupils and teachers, girls
-//   standing about, the clock, barks checks, the look ray and prompts);
+//   standing about, the four late arrivals, the clock, bark checks, the look ray and prompts);
 // - a conversation started through a schoolgirl's trigger until its first
 //   subtitle is on the panel;
 // - one condition evaluation that calls the real host function
@@ -28,19 +28,21 @@ namespace {
 
 const char* const kSchool = "SceneFinalOutputSelectionReal";
 
-std::unique_ptr<Engine> OpenSchool() {
+// Opens the school and lets it run `seconds` of game time (the four late arrivals are all in
+// after four game minutes, 41 s).
+std::unique_ptr<Engine> OpenSchool(double seconds = 3.0) {
     AllStaticMemberVariable::STORY_MODE_INSTANTIATED_ALREADY_ONE_INSTANCE = false;
     AllStaticMemberVariable::STORY_MODE_INSTANTIATED_ALREADY_ONE_INSTANCE_ROUTINE = false;
     auto engine = std::make_unique<Engine>();
     if (!engine->scenes().LoadScene(kSchool)) return nullptr;
-    engine->RunSeconds(3.0);  // the NPCs are in, the navigation mesh is built
+    engine->RunSeconds(seconds);  // the NPCs are in, the navigation mesh is built
     return engine;
 }
 
 int ActiveNpcs(Engine& engine) { return static_cast<int>(engine.FindGameObjectsWithTag("Respawn").size()); }
 
 void BM_SchoolFrame(benchmark::State& state) {
-    auto engine = OpenSchool();
+    auto engine = OpenSchool(45.0);
     if (!engine) {
         state.SkipWithError("the school did not load");
         return;

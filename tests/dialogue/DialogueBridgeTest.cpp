@@ -139,6 +139,19 @@ TEST_F(Bridge, TheCurrentNpcIsTheFirstRespawnWithAnEnabledTrigger) {
     EXPECT_FALSE(r->IsNextChairCloseEnough());
     EXPECT_FALSE(r->CanAIGetExecuted());
     EXPECT_FALSE(r->IsCurrentPlayerArrested("nobody"));
+
+    // A talking cat is nobody's NPC, also beside a talking girl; a girl made inactive talks no more.
+    GameObject* cat = engine.CreateGameObject("CuCat");
+    cat->setTag("Cat");
+    cat->AddComponent<ConversationTrigger>()->startOnEnable = false;
+    EXPECT_EQ(r->getCurrentNPCTalkingToPlayer(), nullptr);
+    GameObject* also = engine.Find("AlsoTalking");
+    also->GetComponent<ConversationTrigger>()->setEnabled(true);
+    EXPECT_EQ(r->getCurrentNPCTalkingToPlayer(), also);
+    cat->GetComponent<ConversationTrigger>()->setEnabled(false);
+    EXPECT_EQ(r->getCurrentNPCTalkingToPlayer(), also);
+    also->SetActive(false);
+    EXPECT_EQ(r->getCurrentNPCTalkingToPlayer(), nullptr);
 }
 
 TEST_F(Bridge, ChairsAndTheGuillotineCountWithinTenSquared) {

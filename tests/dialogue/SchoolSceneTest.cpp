@@ -4,6 +4,8 @@
 // an execution at the guillotine.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "dialogue/MyLuaFunctions.h"
@@ -16,6 +18,7 @@
 #include "platform/conversation/ConversationTrigger.h"
 #include "platform/conversation/IdleBarks.h"
 #include "platform/conversation/QuestLogWindow.h"
+#include "platform/core/Settings.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
@@ -178,4 +181,18 @@ TEST_F(SchoolScene, AHandcuffedGirlBroughtToTheStageIsExecuted) {
     EXPECT_TRUE(blade->GetComponent<Animator>()->GetBool("Cut"));
     EXPECT_LT(blade->transform().position().y, bladeUp - 1.0f);     // the blade came down
     EXPECT_EQ(girl->GetComponent<ConversationTrigger>(), nullptr);  // she can no longer be talked to
+}
+
+TEST(SchoolDatabase, ItsTalksCallEveryHostFunctionThatHasAnOperation) {
+    std::ifstream in(Settings::Get("ASSETS_DIR") + "/conversations/School.json");
+    ASSERT_TRUE(in.good());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The five names without an operation are left out: they only answer false.
+    for (const char* name : MyLuaFunctions::RegisteredNames()) {
+        const std::string n = name;
+        if (n == "IsTibuDead" || n == "EnoughMoneyToReviveTibu" || n == "EasterEggChallengeAccomplished" ||
+            n == "AddCatFoodAmount" || n == "HasPlayerFlirtAbility")
+            continue;
+        EXPECT_NE(text.find(n + "("), std::string::npos) << n;
+    }
 }
