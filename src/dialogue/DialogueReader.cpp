@@ -3,6 +3,7 @@
 #include "dialogue/DialogueSystemConversationStartEndHandler.h"
 #include "dialogue/NpcAgentBridge.h"
 #include "flow/AllStaticMemberVariable.h"
+#include "npc/AI.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/conversation/ConversationEngine.h"
 #include "platform/conversation/ConversationTrigger.h"
@@ -218,6 +219,11 @@ void DialogueReader::Update() {
             doUIText(demoGUIColorCyan, true, "Investigate", "");
             if (doubleTap) startConversation(*near, false);
         }
+        if (conditionToAttackAndKill(near)) {
+            guiColorGlobal = demoGUIColorRed;
+            if (UIOptions* options = uiOptions.get())
+                if (Text* kill = options->textButtonKill.get()) kill->text = "Kill";
+        }
     }
     if (Text* t = textCrosshair.get()) t->color = guiColorGlobal;
 }
@@ -250,6 +256,8 @@ bool DialogueReader::doRoutineAllDoors(GameObject* hit, bool doubleTapD) {
 bool DialogueReader::conditionToStartDialogue(GameObject* hit) {
     auto* trigger = hit ? hit->GetComponent<ConversationTrigger>() : nullptr;
     if (!trigger || trigger->isActiveAndEnabled()) return false;
+    // An empty slot (the NPC template's, not filled by the scene) is no talk at all.
+    if (trigger->conversation.empty()) return false;
     if (S::currentlyDragging || S::currentlyCrawling || S::blockNewUIDialogueForFewSeconds) return false;
     if (!(hit->CompareTag("Respawn") || hit->CompareTag("Cat"))) return false;
     return !playerSits(engine());
@@ -258,6 +266,13 @@ bool DialogueReader::conditionToStartDialogue(GameObject* hit) {
 bool DialogueReader::conditionToInvestigate(GameObject* hit) {
     auto* trigger = hit ? hit->GetComponent<ConversationTrigger>() : nullptr;
     return trigger && !trigger->isActiveAndEnabled() && hit->CompareTag("Information_Item");
+}
+
+bool DialogueReader::conditionToAttackAndKill(GameObject* hit) {
+    if (!hit || !AI::InMercenariesMap()) return false;
+    if (S::currentlyDragging || S::currentlyCrawling) return false;
+    auto* ai = hit->GetComponent<AI>();
+    return ai && !ai->iAmKnockedOut && hit->CompareTag("Respawn");
 }
 
 void DialogueReader::startConversation(GameObject& hit, bool stopWalking) {

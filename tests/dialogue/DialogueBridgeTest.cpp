@@ -10,6 +10,8 @@
 #include "dialogue/NpcAgentBridge.h"
 #include "flow/AllStaticMemberVariable.h"
 #include "flow/InitStuffForLoadingScene.h"
+#include "flow/LoadingScene.h"
+#include "npc/AI.h"
 #include "npc/AICharacterControl.h"
 #include "npc/SittingColliderLogic.h"
 #include "platform/conversation/ConversationEngine.h"
@@ -22,6 +24,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Renderables.h"
 #include "player/ThirdPersonCharacter.h"
+#include "player/UIOptions.h"
 #include "presentation/AnimationsDynamic.h"
 #include "presentation/DoorMarkers.h"
 #include "presentation/DoorSliding.h"
@@ -695,4 +698,40 @@ TEST_F(TalkScene, ADoubleTapWhileTheCrossbowViewIsUpIsDropped) {
     engine.RunSeconds(0.5);
     doubleTap();
     EXPECT_TRUE(engine.system<ConversationEngine>().isConversationActive());
+}
+
+TEST_F(TalkScene, TheKillCaptionArmsOnlyForALivingNpcInAMercenariesMap) {
+    GameObject* girl = engine.Find("Schoolgirl_1_AI");
+    AI* ai = girl->AddComponent<AI>();
+    auto* options = engine.CreateGameObject("OptionsWithScript")->AddComponent<UIOptions>();
+    engine.RunFrames(1);  // its start takes its widgets from the scene
+    Text* caption = engine.CreateGameObject("KillCaption")->AddComponent<Text>();
+    options->textButtonKill = caption;
+    struct Case {
+        const char* scene;
+        bool knockedOut, dragging;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"SceneKirelsMercenaries", false, false, "Kill"},    {"SceneKirelsMercenaries_Map_3", false, false, "Kill"},
+        {"SceneKirelsMercenaries", true, false, ""},         {"SceneKirelsMercenaries", false, true, ""},
+        {"SceneFinalOutputSelectionReal", false, false, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.scene) + (k.knockedOut ? " knocked out" : "") + (k.dragging ? " dragging" : ""));
+        LoadingScene::LoadingSceneName = k.scene;
+        ai->iAmKnockedOut = k.knockedOut;
+        S::currentlyDragging = k.dragging;
+        engine.RunFrames(1);
+        EXPECT_EQ(caption->text, k.caption);
+    }
+    S::currentlyDragging = false;
+    ai->iAmKnockedOut = false;
+    LoadingScene::LoadingSceneName = "NothingLoaded";
+}
+
+TEST_F(TalkScene, AnEmptyConversationSlotOffersNoTalk) {
+    engine.Find("Schoolgirl_1_AI")->GetComponent<ConversationTrigger>()->conversation.clear();
+    engine.RunFrames(1);
+    EXPECT_EQ(prompt()->text, "");
 }
