@@ -315,7 +315,7 @@ def school_geometry():
     out.append(combination_door(134.0, 114.0))
     out.append(hq_door("StaffRoomDoor", 117.0, 108.0))
     # The information item beside the storeroom door.
-    out.append(box("LockerNote", (133.4, 1.45, 113.86), (0.32, 0.24, 0.04), "#f4ecd0", tag="Information_Item",
+    out.append(box("LockerNote", (133.4, 1.25, 113.77), (0.4, 0.3, 0.04), "#f4ecd0", tag="Information_Item",
                    components=[{"type": "ConversationTrigger", "enabled": False,
                                 "fields": {"conversation": "Locker Note"}}]))
     # A katana behind the easy lock.
