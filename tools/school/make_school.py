@@ -261,7 +261,8 @@ def guillotine():
             box("UprightLeft", (-0.45, 1.25, 0), (0.12, 2.5, 0.12), WOOD),
             box("UprightRight", (0.45, 1.25, 0), (0.12, 2.5, 0.12), WOOD),
             box("Crossbar", (0, 2.55, 0), (1.1, 0.14, 0.16), WOOD),
-            box("Bench", (0, 0.16, -0.9), (0.45, 0.32, 1.8), WOOD, collider=False),
+            # She lies with her feet at the blade and her body along +Z (her up turned forward).
+            box("Bench", (0, 0.05, 0.85), (0.45, 0.1, 1.7), WOOD, collider=False),
         ], position=(gx, top, gz)),
         {"name": "MyPrefabGuillotineCutHead", "position": [120.741, 1.4248, 127.9782],
          "children": [box("Lunette", (0, 0.05, 0.02), (0.9, 0.22, 0.1), WOOD, collider=False)]},
