@@ -19,6 +19,7 @@
 #include "platform/conversation/IdleBarks.h"
 #include "platform/conversation/QuestLogWindow.h"
 #include "platform/core/Settings.h"
+#include "platform/input/Input.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
@@ -195,4 +196,25 @@ TEST(SchoolDatabase, ItsTalksCallEveryHostFunctionThatHasAnOperation) {
             continue;
         EXPECT_NE(text.find(n + "("), std::string::npos) << n;
     }
+}
+
+TEST_F(SchoolScene, LookingAtTheStaffRoomDoorOffersItAndADoubleTapSwingsItOpen) {
+    // Kirel in the corridor, turned to the staff-room door behind her.
+    engine.Find("Player")->transform().setPosition(Vector3(117.6f, 0.05f, 110.6f));
+    engine.Find("FINAL_Camera/GameObjectPivot")->transform().setLocalEulerAngles(Vector3(0, 180, 0));
+    engine.RunSeconds(0.5);
+    Text* prompt = engine.Find("HUD/CanvasCrosshair/TextInformationCrosshair")->GetComponent<Text>();
+    ASSERT_EQ(prompt->text, "Handle Door");
+    auto* kit = engine.FindAny("StaffRoomDoor")->GetComponent<HQDoorKit>();
+    ASSERT_FALSE(kit->isOpen);
+    Input& in = engine.system<Input>();
+    for (int tap = 0; tap < 2; ++tap) {
+        in.PointerDown(1, Vector2(1000, 360));
+        engine.RunFrames(1);
+        in.PointerUp(1, Vector2(1000, 360));
+        engine.RunFrames(1);
+    }
+    EXPECT_TRUE(kit->isOpen);
+    engine.RunSeconds(1.0);
+    EXPECT_EQ(kit->openAmount(), 1.0f);
 }
