@@ -2,7 +2,7 @@
 -- would: sneaks up behind a soldier and takes it with the katana, another
 -- with bare hands, shoots one through the rifle scope and one with a crossbow
 -- bolt. Checks the soldiers-left counter, the rounds and arrows left, the
--- heads taken and the sounds played.
+-- heads taken, the sounds played and that a drag looks round in the view.
 local S = "AllStaticMemberVariable."
 
 local function check(cond, what)
@@ -175,7 +175,21 @@ local bolt = game.find("CrossbowBoltTemplate(Clone)")
 check(bolt ~= nil and game.get(bolt, "CrossbowArrow", "blocked") == true, "the bolt stays in the body")
 local final = heads()
 check(final >= afterRifle and final <= afterRifle + 1, "a bolt takes the head or not (" .. final .. ")")
+
+-- Looking round in the aiming view: a drag on the right half of the screen turns it.
+local holder = game.find("CrossbowHolder")
+local x0, _, z0 = holder:position()
+game.touch(0, "began", 900, 300)
+for i = 1, 30 do
+  game.touch(0, "moved", 900 + i * 4, 300)
+  game.step(1)
+end
+game.touch(0, "ended", 1020, 300)
+game.step(1)
+local x1, _, z1 = holder:position()
+check(math.abs(x1 - x0) + math.abs(z1 - z0) > 0.3, "the drag turned the crossbow view")
 press("HUD/PanelForCrossbowAiming/ButtonCrossbowExit")
+check(flag("m_CrossbowAim") == false, "back in the third person")
 
 print(string.format("combat: 4 soldiers down (%d left), %d rounds and %d arrows left, %d heads taken",
   soldiersLeft(), game.static(S .. "bulletsSniperRifleLeft"), arrows(), final))
