@@ -453,6 +453,36 @@ TEST_F(Combat, BlowsCoolDownHitTheNearestAwakeWitnessAndKillWithinTheDyingSequen
     EXPECT_NE(engine.Find("SplatterTemplate(Clone)"), nullptr) << "hip splatters on the body";
 }
 
+TEST_F(Combat, ASoldiersBlowBleedsOnHerOnceAndAFatalOneFourTimesMore) {
+    GameObject* lifeRoot = make("LifeOfChallengeOnly");
+    auto* life = make("Life", make("Frame", lifeRoot))->AddComponent<Image>();
+    life->type = ImageType::Filled;
+    AI* npc = soldier("Schoolgirl_20_AI", Vector3(0, 0, 1));
+    GameObject* coolDownBar = &npc->transform().GetChild(1)->GetChild(0)->GetChild(1)->gameObject();
+    auto splatters = [&] {
+        int n = 0;
+        for (Transform* root : engine.roots()) n += root->gameObject().name() == "SplatterTemplate(Clone)" ? 1 : 0;
+        return n;
+    };
+    const struct {
+        float lifeBefore;
+        int splatters;
+    } blows[] = {{1.0f, 1}, {0.01f, 1 + 4}};
+    for (const auto& b : blows) {
+        for (Transform* root : engine.roots())
+            if (root->gameObject().name() == "SplatterTemplate(Clone)") engine.Destroy(&root->gameObject());
+        run(0.1f);
+        life->fillAmount = b.lifeBefore;
+        coolDownBar->transform().setLocalScale(Vector3(1.0f));
+        npc->aiCanDealDamage = true;
+        engine.Frame(1.0f / 60.0f);  // the blow
+        npc->aiCanDealDamage = false;
+        run(1.0f);
+        EXPECT_EQ(splatters(), b.splatters) << b.lifeBefore;
+    }
+    EXPECT_TRUE(me->m_Die);
+}
+
 TEST_F(Combat, KatanaBloodLevelsByKillsSinceCleaning) {
     const struct {
         float kills;
