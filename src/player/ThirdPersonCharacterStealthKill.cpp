@@ -90,9 +90,7 @@ void ThirdPersonCharacter::abandonStealthKill() {
         cameras->activateMainCameraWithDelay(0.0f);
     if (auto* save = FindComponent<SaveGame>(engine(), "SaveGame")) save->showEverythingForStealthKill();
     // The zone went with its NPC: the button is no longer armed.
-    S::stealhKillEnabled = false;
-    TriggerStealthKill::ColourKillButton(engine(), Color{0.0f, 1.0f, 0.0f, 1.0f});
-    if (auto* options = FindComponent<UIOptions>(engine(), "OptionsWithScript")) options->npcToKillStealth = nullptr;
+    TriggerStealthKill::Disarm(engine());
 }
 
 void ThirdPersonCharacter::OnDestroy() {

@@ -37,6 +37,12 @@ void TriggerStealthKill::ColourKillButton(Engine& engine, const Color& colour) {
     if (auto* caption = FindComponent<Text>(engine, "TextButtonKill")) caption->color = colour;
 }
 
+void TriggerStealthKill::Disarm(Engine& engine) {
+    ColourKillButton(engine, kDisarmed);
+    AllStaticMemberVariable::stealhKillEnabled = false;
+    if (auto* options = FindComponent<UIOptions>(engine, "OptionsWithScript")) options->npcToKillStealth = nullptr;
+}
+
 void TriggerStealthKill::OnTriggerEnter(Collider& other) {
     if (other.gameObject().name() != "Player") return;
     GameObject* npc = NpcRoot(gameObject());
@@ -51,9 +57,7 @@ void TriggerStealthKill::OnTriggerExit(Collider& other) {
     if (other.gameObject().name() != "Player") return;
     auto* motor = other.gameObject().GetComponent<ThirdPersonCharacter>();
     if (motor && motor->m_Die) return;
-    ColourKillButton(engine(), kDisarmed);
-    AllStaticMemberVariable::stealhKillEnabled = false;
-    if (auto* options = FindComponent<UIOptions>(engine(), "OptionsWithScript")) options->npcToKillStealth = nullptr;
+    Disarm(engine());
 }
 
 }  // namespace vex

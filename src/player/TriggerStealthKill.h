@@ -23,6 +23,8 @@ public:
     static GameObject* NpcRoot(GameObject& volume);
     // Colours the kill button's image, its cool-down image and its caption.
     static void ColourKillButton(Engine& engine, const Color& colour);
+    // The zone's NPC is no victim any more (it died, or went): the button green, no victim.
+    static void Disarm(Engine& engine);
 };
 
 }  // namespace vex

@@ -327,7 +327,11 @@ TEST_F(Combat, BareHandedStealthKillStandsFurtherBackAndLogsIt) {
     runKill();
     EXPECT_TRUE(npc->iAmKnockedOut);
     EXPECT_FALSE(me->m_Rigidbody->isKinematic);
-    // Still standing in the dead soldier's zone: the next press is a blow, not a kill on the body.
+    EXPECT_FALSE(armed()) << "the body's zone no longer offers a kill";
+    EXPECT_TRUE(Same(caption->color, kGreen));
+    // Should the zone still name the body, the next press is a blow, not a kill on it.
+    S::stealhKillEnabled = true;
+    options->npcToKillStealth = &npc->gameObject();
     options->tryToKill();
     EXPECT_FALSE(InputFlags::playerIsCurrentlyDoingStealthKill);
     EXPECT_TRUE(coolDown->isCoolDownKillRunning);
