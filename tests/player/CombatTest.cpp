@@ -85,7 +85,7 @@ struct Combat : ::testing::Test {
         me = testing_player::MakeCharacter(engine, "Player", "Player", "Player");
         player = &me->gameObject();
         GameObject* floor = make("Floor", nullptr, Vector3(0, -0.5f, 0));
-        floor->AddComponent<BoxCollider>()->size = Vector3(600, 1, 600);
+        floor->AddComponent<BoxCollider>()->size = Vector3(40, 1, 40);
         player->AddComponent<Stand>();
         make("Spine", make("Hips", player, Vector3(0, 1, 0)));
 
@@ -133,22 +133,18 @@ struct Combat : ::testing::Test {
         S::noStealthKillCamera = true;
     }
 
-    // A soldier from the NPC template, behind which the player can stand: its stealth volume and its health bar.
+    // A soldier from the NPC template, named before its components wake (as a scene places one); no
+    // floor under it matters, its body floats rather than falls.
     AI* soldier(const std::string& name, Vector3 at, float facingY = 0.0f) {
-        GameObject* npc = Prefabs::Instantiate(engine, "NPC", at, math::Euler(0, facingY, 0));
+        GameObject* holder = make("Holder");
+        holder->SetActive(false);
+        GameObject* npc = Prefabs::Instantiate(engine, "NPC", at, math::Euler(0, facingY, 0), &holder->transform());
         EXPECT_NE(npc, nullptr);
         npc->setName(name);
-        GameObject* bars = &npc->transform().GetChild(1)->GetChild(0)->gameObject();
-        for (const char* b : {"HealthBar", "CooldownBar", "AlertBar"}) make(b, bars);
-        auto* body = npc->AddComponent<Rigidbody>();
-        body->useGravity = false;
-        body->constraints = RigidbodyConstraints::FreezeRotation;
-        auto* capsule = npc->AddComponent<CapsuleCollider>();
-        capsule->center = Vector3(0, 0.85f, 0);
-        capsule->height = 1.7f;
-        capsule->radius = 0.25f;
-        npc->AddComponent<Stand>();
-        return npc->AddComponent<AI>();
+        npc->GetComponent<Rigidbody>()->useGravity = false;
+        npc->transform().SetParent(nullptr);
+        engine.DestroyImmediate(holder);
+        return npc->GetComponent<AI>();
     }
     GameObject* volumeOf(AI* ai) {
         Transform* t = ai->transform().Find("TriggerStealthKill");
