@@ -319,6 +319,10 @@ def school_geometry():
     out.append(box("LockerNote", (133.4, 1.25, 113.77), (0.4, 0.3, 0.04), "#f4ecd0", tag="Information_Item",
                    components=[{"type": "ConversationTrigger", "enabled": False,
                                 "fields": {"conversation": "Locker Note"}}]))
+    # The storeroom's reward: a rifle on a table.
+    out.append(box("StoreroomTable", (136.0, 0.4, 118.0), (1.4, 0.8, 0.8), WOOD, texture="wood_dark"))
+    out.append({"prefab": "Rifle", "name": "RifleInStoreroom", "position": [136.0, 0.95, 118.0],
+                "rotation": [0, 90, 0]})
     # A katana behind the easy lock.
     out.append({"prefab": "Katana", "name": "KatanaInLocker", "position": [126.86, 0.9, 108.4],
                 "rotation": [0, 90, 80]})
