@@ -95,7 +95,8 @@ bool DialogueReader::bobbyPinAvailable() {
 
 void DialogueReader::Update() {
     if (!saveGameScript) saveGameScript = FindComponent<SaveGame>(engine(), "SaveGame");
-    if (!gameObjectLockCrosshair) gameObjectLockCrosshair = engine().Find("LockCrosshairParent");
+    // The icon starts hidden, so it is looked up among inactive objects too.
+    if (!gameObjectLockCrosshair) gameObjectLockCrosshair = engine().FindAny("LockCrosshairParent");
     if (!uiOptions) uiOptions = FindComponent<UIOptions>(engine(), "OptionsWithScript");
     bool doubleTap = detectDoubleTap();
     guiColorGlobal = Color{1, 1, 1, 1};

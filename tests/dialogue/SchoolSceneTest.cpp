@@ -29,6 +29,8 @@
 #include "presentation/DoorSliding.h"
 #include "presentation/DoorSlidingActualDoorNoParent.h"
 #include "presentation/HQDoorKit.h"
+#include "state/SaveDocument.h"
+#include "state/SaveGame.h"
 
 using namespace vex;
 using S = AllStaticMemberVariable;
@@ -217,4 +219,59 @@ TEST_F(SchoolScene, LookingAtTheStaffRoomDoorOffersItAndADoubleTapSwingsItOpen) 
     EXPECT_TRUE(kit->isOpen);
     engine.RunSeconds(1.0);
     EXPECT_EQ(kit->openAmount(), 1.0f);
+}
+
+namespace {
+// Kirel at (x, z) with the camera turned to `yaw`, then a double tap on the right half.
+void lookAt(Engine& engine, float x, float z, float yaw) {
+    engine.Find("Player")->transform().setPosition(Vector3(x, 0.05f, z));
+    engine.Find("FINAL_Camera/GameObjectPivot")->transform().setLocalEulerAngles(Vector3(0, yaw, 0));
+    engine.RunSeconds(0.6);  // past a double tap's window, too
+}
+void doubleTap(Engine& engine) {
+    Input& in = engine.system<Input>();
+    for (int tap = 0; tap < 2; ++tap) {
+        in.PointerDown(1, Vector2(1000, 360));
+        engine.RunFrames(1);
+        in.PointerUp(1, Vector2(1000, 360));
+        engine.RunFrames(1);
+    }
+}
+}  // namespace
+
+TEST_F(SchoolScene, TheStoreroomOpensWithTheCodeTheLockerWithABobbyPinTheBasementNever) {
+    Text* extra = engine.Find("HUD/CanvasCrosshair/TextInformationCrosshairExtra")->GetComponent<Text>();
+    ConversationEngine& c = engine.system<ConversationEngine>();
+    // The storeroom: the combination lock holds until Nela's code is known.
+    auto* storeroom = engine.FindAny("LockedByLockerCodeNelaVost")->GetComponent<AnimationsDynamic>();
+    lookAt(engine, 134.6f, 112.0f, 0);
+    EXPECT_EQ(extra->text, "It's locked by a combination lock (001)");
+    doubleTap(engine);
+    EXPECT_FALSE(storeroom->Opened);
+    c.SetVariable("KirelKnowsLockerCodeNelaVost", Data(true));
+    engine.RunSeconds(0.6);
+    doubleTap(engine);
+    EXPECT_TRUE(storeroom->Opened);
+
+    // The easy lock: no pin, no luck; one pin opens it and is used up.
+    auto* save = FindComponent<SaveGame>(engine, "SaveGame");
+    ASSERT_NE(save, nullptr);
+    save->newJSON->jsonPossession.kirelsBobbyPins = 0;
+    GameObject* locker = engine.FindAny("locker_door_locked");
+    lookAt(engine, 126.86f, 110.6f, 180);
+    EXPECT_TRUE(engine.FindAny("LockCrosshairParent")->activeSelf());
+    doubleTap(engine);
+    EXPECT_TRUE(locker->GetComponent<DoorSlidingActualDoorNoParent>()->easyLocked);
+    save->newJSON->jsonPossession.kirelsBobbyPins = 1;
+    engine.RunSeconds(0.6);
+    doubleTap(engine);
+    EXPECT_FALSE(locker->GetComponent<DoorSlidingActualDoorNoParent>()->easyLocked);
+    EXPECT_EQ(save->newJSON->jsonPossession.kirelsBobbyPins, 0);
+    EXPECT_TRUE(locker->GetComponent<DoorSliding>()->m_DoorOpen);
+
+    // The basement door refuses to open.
+    auto* basement = engine.FindAny("BasementDoor")->GetComponent<DoorSliding>();
+    lookAt(engine, 136.6f, 110.6f, 180);
+    doubleTap(engine);
+    EXPECT_FALSE(basement->m_DoorOpen);
 }
