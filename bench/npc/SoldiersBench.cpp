@@ -2,10 +2,16 @@
 // its patrol route (AIMovement, AICharacterControl, navigation agent, motor,
 // animator), its vision cube watches with volleys of eye rays against the
 // physics world, and the player walks a circle among them. The figure is the
-// cost of the whole frame.
+// cost of the whole frame, with the path plans and re-plans per game second.
+//
+// Beside it, the soldiers' vision rays against bare Bullet on the same world:
+// every cube's volley of seven eye rays through the game's ray cast, and the
+// same rays (from the same eye points) given to the world's own rayTest.
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -21,6 +27,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
 #include "player/ThirdPersonCharacter.h"
@@ -109,8 +116,15 @@ struct World {
     }
 };
 
-void SoldiersFrame(benchmark::State& state) {
+World* TheWorld() {
     static std::unique_ptr<World> world = std::make_unique<World>();
+    return world.get();
+}
+
+void SoldiersFrame(benchmark::State& state) {
+    World* world = TheWorld();
+    const uint64_t plansBefore = world->engine.system<NavMesh>().stats().pathSearches;
+    const uint64_t replansBefore = world->engine.system<NavMesh>().stats().replans;
     const long before = [&] {
         long v = 0;
         for (auto* c : world->cubes) v += c->volleys();
@@ -135,6 +149,58 @@ void SoldiersFrame(benchmark::State& state) {
         static_cast<double>(volleys - before) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
     state.counters["walking_avg"] = samples ? walkingSum / static_cast<double>(samples) : 0.0;
     state.counters["goal"] = 1000.0;  // microseconds: one frame within a millisecond
+    const NavMeshStats& nav = world->engine.system<NavMesh>().stats();
+    const double seconds = static_cast<double>(std::max<int64_t>(1, state.iterations())) / 60.0;
+    const double plans = static_cast<double>(nav.pathSearches - plansBefore) / seconds;
+    const double replans = static_cast<double>(nav.replans - replansBefore) / seconds;
+    state.counters["plans_per_s"] = plans;
+    state.counters["replans_per_s"] = replans;
+    char label[96];
+    std::snprintf(label, sizeof label, "path plans %.2f/s, re-plans %.2f/s (game time)", plans, replans);
+    state.SetLabel(label);
+}
+
+/* vision rays on the same world */
+
+// Every eye ray of every cube, as the volley casts it (from, direction).
+std::vector<std::pair<Vector3, Vector3>> EyeRays(World& w) {
+    std::vector<std::pair<Vector3, Vector3>> rays;
+    for (RaycastCube* c : w.cubes)
+        for (int eye : RaycastCube::kEyePoints)
+            if (Transform* e = c->transform().GetChild(eye)) rays.emplace_back(e->position(), e->forward());
+    return rays;
+}
+
+void VisionRaysOurs(benchmark::State& state) {
+    World& w = *TheWorld();
+    w.engine.system<PhysicsWorld>().recordRays = false;
+    long rays = 0;
+    for (auto _ : state)
+        for (RaycastCube* c : w.cubes) {
+            c->castVolley();
+            rays += static_cast<long>(c->lastVolley().size());
+        }
+    state.SetItemsProcessed(rays);
+    state.counters["goal"] = 1.3;
+    state.SetLabel("each cube's volley: eye transforms, layers, the hit's tag, the debug record");
+    w.engine.system<PhysicsWorld>().recordRays = true;
+}
+
+void VisionRaysBare(benchmark::State& state) {
+    World& w = *TheWorld();
+    const auto rays = EyeRays(w);
+    btDiscreteDynamicsWorld* bullet = w.engine.system<PhysicsWorld>().nativeWorld();
+    long hits = 0;
+    for (auto _ : state)
+        for (const auto& [from, dir] : rays) {
+            const Vector3 to = from + dir * 14.0f;
+            const btVector3 a(from.x, from.y, from.z), b(to.x, to.y, to.z);
+            btCollisionWorld::ClosestRayResultCallback cb(a, b);
+            bullet->rayTest(a, b, cb);
+            hits += cb.hasHit();
+        }
+    benchmark::DoNotOptimize(hits);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(rays.size()));
 }
 
 }  // namespace
@@ -142,4 +208,6 @@ void SoldiersFrame(benchmark::State& state) {
 BENCHMARK(SoldiersFrame)
     ->Name("mercenaries frame, 51 soldiers patrolling and watching/figure")
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(VisionRaysOurs)->Name("vision ray, 51 soldiers' volleys/ours")->Unit(benchmark::kNanosecond);
+BENCHMARK(VisionRaysBare)->Name("vision ray, 51 soldiers' volleys/bare")->Unit(benchmark::kNanosecond);
 BENCHMARK_MAIN();
