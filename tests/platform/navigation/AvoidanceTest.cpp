@@ -39,8 +39,8 @@ protected:
             engine.Frame(1.0f / 60.0f);
             for (size_t i = 0; i < agents.size(); ++i)
                 for (size_t j = i + 1; j < agents.size(); ++j)
-                    closest = std::min(closest, Flat(agents[i]->transform().position(),
-                                                     agents[j]->transform().position()));
+                    closest =
+                        std::min(closest, Flat(agents[i]->transform().position(), agents[j]->transform().position()));
         }
         return closest;
     }
