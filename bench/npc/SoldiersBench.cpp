@@ -22,6 +22,7 @@
 #include "npc/AIMovement.h"
 #include "npc/RaycastCube.h"
 #include "platform/animation/Animator.h"
+#include "platform/content/SceneFile.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
@@ -160,6 +161,68 @@ void SoldiersFrame(benchmark::State& state) {
     state.SetLabel(label);
 }
 
+/* the same map with soldiers placed from the NPC template */
+
+// 51 soldiers instantiated from assets/prefabs/NPC.json (skinned bodies on the
+// humanoid skeleton, bars, volumes), cover boxes between their posts so legs
+// are real paths, the same patrol rhythm and the player circling among them.
+struct TemplateWorld {
+    Engine engine;
+    TemplateWorld() {
+        LoadingScene::LoadingSceneName = AllStaticMemberVariable::SCENE_NAME_MERCENARIES;
+        AllStaticMemberVariable::treasureState = "to-do";
+        GameObject* floor = engine.CreateGameObject("Floor");
+        floor->transform().setPosition(Vector3(0, -0.5f, 0));
+        floor->AddComponent<BoxCollider>()->size = Vector3(120, 1, 120);
+        GameObject* player = engine.CreateGameObject("Player");
+        player->setTag("Player");
+        player->setLayer(Physics::IgnoreRaycastLayer);
+        player->AddComponent<CapsuleCollider>()->radius = 0.2f;
+        player->AddComponent<Circle>();
+        auto* movement = engine.CreateGameObject("AIMovement")->AddComponent<AIMovement>();
+        const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(kSoldiers))));
+        const float span = static_cast<float>(columns) * kSpacing;
+        GameObject* holder = engine.CreateGameObject("Holder");
+        holder->SetActive(false);
+        for (int i = 0; i < kSoldiers; ++i) {
+            const float x = static_cast<float>(i % columns) * kSpacing - span * 0.5f;
+            const float z = static_cast<float>(i / columns) * kSpacing - span * 0.5f;
+            // A box between the post and the far waypoint: each leg goes round it.
+            GameObject* cover = engine.CreateGameObject("Cover" + std::to_string(i));
+            cover->transform().setPosition(Vector3(x + 2.0f, 1.0f, z + 1.5f));
+            cover->AddComponent<BoxCollider>()->size = Vector3(1.2f, 2.0f, 1.2f);
+            GameObject* npc =
+                Prefabs::Instantiate(engine, "NPC", Vector3(x, 0, z), math::Identity(), &holder->transform());
+            if (!npc) continue;
+            npc->setName("Schoolgirl_" + std::to_string(10 + i) + "_AI");
+            npc->transform().SetParent(nullptr);
+            GameObject* route = engine.CreateGameObject("Route" + std::to_string(i));
+            engine.CreateGameObject("PostX", &route->transform())->transform().setPosition(Vector3(x, 0, z));
+            engine.CreateGameObject("Post", &route->transform())->transform().setPosition(Vector3(x + 4, 0, z + 3));
+            movement->arArrays.emplace_back(npc);
+            movement->arArraysCheckPoint.emplace_back(route);
+        }
+        engine.DestroyImmediate(holder);
+        engine.RunSeconds(8.0);
+    }
+};
+
+void TemplateFrame(benchmark::State& state) {
+    static std::unique_ptr<TemplateWorld> world = std::make_unique<TemplateWorld>();
+    const NavMeshStats before = world->engine.system<NavMesh>().stats();
+    for (auto _ : state) world->engine.Frame(1.0f / 60.0f);
+    const NavMeshStats& after = world->engine.system<NavMesh>().stats();
+    const double seconds = static_cast<double>(std::max<int64_t>(1, state.iterations())) / 60.0;
+    const double plans = static_cast<double>(after.pathSearches - before.pathSearches) / seconds;
+    const double replans = static_cast<double>(after.replans - before.replans) / seconds;
+    state.counters["plans_per_s"] = plans;
+    state.counters["replans_per_s"] = replans;
+    state.counters["goal"] = 1000.0;
+    char label[96];
+    std::snprintf(label, sizeof label, "path plans %.2f/s, re-plans %.2f/s (game time)", plans, replans);
+    state.SetLabel(label);
+}
+
 /* vision rays on the same world */
 
 // Every eye ray of every cube, as the volley casts it (from, direction).
@@ -207,6 +270,9 @@ void VisionRaysBare(benchmark::State& state) {
 
 BENCHMARK(SoldiersFrame)
     ->Name("mercenaries frame, 51 soldiers patrolling and watching/figure")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(TemplateFrame)
+    ->Name("mercenaries frame, 51 soldiers from the NPC template/figure")
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(VisionRaysOurs)->Name("vision ray, 51 soldiers' volleys/ours")->Unit(benchmark::kNanosecond);
 BENCHMARK(VisionRaysBare)->Name("vision ray, 51 soldiers' volleys/bare")->Unit(benchmark::kNanosecond);
