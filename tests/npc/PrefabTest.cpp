@@ -204,6 +204,30 @@ TEST(NpcTemplate, APlacedSoldierWalksSeesThePlayerAndFallsWhenKilled) {
     EXPECT_GT(hips->position().y, -0.05f);
 }
 
+TEST(NpcTemplate, AKatanaStealthKillLeavesHerHeadOnTheFloor) {
+    ResetStatics(S::SCENE_NAME_MERCENARIES);
+    Engine engine;
+    MakeFloor(engine);
+    GameObject* npc = PlaceNpc(engine, "Schoolgirl_33_AI", Vector3(1, 0, 1));
+    ASSERT_NE(npc, nullptr);
+    // The hair root the hair placement makes beside "face".
+    Transform* face = npc->transform().Find("face");
+    ASSERT_NE(face, nullptr);
+    GameObject* hair = engine.CreateGameObject("SuperParent", face->parent());
+    engine.Frame();
+    S::boolKirelHasKatanaEquipped = true;
+    S::diDismembering = true;
+    npc->GetComponent<AI>()->makeThisDie();
+    engine.RunSeconds(2.0);
+    GameObject* head = engine.Find("xxxxxxxxxx");
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(hair->transform().parent(), &head->transform());
+    EXPECT_GT(head->transform().position().y, -0.05f);  // on the floor, not through it
+    EXPECT_LT(head->transform().position().y, 0.3f);
+    EXPECT_FALSE(Named(*npc, "PresetHead")->activeSelf());  // the template stays hidden
+    S::boolKirelHasKatanaEquipped = false;
+}
+
 TEST(NpcTemplate, PatrollingSoldiersPlanEachLegOnceAndPassEachOther) {
     ResetStatics(S::SCENE_NAME_MERCENARIES);
     Engine engine;

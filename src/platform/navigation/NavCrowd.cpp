@@ -9,7 +9,8 @@ namespace vex {
 
 NavCrowd::NavCrowd() {
     sampler = dtAllocObstacleAvoidanceQuery();
-    if (sampler && !sampler->init(kMaxNeighbours, 0)) {
+    if (sampler &&
+        !sampler->init(kMaxNeighbours, 4)) {  // walls are left to the corridor; a few slots avoid a zero-byte block
         dtFreeObstacleAvoidanceQuery(sampler);
         sampler = nullptr;
     }
