@@ -11,7 +11,8 @@ namespace vex {
 
 namespace {
 constexpr int kMaxCorners = 32;
-constexpr float kTeleport = 1.0f;  // a transform jump farther than this re-places the agent
+constexpr float kTeleport = 1.0f;    // a transform jump farther than this re-places the agent
+constexpr float kFollowStep = 1.0f;  // a destination moved less than this walks the path's end on
 }  // namespace
 
 NavMeshAgent::NavMeshAgent() : state_(std::make_unique<AgentState>()) {}
@@ -90,6 +91,20 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
         s.cornersFresh = false;
         ++m.stats.targetMoves;
         return true;
+    }
+    // A target that moved a little further (a chased player stepping into the next polygon): the
+    // path's end walks over the mesh to it and the path is kept, unless something stands between.
+    if (s.hasPath && s.status == NavMeshPathStatus::PathComplete && endRef &&
+        glm::length(target - s.destination) < kFollowStep &&
+        s.corridor.moveTargetPosition(&end.x, m.query, &m.filter)) {
+        s.cornersFresh = false;
+        const float* reached = s.corridor.getTarget();
+        if (s.corridor.getLastPoly() == endRef && std::hypot(reached[0] - end.x, reached[2] - end.z) < 0.05f) {
+            s.destination = target;
+            ++m.stats.targetMoves;
+            return true;
+        }
+        // Blocked on the way: a new plan below replaces the moved end.
     }
     const dtPolyRef startRef = s.corridor.getFirstPoly();
     if (!endRef || !startRef) {

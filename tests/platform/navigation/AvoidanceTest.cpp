@@ -116,6 +116,31 @@ TEST_F(AvoidanceTest, AStandingAgentIsWalkedAroundAndAJumpPlansTheSameLegAgain) 
     EXPECT_EQ(engine.system<NavMesh>().stats().replans, 1u);
 }
 
+TEST_F(AvoidanceTest, AChaserKeepsItsPathWhileItsTargetRunsRoundAPillar) {
+    GameObject* pillar = engine.CreateGameObject("Pillar");
+    pillar->transform().setPosition(Vector3(0, 1, 0));
+    pillar->AddComponent<BoxCollider>()->size = Vector3(2, 2, 2);
+    NavMeshAgent* chaser = Agent(Vector3(-6, 0, 0));
+    chaser->speed = 3.0f;
+    chaser->stoppingDistance = 0.8f;
+    const auto runner = [](float t) { return Vector3(4.0f * std::cos(0.4f * t), 0, 4.0f * std::sin(0.4f * t)); };
+    bool insidePillar = false;
+    float t = 0.0f;
+    for (int f = 0; f < 12 * 60; ++f, t += 1.0f / 60.0f) {
+        ASSERT_TRUE(chaser->SetDestination(runner(t)));  // as a chase sets it, every frame
+        engine.Frame(1.0f / 60.0f);
+        const Vector3 p = chaser->transform().position();
+        insidePillar = insidePillar || (std::abs(p.x) < 1.0f && std::abs(p.z) < 1.0f);
+    }
+    EXPECT_FALSE(insidePillar);
+    EXPECT_LT(Flat(chaser->transform().position(), runner(t)), 2.0f);  // it kept up
+    // The path's end follows the runner over the mesh: planned once or twice, where planning
+    // whenever she left the polygon of the path's end takes a dozen plans here.
+    EXPECT_LE(chaser->pathSearchCount(), 3);
+    EXPECT_EQ(chaser->replanCount(), 0);
+    EXPECT_GT(engine.system<NavMesh>().stats().targetMoves, 600u);
+}
+
 TEST(NavigationWithoutFloor, TheSceneIsNamedOnceAndItsAgentsStandStill) {
     Log::ClearCapture();
     Engine engine;
