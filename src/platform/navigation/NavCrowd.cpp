@@ -35,12 +35,13 @@ NavCrowd::~NavCrowd() {
 void NavCrowd::begin(long frameNumber, size_t count) {
     frame = frameNumber;
     entries.clear();
+    lastSelf = -1;
     const int want = static_cast<int>(std::min<size_t>(count, 60000)) * 4 + 16;
     if (!grid || gridCapacity < want) {
         if (grid) dtFreeProximityGrid(grid);
         grid = dtAllocProximityGrid();
         gridCapacity = want;
-        if (grid && !grid->init(want, 1.0f)) {
+        if (grid && !grid->init(want, kCellSize)) {
             dtFreeProximityGrid(grid);
             grid = nullptr;
         }
@@ -91,8 +92,10 @@ int NavCrowd::neighbours(int self, int* out) const {
 }
 
 Vector3 NavCrowd::avoid(int self, const Vector3& desired, float maxSpeed, uint64_t& samples) {
-    int near[kMaxNeighbours];
+    int* near = lastNear;
     const int n = neighbours(self, near);
+    lastSelf = self;
+    lastCount = n;
     if (n == 0 || !sampler) return desired;
     const Entry& me = entries[static_cast<size_t>(self)];
     sampler->reset();
@@ -107,8 +110,15 @@ Vector3 NavCrowd::avoid(int self, const Vector3& desired, float maxSpeed, uint64
 }
 
 Vector3 NavCrowd::separate(int self, const Vector3& pos) const {
-    int near[kMaxNeighbours];
-    const int n = neighbours(self, near);
+    int found[kMaxNeighbours];
+    const int* near = found;
+    int n = 0;
+    if (self == lastSelf) {
+        near = lastNear;
+        n = lastCount;
+    } else {
+        n = neighbours(self, found);
+    }
     const Entry& me = entries[static_cast<size_t>(self)];
     Vector3 push(0.0f);
     for (int i = 0; i < n; ++i) {

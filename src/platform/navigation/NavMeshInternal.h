@@ -39,17 +39,23 @@ struct NavCrowd {
     int neighbours(int self, int* out) const;
     // The velocity closest to `desired` that keeps clear of the neighbours.
     Vector3 avoid(int self, const Vector3& desired, float maxSpeed, uint64_t& samples);
-    // `pos` pushed out of the neighbours it overlaps (fully out of standing ones, half out of moving ones).
+    // `pos` pushed out of the neighbours it overlaps (fully out of standing ones, half out of
+    // moving ones), among those the last avoid() of the same agent found.
     Vector3 separate(int self, const Vector3& pos) const;
 
     static constexpr int kMaxNeighbours = 6;
     static constexpr float kQueryRadii = 8.0f;  // query range in agent radii
+    static constexpr float kCellSize = 2.5f;    // of the grid: a query covers a few cells
     long frame = -1;
     std::vector<Entry> entries;
     dtProximityGrid* grid = nullptr;
     int gridCapacity = 0;
     dtObstacleAvoidanceQuery* sampler = nullptr;
     dtObstacleAvoidanceParams params{};
+    // The neighbours found by the last avoid(), for the separate() that follows it.
+    int lastSelf = -1;
+    int lastCount = 0;
+    int lastNear[kMaxNeighbours] = {};
 };
 
 struct NavMeshImpl {
