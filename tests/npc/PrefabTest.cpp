@@ -14,6 +14,7 @@
 #include "npc/NpcTriggers.h"
 #include "npc/RaycastCube.h"
 #include "platform/content/SceneFile.h"
+#include "platform/conversation/ConversationEngine.h"
 #include "platform/conversation/ConversationTrigger.h"
 #include "platform/core/Log.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -159,6 +160,20 @@ TEST(NpcTemplate, ASoldierHasEveryPartTheGameLooksUp) {
     EXPECT_EQ(katana->GetComponent<Rigidbody>(), nullptr);
     EXPECT_TRUE(npc->GetComponent<ThirdPersonCharacter>()->m_EquippedWithKatana);
     EXPECT_EQ(LinesWith("AI: Schoolgirl_12_AI has no"), 0);
+}
+
+TEST(NpcTemplate, TheEmptyConversationSlotIsQuietUntilPlayed) {
+    ResetStatics(S::SCENE_NAME_MERCENARIES);
+    Log::ClearCapture();
+    Engine engine;
+    GameObject* npc = PlaceNpc(engine, "Schoolgirl_13_AI");
+    ASSERT_NE(npc, nullptr);
+    engine.system<ConversationEngine>().MarkReady();  // the scene's databases are loaded
+    engine.Frame();
+    EXPECT_EQ(LinesWith("has nothing to play"), 0);
+    // A scene that never filled the slot hears of it when the soldier is talked to.
+    EXPECT_FALSE(npc->GetComponent<ConversationTrigger>()->Play());
+    EXPECT_EQ(LinesWith("Conversation trigger on 'Schoolgirl_13_AI' has nothing to play"), 1);
 }
 
 TEST(NpcTemplate, AnUnarmedNpcLosesHerEyesAndShowsNoKatana) {
