@@ -93,6 +93,30 @@ TEST_F(AvoidanceTest, TwelveWalkersCrossingTheMiddleKeepClearAndArrive) {
     EXPECT_GT(engine.system<NavMesh>().stats().avoidanceSteps, 0u);
 }
 
+TEST_F(AvoidanceTest, FiftyOneWalkersSwappingSidesPassThroughEachOthersRanks) {
+    std::vector<NavMeshAgent*> agents;
+    std::vector<Vector3> goals;
+    for (int i = 0; i < 51; ++i) {
+        const int side = i % 2;  // 26 from the left, 25 from the right
+        const int k = i / 2;
+        const float x = (side ? 1.0f : -1.0f) * (7.0f + 1.2f * static_cast<float>(k % 3));
+        const float z = -4.8f + 1.2f * static_cast<float>(k / 3) + (side ? 0.6f : 0.0f);
+        agents.push_back(Agent(Vector3(x, 0, z)));
+        // Posts on the far side with room between them (a packed block there would wall off its back rows).
+        goals.emplace_back(-(side ? 1.0f : -1.0f) * (7.0f + 2.0f * static_cast<float>(k % 3)), 0, 1.7f * z);
+    }
+    for (size_t i = 0; i < agents.size(); ++i) ASSERT_TRUE(agents[i]->SetDestination(goals[i]));
+    const float closest = Run(agents, 30.0f);
+    EXPECT_GE(closest, 2 * agents[0]->radius - 0.1f);
+    int arrived = 0, replans = 0;
+    for (size_t i = 0; i < agents.size(); ++i) {
+        arrived += Flat(agents[i]->transform().position(), goals[i]) < 0.6f ? 1 : 0;
+        replans += agents[i]->replanCount();
+    }
+    EXPECT_EQ(arrived, 51);
+    EXPECT_EQ(replans, 0);
+}
+
 TEST_F(AvoidanceTest, AStandingAgentIsWalkedAroundAndAJumpPlansTheSameLegAgain) {
     NavMeshAgent* post = Agent(Vector3(0, 0, 0));
     NavMeshAgent* walker = Agent(Vector3(-6, 0, 0));
