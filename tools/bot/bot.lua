@@ -107,6 +107,10 @@ end
 -- third-person camera is the one in use (at most 30 s of game time).
 function Bot:wait_for_control()
     local t_end = game.time() + 30
+    -- The flight can be skipped with its button, as a player who has seen it does.
+    for _, name in ipairs({ "CanvasCornerRight/ButtonSkipFlight", "ButtonSkipFlight" }) do
+        if self:press(name) then break end
+    end
     while game.time() < t_end do
         local stick = game.find("HUD/MobileSingleStickControl/MobileJoystick")
         local cam = game.find("FINAL_Camera/GameObjectPivot/MainCamera")
