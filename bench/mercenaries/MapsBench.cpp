@@ -40,10 +40,15 @@ void Prepare(int level, const std::string& map) {
     vex::LoadingScene::LoadingSceneName = map;
 }
 
-// One running map per benchmark, kept between the rounds of the run.
-vex::Engine* RunningMap(const std::string& map, std::string& error) {
+// One running map per benchmark, kept between the rounds of the run (and let go before
+// the program's statics, so the save writer is still there when the maps' stores close).
+std::map<std::string, std::unique_ptr<vex::Engine>>& RunningMaps() {
     static std::map<std::string, std::unique_ptr<vex::Engine>> maps;
-    auto& engine = maps[map];
+    return maps;
+}
+
+vex::Engine* RunningMap(const std::string& map, std::string& error) {
+    auto& engine = RunningMaps()[map];
     if (engine) return engine.get();
     engine = std::make_unique<vex::Engine>();
     if (!engine->scenes().LoadScene(map)) {
@@ -73,7 +78,8 @@ void MapFrame(benchmark::State& state, const std::string& map) {
     for (auto _ : state) {
         engine.Frame(1.0f / 60.0f);
         // She runs in a wide turn; every few seconds the stick swings the other way.
-        if (++frames % 240 == 0) input.SetStickOverride("Movement", vex::Vector2((frames / 240) % 2 ? -0.3f : 0.3f, 1.0f));
+        if (++frames % 240 == 0)
+            input.SetStickOverride("Movement", vex::Vector2((frames / 240) % 2 ? -0.3f : 0.3f, 1.0f));
         vex::Log::ClearCapture();
     }
     state.counters["soldiers"] = static_cast<double>(engine.FindGameObjectsWithTag("Respawn").size());
@@ -119,13 +125,15 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark((std::string("mercenaries frame, level 30, ") + kLabels[i] + "/figure").c_str(),
                                      [map](benchmark::State& s) { MapFrame(s, map); })
             ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((std::string("mercenaries map load, cached navmesh, ") + kLabels[i] + "/figure").c_str(),
-                                     [map](benchmark::State& s) { MapLoad(s, map); })
+        benchmark::RegisterBenchmark(
+            (std::string("mercenaries map load, cached navmesh, ") + kLabels[i] + "/figure").c_str(),
+            [map](benchmark::State& s) { MapLoad(s, map); })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    RunningMaps().clear();
     benchmark::Shutdown();
     return 0;
 }

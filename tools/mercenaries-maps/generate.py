@@ -42,7 +42,7 @@ PREFABS = os.path.join(ROOT, "assets", "prefabs")
 SOLDIERS = 51  # entries 0..50 of AIMovement.arArrays; names Schoolgirl_10_AI .. Schoolgirl_60_AI
 COVER_HEIGHT = 2.0
 TUBE_CLEAR = 0.9
-SAFE_START_RADIUS = 14.0  # no soldier starts or patrols this close to the player's start point
+SAFE_START_RADIUS = 20.0  # no soldier starts or patrols this close to the player's start point (rays reach 14 m)
 
 # Colours of the graybox, by role (r, g, b).
 PALETTE = {
