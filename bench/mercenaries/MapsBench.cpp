@@ -9,7 +9,6 @@
 // the navigation mesh comes from the cache, warmed by one load beforehand).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -26,7 +25,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using S = vex::AllStaticMemberVariable;
 
 void Prepare(int level, const std::string& map) {
@@ -94,18 +92,18 @@ void MapLoad(benchmark::State& state, const std::string& map) {
     engine->RunFrames(2);
     bool cached = true;
     for (auto _ : state) {
+        // Only the load is timed: a new engine before it, the old map's teardown after it.
+        state.PauseTiming();
         engine = std::make_unique<vex::Engine>();
-        const auto start = Clock::now();
+        state.ResumeTiming();
         if (!engine->scenes().LoadSceneAsync(map)) {
             state.SkipWithError("the map did not start loading");
             break;
         }
         while (engine->scenes().activeSceneName() != map) engine->Frame(1.0f / 60.0f);
         engine->Frame(1.0f / 60.0f);
-        const auto end = Clock::now();
-        cached = cached && engine->system<vex::NavMesh>().loadedFromCache();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         state.PauseTiming();
+        cached = cached && engine->system<vex::NavMesh>().loadedFromCache();
         engine.reset();
         vex::Log::ClearCapture();
         state.ResumeTiming();
@@ -128,7 +126,6 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(
             (std::string("mercenaries map load, cached navmesh, ") + kLabels[i] + "/figure").c_str(),
             [map](benchmark::State& s) { MapLoad(s, map); })
-            ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);

@@ -180,7 +180,7 @@ MAPS = [
             [-22.0, 86.0, 56.0, 1.0, 4.0],
             [30.0, 86.0, 40.0, 1.0, 4.0],
         ],
-        "tubes": [{"at": (-30.0, 52.0), "axis": "z", "length": 5.0}, {"at": (30.0, 86.0), "axis": "z", "length": 5.0}],
+        "tubes": [{"at": (-30.0, 52.0), "axis": "z", "length": 5.0}, {"at": (40.0, 86.0), "axis": "z", "length": 5.0}],
         "cover": [
             [-30.0, 34.0, 3.0, 1.2], [-6.0, 38.0, 1.2, 3.0], [8.0, 32.0, 2.5, 2.5], [36.0, 30.0, 1.2, 3.0],
             [-36.0, 60.0, 3.0, 1.2], [-14.0, 58.0, 2.5, 2.5], [10.0, 62.0, 1.2, 3.0], [34.0, 60.0, 3.0, 1.2],
@@ -387,6 +387,10 @@ def tube(name, t, g, plan):
             {"type": "TriggerPreventStandingInTubes"},
         ],
     })
+    # Both ends must be reachable: open ground just beyond each mouth.
+    for dz in (-(length / 2 + 1.5), length / 2 + 1.5):
+        px, pz, _, _ = rect(0, dz, 0, 0)
+        plan.require_free(px, pz, 0.4, "the way into " + name)
     for (cx, cz, sx, sz) in sides:
         plan.add(cx, cz, sx, sz, name)
     return {"name": name, "position": r3([x, 0, z]), "children": parts}

@@ -28,6 +28,7 @@
 #include "platform/render/Renderables.h"
 #include "platform/ui/Widgets.h"
 #include "player/ThirdPersonCharacter.h"
+#include "player/UIOptions.h"
 #include "state/SaveGame.h"
 
 namespace vex::test {
@@ -56,12 +57,16 @@ int ChestsLeft(Engine& engine) {
 int SoldiersLeft(Engine& engine) { return static_cast<int>(engine.FindGameObjectsWithTag("Respawn").size()); }
 
 float LifeFill(Engine& engine) {
-    return engine.Find("LifeOfChallengeOnly")->transform().GetChild(0)->GetChild(0)->gameObject().GetComponent<Image>()->fillAmount;
+    return engine.Find("LifeOfChallengeOnly")
+        ->transform()
+        .GetChild(0)
+        ->GetChild(0)
+        ->gameObject()
+        .GetComponent<Image>()
+        ->fillAmount;
 }
 
-std::string Label(Engine& engine) {
-    return FindComponent<SaveGame>(engine, "SaveGame")->remainingNumberOfNPCS->text;
-}
+std::string Label(Engine& engine) { return FindComponent<SaveGame>(engine, "SaveGame")->remainingNumberOfNPCS->text; }
 
 TEST_F(MercenariesTest, EachMapStartsTheRunAndHerAtItsStartPoint) {
     for (const MapCase& m : kMaps) {
@@ -101,7 +106,8 @@ TEST_F(MercenariesTest, EachMapStartsTheRunAndHerAtItsStartPoint) {
         EXPECT_EQ(Camera::Main(*engine)->gameObject().name(), "FlightCamera");
         Find("ButtonSkipFlight")->GetComponent<Button>()->Press();
         engine->RunFrames(1);
-        EXPECT_EQ(Camera::Main(*engine), Find("FINAL_Camera")->transform().Find("MainCamera")->gameObject().GetComponent<Camera>());
+        EXPECT_EQ(Camera::Main(*engine),
+                  Find("FINAL_Camera")->transform().Find("MainCamera")->gameObject().GetComponent<Camera>());
         // A complete map: the start-up's check reported nothing missing.
         EXPECT_FALSE(Logged("Mercenaries map ")) << Log::Captured().back();
         EXPECT_TRUE(engine->system<NavMesh>().built());
@@ -186,7 +192,8 @@ TEST_F(MercenariesTest, OptionalContentGoesByLevelAndByHalfTheDraws) {
     }
     // On the map: below level 10 no optional content at all; at level 30 some of each kind, thinned.
     OpenMap("SceneKirelsMercenaries", 5);
-    for (const char* name : {"LevelProfessional", "LevelKiller", "LevelAssassin"}) EXPECT_EQ(Find(name), nullptr) << name;
+    for (const char* name : {"LevelProfessional", "LevelKiller", "LevelAssassin"})
+        EXPECT_EQ(Find(name), nullptr) << name;
     int groups = 0, kept = 0;
     for (int run = 0; run < 4; ++run) {
         Random::InitState(run);
@@ -258,7 +265,8 @@ TEST_F(MercenariesTest, TheTowerGradesTheRunOnceAndOpensTheGameOverScreen) {
         {"failed", 7, "_BRONCE", "Congratulations: You receive the BRONCE BADGE"},
     };
     for (const Case& c : grades) {
-        EXPECT_EQ(TriggerMercenariesEndingMission1::Grade(c.treasure, c.remaining), c.suffix) << c.treasure << c.remaining;
+        EXPECT_EQ(TriggerMercenariesEndingMission1::Grade(c.treasure, c.remaining), c.suffix)
+            << c.treasure << c.remaining;
         EXPECT_EQ(TriggerMercenariesEndingMission1::AlertFor(c.suffix), c.alert);
     }
 
@@ -319,7 +327,13 @@ TEST_F(MercenariesTest, TheTowerGradesTheRunOnceAndOpensTheGameOverScreen) {
 TEST_F(MercenariesTest, HerLifeRunningOutEndsTheRun) {
     OpenMap("SceneKirelsMercenaries", 30);
     Find("ButtonSkipFlight")->GetComponent<Button>()->Press();
-    engine->Find("LifeOfChallengeOnly")->transform().GetChild(0)->GetChild(0)->gameObject().GetComponent<Image>()->setFillAmount(0.1f);
+    engine->Find("LifeOfChallengeOnly")
+        ->transform()
+        .GetChild(0)
+        ->GetChild(0)
+        ->gameObject()
+        .GetComponent<Image>()
+        ->setFillAmount(0.1f);
     // The soldier at entry 0 has seen her and stands next to her with a full cool-down bar.
     GameObject* soldier = FindComponent<AIMovement>(*engine, "AIMovement")->arArrays[0].get();
     auto* ai = soldier->GetComponent<AI>();
@@ -365,7 +379,8 @@ TEST_F(MercenariesTest, AnIncompleteMapStillStartsAndTheLogNamesWhatIsMissing) {
     EXPECT_EQ(S::bulletsSniperRifleLeft, 15);
     for (const char* line : {
              "Mercenaries map SceneKirelsMercenaries: AIMovement.arArrays holds 3 soldier entries, not 51",
-             "Mercenaries map SceneKirelsMercenaries: patrol marker \"Waypoint_1\" of route \"Route_12\" is off the navigation mesh",
+             "Mercenaries map SceneKirelsMercenaries: patrol marker \"Waypoint_1\" of route \"Route_12\" is off the "
+             "navigation mesh",
              "Mercenaries map SceneKirelsMercenaries: no chest \"Treassure1\"",
              "Mercenaries map SceneKirelsMercenaries: no chest \"Treassure3\"",
              "Mercenaries map SceneKirelsMercenaries: no tower goal (TriggerMercenariesEndingMission1)",
@@ -376,6 +391,64 @@ TEST_F(MercenariesTest, AnIncompleteMapStillStartsAndTheLogNamesWhatIsMissing) {
     // Entries 1 and 2 lie inside the range that level 3 removes (1..27): only entry 0 stays.
     EXPECT_EQ(SoldiersLeft(*engine), 1);
     engine->RunSeconds(8.0);  // patrol ticks over the short list
+}
+
+// Every tube of every map: standing she stops at its roof; crawling she gets through, and
+// inside she cannot stand up.
+TEST_F(MercenariesTest, TheTubesLetHerThroughOnlyCrawling) {
+    for (const MapCase& m : kMaps) {
+        SCOPED_TRACE(m.scene);
+        OpenMap(m.scene, 1);
+        Find("ButtonSkipFlight")->GetComponent<Button>()->Press();
+        for (GameObject* soldier : engine->FindGameObjectsWithTag("Respawn")) engine->Destroy(soldier);
+        engine->RunFrames(2);
+        for (int t = 1; Find("Tube" + std::to_string(t) + "MouthA"); ++t) {
+            SCOPED_TRACE(t);
+            const Vector3 a = Find("Tube" + std::to_string(t) + "MouthA")->transform().position();
+            const Vector3 b = Find("Tube" + std::to_string(t) + "MouthB")->transform().position();
+            const Vector3 through = glm::normalize((b - a) * Vector3(1, 0, 1));
+            GameObject* player = Find("Player");
+            auto* options = FindComponent<UIOptions>(*engine, "OptionsWithScript");
+            ASSERT_NE(options, nullptr);
+            Input& input = engine->system<Input>();
+            // The stick that means "through the tube" from the play camera's view.
+            auto hold = [&] {
+                const Transform& cam = Camera::Main(*engine)->transform();
+                const Vector3 f = glm::normalize(cam.forward() * Vector3(1, 0, 1));
+                const Vector3 r = glm::normalize(cam.right() * Vector3(1, 0, 1));
+                input.SetStickOverride("Movement", Vector2(glm::dot(through, r), glm::dot(through, f)));
+            };
+            auto along = [&] { return glm::dot(player->transform().position() - a, through); };
+            const float length = glm::length((b - a) * Vector3(1, 0, 1));
+
+            player->transform().setPosition(a - through * 1.5f + Vector3(0, 0.05f, 0));
+            hold();
+            engine->RunSeconds(3.0);
+            EXPECT_LT(along(), 1.0f) << "standing, the roof stops her";
+
+            input.ClearStickOverride("Movement");
+            player->transform().setPosition(a - through * 1.5f + Vector3(0, 0.05f, 0));
+            engine->RunFrames(5);  // out of the tube's volume again
+            EXPECT_FALSE(S::preventToStayUpFromCrawling);
+            options->toggleCrawl();
+            ASSERT_TRUE(S::currentlyCrawling);
+            bool keptDown = false;
+            for (int i = 0; i < 60 * 12 && along() < length + 0.5f; ++i) {
+                hold();
+                engine->Frame(1.0f / 60.0f);
+                if (!keptDown && along() > length * 0.5f) {
+                    keptDown = S::preventToStayUpFromCrawling;
+                    options->toggleCrawl();  // refused inside
+                    EXPECT_TRUE(S::currentlyCrawling);
+                }
+            }
+            input.ClearStickOverride("Movement");
+            EXPECT_TRUE(keptDown);
+            EXPECT_GT(along(), length + 0.5f) << "crawling, she comes out at the far end";
+            options->stopCrawl();
+            engine->RunFrames(5);
+        }
+    }
 }
 
 }  // namespace

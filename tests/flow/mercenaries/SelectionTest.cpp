@@ -34,7 +34,8 @@ std::string BadgeShown(Engine& engine, int map, int level) {
     std::string out;
     Transform* badges = engine.Find("SurvivorMap" + std::to_string(map))->transform().GetChild(level - 1)->GetChild(1);
     for (int g = 0; g < 3; ++g)
-        if (badges->GetChild(g)->gameObject().GetComponent<Image>()->enabled()) out += (out.empty() ? "" : "+") + std::string(names[g]);
+        if (badges->GetChild(g)->gameObject().GetComponent<Image>()->enabled())
+            out += (out.empty() ? "" : "+") + std::string(names[g]);
     return out;
 }
 
@@ -52,10 +53,28 @@ TEST_F(MercenariesTest, UnlockedLevelsAreClickablePerMapAndShowTheirBestBadge) {
     const Case cases[] = {
         {"new document", 1, 1, 1, {}, "1", "1", "1", 1, 1, ""},
         {"level 1 of map 2 finished", 1, 2, 1, {"BADGE_MAP_2_LEVEL_1_BRONCE"}, "1", "1 2", "1", 2, 1, "bronze"},
-        {"bronze then silver on map 3 level 5", 1, 1, 6, {"BADGE_MAP_3_LEVEL_5_BRONCE", "BADGE_MAP_3_LEVEL_5_SILVER"},
-         "1", "1", "1 2 3 4 5 6", 3, 5, "silver"},
-        {"gold beats both", 3, 1, 1, {"BADGE_MAP_1_LEVEL_2_BRONCE", "BADGE_MAP_1_LEVEL_2_GOLD", "BADGE_MAP_1_LEVEL_2_SILVER"},
-         "1 2 3", "1", "1", 1, 2, "gold"},
+        {"bronze then silver on map 3 level 5",
+         1,
+         1,
+         6,
+         {"BADGE_MAP_3_LEVEL_5_BRONCE", "BADGE_MAP_3_LEVEL_5_SILVER"},
+         "1",
+         "1",
+         "1 2 3 4 5 6",
+         3,
+         5,
+         "silver"},
+        {"gold beats both",
+         3,
+         1,
+         1,
+         {"BADGE_MAP_1_LEVEL_2_BRONCE", "BADGE_MAP_1_LEVEL_2_GOLD", "BADGE_MAP_1_LEVEL_2_SILVER"},
+         "1 2 3",
+         "1",
+         "1",
+         1,
+         2,
+         "gold"},
         // A badge of a locked level (from an imported save) shows nothing until the level opens.
         {"badge above the unlocked level", 2, 1, 1, {"BADGE_MAP_1_LEVEL_3_GOLD"}, "1 2", "1", "1", 1, 3, ""},
     };
