@@ -20,8 +20,7 @@ bool MercenariesDestroyRandom::RemovedByName(const std::string& name, int level)
 }
 
 void MercenariesDestroyRandom::Start() {
-    if (RemovedByName(gameObject().name(), AllStaticMemberVariable::mercenaries_level_to_play))
-        Destroy(&gameObject());
+    if (RemovedByName(gameObject().name(), AllStaticMemberVariable::mercenaries_level_to_play)) Destroy(&gameObject());
     if (Random::Range(0.0f, 10.0f) >= 5.0f) Destroy(&gameObject());
 }
 
