@@ -667,14 +667,15 @@ HUD_OVERRIDES = [
     # The mark beside the interaction prompt, shown while something in view can be used.
     {"path": "CanvasCrosshair",
      "children": [{"name": "InteractionPromptMark", "layer": "UI", "components": [{"type": "Image", "enabled": False, "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5], "anchoredPosition": [0, 46], "sizeDelta": [14, 14], "sprite": "dot", "color": "#ffd24aff", "raycastTarget": False}}]}]},
-    {"path": "ChallengeOnlyStuff/PanelMercenaries", "fields": {"Image": {"sizeDelta": [640, 64]}}},
+    # Right of the Menu / Stats / To start buttons, left of the help button.
+    {"path": "ChallengeOnlyStuff/PanelMercenaries", "fields": {"Image": {"sizeDelta": [540, 64], "anchoredPosition": [70, -42]}}},
     {"path": "ChallengeOnlyStuff/PanelMercenaries/TextSoldiersLeft",
-     "fields": {"Text": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "anchoredPosition": [12, -4], "sizeDelta": [616, 28], "fontSize": 18, "text": ""}}},
+     "fields": {"Text": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "anchoredPosition": [12, -4], "sizeDelta": [516, 28], "fontSize": 18, "text": ""}}},
     {"path": "ChallengeOnlyStuff/PanelMercenaries/TextHealthLeft",
      "fields": {"Text": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [12, 4], "sizeDelta": [150, 28], "fontSize": 16, "alignment": "MiddleLeft"}}},
     {"path": "ChallengeOnlyStuff/PanelMercenaries/TextTreasure", "active": False},
     {"path": "ChallengeOnlyStuff/PanelMercenaries",
-     "children": [{"name": "closestNPCS", "layer": "UI", "components": [{"type": "Text", "fields": {"anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0], "anchoredPosition": [-12, 4], "sizeDelta": [440, 28], "text": "", "fontSize": 16, "color": "#ffffffff", "alignment": "MiddleRight", "raycastTarget": False}}]}]},
+     "children": [{"name": "closestNPCS", "layer": "UI", "components": [{"type": "Text", "fields": {"anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0], "anchoredPosition": [-12, 4], "sizeDelta": [360, 28], "text": "", "fontSize": 16, "color": "#ffffffff", "alignment": "MiddleRight", "raycastTarget": False}}]}]},
 ]
 
 
