@@ -2,6 +2,7 @@
 #include "flow/InitStuffForChallenge.h"
 
 #include "flow/AllStaticMemberVariable.h"
+#include "flow/CameraManagerStoryMode.h"
 #include "flow/LoadingScene.h"
 #include "flow/SceneLinks.h"
 #include "flow/TriggerMercenariesEndingMission1.h"
@@ -58,8 +59,11 @@ void InitStuffForChallenge::Start() {
     }
     // 3. The quest of the mode.
     flow::SetQuestField(e, "MERCENARIES SURVIVAL", "State", "active");
-    // 4. The opening flight shows first; skipping it brings the play camera back.
+    // 4. The opening flight shows first; skipping it brings the play camera back. A map
+    // without a flight camera would stay dark, so there the play camera comes straight back.
     if (Camera* main = Camera::Main(e)) main->setEnabled(false);
+    auto* flight = FindComponent<CameraManagerStoryMode>(e, "CameraManagerStoryMode");
+    if (!flight || !flight->stealthkill1Camera1) CameraManagerStoryMode::SetMainCamerasBelow(e, "FINAL_Camera", true);
     // 5. Wind.
     if (auto* audio = FindComponent<AudioManagerArchive>(e, "AudioManager"))
         flow::PlayMusic(e, audio->backgroundMusic.wind2, false);
@@ -196,6 +200,10 @@ std::vector<std::string> InitStuffForChallenge::CheckMapContent(Engine& engine) 
     }
     for (const char* chest : kChests)
         if (!engine.Find(chest)) missing.push_back(std::string("no chest \"") + chest + "\"");
+    auto* flight = FindComponent<CameraManagerStoryMode>(engine, "CameraManagerStoryMode");
+    if (!flight || !flight->stealthkill1Camera1)
+        missing.push_back(
+            "no opening flight camera (CameraManagerStoryMode.stealthkill1Camera1); the play camera shows at once");
     if (engine.FindObjectsOfType<TriggerMercenariesEndingMission1>().empty())
         missing.push_back("no tower goal (TriggerMercenariesEndingMission1); the level cannot be won");
     return missing;

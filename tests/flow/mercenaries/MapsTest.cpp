@@ -372,6 +372,12 @@ TEST_F(MercenariesTest, AnIncompleteMapStillStartsAndTheLogNamesWhatIsMissing) {
         movement->arArrays.emplace_back(npc);
         movement->arArraysCheckPoint.emplace_back(route);
     }
+    // The play rig, and no opening flight: the play camera must stay on.
+    GameObject* rig = engine->CreateGameObject("FINAL_Camera");
+    GameObject* cam = engine->CreateGameObject(
+        "MainCamera", &engine->CreateGameObject("GameObjectPivot", &rig->transform())->transform());
+    cam->setTag("MainCamera");
+    cam->AddComponent<Camera>();
     engine->CreateGameObject("MercenariesMap")->AddComponent<InitStuffForChallenge>();
     engine->RunFrames(3);
     EXPECT_EQ(S::getRemainingNumberOfNPCs, 24);  // level + 21, whatever the list holds
@@ -384,10 +390,12 @@ TEST_F(MercenariesTest, AnIncompleteMapStillStartsAndTheLogNamesWhatIsMissing) {
              "Mercenaries map SceneKirelsMercenaries: no chest \"Treassure1\"",
              "Mercenaries map SceneKirelsMercenaries: no chest \"Treassure3\"",
              "Mercenaries map SceneKirelsMercenaries: no tower goal (TriggerMercenariesEndingMission1)",
+             "Mercenaries map SceneKirelsMercenaries: no opening flight camera",
              "Mercenaries map SceneKirelsMercenaries: \"LifeOfChallengeOnly\" has no life bar image",
          })
         EXPECT_TRUE(Logged(line)) << line;
     EXPECT_FALSE(Logged("route \"Route_10\""));
+    EXPECT_EQ(Camera::Main(*engine), cam->GetComponent<Camera>());
     // Entries 1 and 2 lie inside the range that level 3 removes (1..27): only entry 0 stays.
     EXPECT_EQ(SoldiersLeft(*engine), 1);
     engine->RunSeconds(8.0);  // patrol ticks over the short list
