@@ -401,6 +401,26 @@ TEST_F(MercenariesTest, AnIncompleteMapStillStartsAndTheLogNamesWhatIsMissing) {
     engine->RunSeconds(8.0);  // patrol ticks over the short list
 }
 
+// The routes of every map lead somewhere: at level 30, once the patrol rhythm has come round
+// (it moves the soldiers in turns over 24 s), nearly every soldier has walked off its post.
+TEST_F(MercenariesTest, EverySoldierPatrolsItsRoute) {
+    for (const MapCase& m : kMaps) {
+        SCOPED_TRACE(m.scene);
+        OpenMap(m.scene, 30);
+        Find("ButtonSkipFlight")->GetComponent<Button>()->Press();
+        auto* movement = FindComponent<AIMovement>(*engine, "AIMovement");
+        ASSERT_NE(movement, nullptr);
+        std::vector<Vector3> posts;
+        for (const Ref<GameObject>& s : movement->arArrays) posts.push_back(s->transform().position());
+        engine->RunSeconds(32.0);
+        int walked = 0;
+        for (std::size_t i = 0; i < posts.size(); ++i)
+            if (GameObject* s = movement->arArrays[i].get())
+                walked += glm::length((s->transform().position() - posts[i]) * Vector3(1, 0, 1)) > 1.0f ? 1 : 0;
+        EXPECT_GE(walked, 46) << "of 51";
+    }
+}
+
 // Every tube of every map: standing she stops at its roof; crawling she gets through, and
 // inside she cannot stand up.
 TEST_F(MercenariesTest, TheTubesLetHerThroughOnlyCrawling) {
