@@ -421,6 +421,33 @@ TEST_F(MercenariesTest, EverySoldierPatrolsItsRoute) {
     }
 }
 
+// Cover blocks the eye rays: a soldier looking at her across a cover box does not see her; a
+// step to the side, with nothing between them, it does.
+TEST_F(MercenariesTest, CoverHidesHerFromASoldier) {
+    struct Case {
+        float soldierX;  // relative to the cover's middle
+        bool seen;
+    };
+    for (const Case c : {Case{0.0f, false}, Case{3.5f, true}}) {
+        SCOPED_TRACE(c.seen ? "in the open" : "behind cover");
+        OpenMap("SceneKirelsMercenaries", 30);
+        Find("ButtonSkipFlight")->GetComponent<Button>()->Press();
+        auto* movement = FindComponent<AIMovement>(*engine, "AIMovement");
+        GameObject* soldier = movement->arArrays[0].get();
+        for (std::size_t i = 1; i < movement->arArrays.size(); ++i) engine->Destroy(movement->arArrays[i].get());
+        engine->RunFrames(1);
+        const Vector3 cover = Find("Cover1")->transform().position();  // 3 x 1.2 m, 2 m high
+        const float ground = cover.y - 1.0f;
+        soldier->transform().setPosition(Vector3(cover.x + c.soldierX, ground, cover.z - 5.0f));
+        soldier->transform().setRotation(math::Euler(0, 0, 0));  // facing +z, at the cover
+        Find("Player")->transform().setPosition(Vector3(cover.x + c.soldierX, ground + 0.05f, cover.z + 1.6f));
+        engine->RunSeconds(1.5);
+        auto* cube = soldier->transform().GetChild(1)->gameObject().GetComponent<RaycastCube>();
+        EXPECT_EQ(cube->playedAlert, c.seen);
+        EXPECT_EQ(S::treasureState, c.seen ? "failed" : "to-do");
+    }
+}
+
 // Every tube of every map: standing she stops at its roof; crawling she gets through, and
 // inside she cannot stand up.
 TEST_F(MercenariesTest, TheTubesLetHerThroughOnlyCrawling) {
