@@ -167,5 +167,22 @@ TEST_F(MercenariesTest, ReturnCheckBoxAndWatchAd) {
     EXPECT_EQ(engine->scenes().activeSceneName(), "KirelOrvoLoadingScene");
 }
 
+// Finishing level 1 on map 2 at the tower opens level 2 of map 2 only, with the bronze badge on level 1.
+TEST_F(MercenariesTest, FinishingALevelOpensTheNextOnThatMapOnly) {
+    WriteSave([](JSON&) {});
+    OpenMap("SceneKirelsMercenaries_Map_2", 1);
+    Find("ButtonSkipFlight")->GetComponent<Button>()->Press();
+    S::getRemainingNumberOfNPCs = 5;  // soldiers left, chest not opened: bronze
+    Find("Player")->transform().setPosition(Find("TowerGoal")->transform().position() - Vector3(0, 0.9f, 0));
+    engine->RunSeconds(3.0);
+    ASSERT_TRUE(engine->FindAny("GameOverScreen")->activeInHierarchy());
+    Open("SceneKirelsMercenariesSelection");
+    EXPECT_EQ(Clickable(*engine, 1), "1");
+    EXPECT_EQ(Clickable(*engine, 2), "1 2");
+    EXPECT_EQ(Clickable(*engine, 3), "1");
+    EXPECT_EQ(BadgeShown(*engine, 2, 1), "bronze");
+    EXPECT_EQ(BadgeShown(*engine, 2, 2), "");
+}
+
 }  // namespace
 }  // namespace vex::test
