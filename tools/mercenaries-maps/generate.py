@@ -107,6 +107,7 @@ MAPS = [
             "LevelKiller": [[[16.0, -2.5, 4.0, 1.0]], [[-24.0, -22.0, 4.0, 1.2], [10.0, -38.0, 1.2, 3.0]]],
             "LevelAssassin": [[[-20.0, -36.0, 5.0, 1.0]], [[-14.0, -38.0, 1.0, 4.0]]],
         },
+        "level_weapons": {"LevelKiller": [("Rifle", (-26.0, -26.0))], "LevelAssassin": [("Katana", (-26.0, -40.0))]},
     },
     {
         "scene": "SceneKirelsMercenaries_Map_2",
@@ -151,6 +152,7 @@ MAPS = [
             "LevelKiller": [[[-10.0, 23.0, 5.0, 1.0]], [[18.0, -20.0, 1.2, 4.0], [0.0, -18.0, 3.0, 1.2]]],
             "LevelAssassin": [[[16.0, -32.0, 1.0, 6.0]], [[26.0, -18.0, 4.0, 1.0]]],
         },
+        "level_weapons": {"LevelKiller": [("Crossbow", (8.0, -20.0))], "LevelAssassin": [("Rifle", (24.0, -27.5))]},
     },
     {
         "scene": "SceneKirelsMercenaries_Map_3",
@@ -192,6 +194,7 @@ MAPS = [
             "LevelKiller": [[[44.0, 56.0, 6.0, 1.0]], [[-2.0, 74.0, 1.2, 4.0], [24.0, 92.0, 3.0, 1.2]]],
             "LevelAssassin": [[[40.0, 106.0, 6.0, 1.0]], [[30.0, 112.0, 1.0, 5.0]]],
         },
+        "level_weapons": {"LevelKiller": [("Rifle", (-6.0, 78.0))], "LevelAssassin": [("Crossbow", (46.0, 100.0))]},
     },
 ]
 
@@ -450,6 +453,11 @@ def level_content(m, g, plan):
                 hh = COVER_HEIGHT + (0.6 if name == "LevelKiller" else 0.0)
                 children.append(box("%s%d_%d" % (name, gi + 1, i + 1), [x, g + hh / 2, z], [sx, hh, sz], name, kinematic=True))
                 plan.add(x, z, sx, sz, name)
+            if gi == 0:
+                # A weapon that comes with this level's content.
+                for prefab, (wx, wz) in m.get("level_weapons", {}).get(name, []):
+                    plan.require_free(wx, wz, 0.8, "%s's %s" % (name, prefab))
+                    children.append({"prefab": prefab, "name": prefab + name, "position": r3([wx, g + 0.1, wz])})
             objs.append({"name": name, "components": [{"type": "MercenariesDestroyRandom"}], "children": children})
     return objs
 
