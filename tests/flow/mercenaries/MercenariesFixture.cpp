@@ -14,6 +14,17 @@ namespace vex::test {
 
 using S = AllStaticMemberVariable;
 
+namespace {
+// The process's data folder goes when its tests are done.
+struct RemoveDataDir : ::testing::Environment {
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(MercenariesTest::DataDir(), ec);
+    }
+};
+const auto* const kRemoveDataDir = ::testing::AddGlobalTestEnvironment(new RemoveDataDir);
+}  // namespace
+
 std::filesystem::path MercenariesTest::DataDir() {
     static const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("vexmoor-mercenaries-" + std::to_string(::getpid()));

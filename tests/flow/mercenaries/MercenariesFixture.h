@@ -33,6 +33,8 @@ protected:
     GameObject* Find(const std::string& name) { return engine->Find(name); }
 
     std::unique_ptr<Engine> engine;
+
+public:
     static std::filesystem::path DataDir();
 };
 
