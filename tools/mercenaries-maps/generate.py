@@ -633,7 +633,11 @@ def soldiers(m, g, plan, rng):
         routes["children"].append(route)
         names.append(name)
         route_names.append(route["name"])
-    movement = {"name": "AIMovement", "components": [{"type": "AIMovement", "fields": {"arArrays": names, "arArraysCheckPoint": route_names}}]}
+    # The hint text is named here: when the patrol starts, the Mercenaries HUD is not shown yet
+    # (a lookup by name sees active objects only).
+    movement = {"name": "AIMovement", "components": [{"type": "AIMovement", "fields": {
+        "arArrays": names, "arArraysCheckPoint": route_names,
+        "textCloestEnemy": "HUD/ChallengeOnlyStuff/PanelMercenaries/closestNPCS"}}]}
     return [people, routes, movement], use_prefab
 
 

@@ -108,6 +108,9 @@ TEST_F(MercenariesTest, EachMapStartsTheRunAndHerAtItsStartPoint) {
         engine->RunFrames(1);
         EXPECT_EQ(Camera::Main(*engine),
                   Find("FINAL_Camera")->transform().Find("MainCamera")->gameObject().GetComponent<Camera>());
+        // The nearest-enemy hint beside the counter, 3 s in.
+        engine->RunSeconds(3.1);
+        EXPECT_EQ(Find("closestNPCS")->GetComponent<Text>()->text, "21 Enemies left to see nearest enemy");
         // A complete map: the start-up's check reported nothing missing.
         EXPECT_FALSE(Logged("Mercenaries map ")) << Log::Captured().back();
         EXPECT_TRUE(engine->system<NavMesh>().built());
