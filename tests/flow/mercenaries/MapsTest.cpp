@@ -451,6 +451,31 @@ TEST_F(MercenariesTest, CoverHidesHerFromASoldier) {
     }
 }
 
+// Restart from the game-over screen: the same level again, through the loading scene, without
+// its opening flight; the run starts afresh.
+TEST_F(MercenariesTest, RestartPlaysTheSameLevelAgainWithoutTheFlight) {
+    OpenMap("SceneKirelsMercenaries_Map_3", 12);
+    S::getRemainingNumberOfNPCs = 4;
+    S::treasureState = "failed";
+    FindComponent<CameraManagerStoryMode>(*engine, "CameraManagerStoryMode")->showGameOverScreen();
+    engine->FindAny("ButtonRestart")->GetComponent<Button>()->Press();
+    bool passedLoading = false;
+    for (int i = 0; i < 600; ++i) {
+        engine->Frame(1.0f / 60.0f);
+        passedLoading = passedLoading || engine->scenes().activeSceneName() == "KirelOrvoLoadingScene";
+        if (passedLoading && engine->scenes().activeSceneName() == "SceneKirelsMercenaries_Map_3") break;
+    }
+    ASSERT_TRUE(passedLoading);
+    ASSERT_EQ(engine->scenes().activeSceneName(), "SceneKirelsMercenaries_Map_3");
+    engine->RunFrames(2);
+    EXPECT_EQ(S::mercenaries_level_to_play, 12);
+    EXPECT_EQ(S::getRemainingNumberOfNPCs, 33);
+    EXPECT_EQ(S::treasureState, "to-do");
+    EXPECT_EQ(Camera::Main(*engine),
+              Find("FINAL_Camera")->transform().Find("MainCamera")->gameObject().GetComponent<Camera>());
+    EXPECT_EQ(Find("FlightCamera"), nullptr);
+}
+
 // Every tube of every map: standing she stops at its roof; crawling she gets through, and
 // inside she cannot stand up.
 TEST_F(MercenariesTest, TheTubesLetHerThroughOnlyCrawling) {
