@@ -412,6 +412,15 @@ function Bot:walkable(i, j)
         -- walls are walkable to the mesh but not to her.
         local mx, my, mz = game.nav_sample(x, self.floor_y + 0.2, z, 1.2)
         w = mx ~= nil and vlen2(mx - x, mz - z) < 0.05
+        -- Moving or kinematic boxes (optional cover, barriers) are not part of the mesh: a ray
+        -- down from above her head finds them.
+        if w then
+            local hit, dist = try(game.raycast, x, my + 2.2, z, 0, -1, 0, 1.9, true)
+            if hit and dist < 1.9 then
+                local tag = try(function() return hit:tag() end)
+                if tag ~= "Player" and tag ~= "Respawn" and tag ~= "Cat" then w = false end
+            end
+        end
         self.grid[k] = w
     end
     return w
@@ -553,9 +562,11 @@ function Bot:hazards(radius)
                 end
                 for _, k in ipairs(self:cone_cells(s)) do seen[k] = s end
             end
+            -- Running for it, she pushes past whoever is in the way.
             local si, sj = self:cell_of(s.x, s.z)
-            for i = si - reach, si + reach do
-                for j = sj - reach, sj + reach do
+            local r = self.bold and -1 or reach
+            for i = si - r, si + r do
+                for j = sj - r, sj + r do
                     local x, z = self:centre(i, j)
                     -- Never her own cell: a soldier who comes close must not shut her in.
                     if vlen2(x - s.x, z - s.z) < self.o.body_block and vlen2(x - self.px, z - self.pz) > 0.6 then
@@ -848,9 +859,22 @@ function Bot:go(x, z, near, until_fn, label)
             self.path_i = 1
             self.next_plan = now + self.o.replan
             if not self.path then
-                self:say("no way to " .. (label or string.format("(%.1f, %.1f)", x, z)))
-                self:stop()
-                game.wait(0.5)
+                -- No plan over the grid (hemmed in): the mesh's own path, straight on.
+                local corners = try(game.nav_path, self.px, self.py, self.pz, x, self.py, z)
+                if corners and #corners >= 2 then
+                    self.path = {}
+                    for k = 2, #corners do self.path[#self.path + 1] = { corners[k][1], corners[k][3], false } end
+                    self.path_i = 1
+                end
+                if not self.said_no_way or now - self.said_no_way > 10 then
+                    self:say("no way to " .. (label or string.format("(%.1f, %.1f)", x, z)) ..
+                        (self.path and ": straight along the mesh" or ""))
+                    self.said_no_way = now
+                end
+                if not self.path then
+                    self:stop()
+                    game.wait(0.5)
+                end
             end
         end
         if self.path then
