@@ -61,7 +61,8 @@ TEST_F(ShopFixture, OutfitTabsOutsideTheStartScreenOnlyForTheWornCut) {
     } cases[] = {
         {"SceneKirelsHome", "UNIFORM_WINTER_BLAZER_CAMOUFLAGE", {false, false, true, false}},
         {"SceneKirelsHome", "UNIFORM_SUMMER_SAILOR_CAMOUFLAGE", {false, true, false, false}},
-        {"SceneKirelsHome", "NOT_AN_OUTFIT", {true, false, false, false}},
+        // An unknown worn outfit leaves the cut she is shown in.
+        {"SceneKirelsHome", "NOT_AN_OUTFIT", {false, true, false, false}},
         {"KirelOrvoIntro", "UNIFORM_WINTER_BLAZER_CAMOUFLAGE", {true, true, true, true}},
     };
     Catalog& c = loadShop();
@@ -69,6 +70,7 @@ TEST_F(ShopFixture, OutfitTabsOutsideTheStartScreenOnlyForTheWornCut) {
         SCOPED_TRACE(std::string(k.scene) + " " + k.worn);
         LoadingScene::LoadingSceneName = k.scene;
         store_->newJSON->jsonKirelOrvoCustomization.kirelsUniform = k.worn;
+        store_->doCustomizeKirel();  // the tab follows the cut the player is shown in
         c.showCatalog();
         Ref<GameObject>* tabs[] = {&c.catalogParentItemClothes, &c.catalogParentItemClothes2,
                                    &c.catalogParentItemClothes3, &c.catalogParentItemClothes4};
