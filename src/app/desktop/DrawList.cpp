@@ -48,7 +48,10 @@ void gatherFrom(Transform& t, const Matrix4& parentWorld, DrawList& out) {
                 ++out.hidden;
                 continue;
             }
-            out.add(r->mesh, world, c, r->castShadows);
+            if (look.pattern != MaterialPattern::Plain)
+                out.add(r->mesh, world, c, r->castShadows, mul(look.accent, m.color), look.pattern);
+            else
+                out.add(r->mesh, world, c, r->castShadows);
             ++out.renderers;
         } else if (auto* sr = dynamic_cast<SpriteRenderer*>(component.get())) {
             if (!sr->enabled()) continue;
@@ -107,15 +110,24 @@ void DrawList::add(MeshShape shape, const Matrix4& model, const Color& color, bo
     items.push_back(it);
 }
 
+void DrawList::add(MeshShape shape, const Matrix4& model, const Color& color, bool castShadows, const Color& accent,
+                   MaterialPattern pattern) {
+    add(shape, model, color, castShadows);
+    items.back().accent = accent;
+    items.back().pattern = static_cast<int>(pattern);
+}
+
 void AddCharacter(DrawList& out, const MeshRenderer& r, const Matrix4& model) {
     // Colours by role from the material slots; defaults for what the materials do not say.
     Color colour[8], accent[8];
     bool has[8] = {};
-    auto set = [&](TextureRole role, const Color& c, const Color& a) {
+    MaterialPattern pattern[8] = {};
+    auto set = [&](TextureRole role, const Color& c, const Color& a, MaterialPattern pat) {
         const int i = static_cast<int>(role);
         if (has[i]) return;
         colour[i] = c;
         accent[i] = a;
+        pattern[i] = pat;
         has[i] = true;
     };
     bool cat = false, hairHidden = false;
@@ -129,7 +141,7 @@ void AddCharacter(DrawList& out, const MeshRenderer& r, const Matrix4& model) {
             if (slot == 2 || slot == 0) hairHidden = true;
             continue;
         }
-        set(look.role, mul(look.color, m.color), mul(look.accent, m.color));
+        set(look.role, mul(look.color, m.color), mul(look.accent, m.color), look.pattern);
     }
     auto pick = [&](TextureRole role, bool useAccent, const Color& fallback) {
         const int i = static_cast<int>(role);
@@ -163,6 +175,13 @@ void AddCharacter(DrawList& out, const MeshRenderer& r, const Matrix4& model) {
             default:
                 c = Color{0.16f, 0.14f, 0.14f, 1};
                 break;
+        }
+        // A patterned texture mixes its two colours over the parts it covers.
+        const int role = static_cast<int>(p.role);
+        const MaterialPattern pat = has[role] ? pattern[role] : MaterialPattern::Plain;
+        if (pat != MaterialPattern::Plain && (p.accent || PatternCoversWholeRole(pat))) {
+            out.add(p.shape, p.world, colour[role], r.castShadows, accent[role], pat);
+            continue;
         }
         out.add(p.shape, p.world, c, r.castShadows);
     }

@@ -62,7 +62,7 @@ int WriteInstances(InstanceStream& stream, const DrawList& list, const DrawOrder
     const int base = stream.size();
     for (int index : order.items) {
         const DrawItem& it = list.items[index];
-        stream.add(it.model, it.color);
+        stream.add(it.model, it.color, it.accent, it.pattern);
     }
     return base;
 }

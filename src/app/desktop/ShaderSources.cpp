@@ -1,6 +1,8 @@
 // GLSL sources; see ShaderSources.h.
 #include "app/desktop/ShaderSources.h"
 
+#include "platform/render/MaterialPatterns.h"
+
 namespace vex {
 
 namespace {
@@ -14,6 +16,7 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;
 layout(location = 6) in mat3 aNormalMat;
 layout(location = 9) in vec4 aColor;
+layout(location = 10) in vec4 aPattern;  // second colour, pattern id
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 uniform vec3 uToLight;
@@ -27,6 +30,10 @@ out vec3 vBase;    // light that shadows keep
 out vec3 vDirect;  // light that shadows take away
 out float vFog;
 flat out vec4 vColor;
+out vec3 vBase2;    // the same two lights for the pattern's second colour
+out vec3 vDirect2;
+out vec3 vLocal;    // position on the unit primitive, where the pattern is laid
+flat out float vPatternId;
 #if SHADOW_MODE > 0
 out vec3 vShadow;  // shadow-map position and the depth to compare with
 #endif
@@ -63,6 +70,15 @@ void main() {
     }
     vBase += aColor.rgb * points;
 #endif
+    // Lighting is linear in the colour: the second colour's light differs by the colour difference.
+    vec3 dc = aPattern.rgb - aColor.rgb;
+    vBase2 = vBase + dc * hemi * 0.55;
+    vDirect2 = vDirect + dc * (hemi * 0.15 + uLightColor * max(facing, 0.0) * 0.75);
+#if POINT_COUNT > 0
+    vBase2 += dc * points;
+#endif
+    vLocal = aPos;
+    vPatternId = aPattern.a;
     gl_Position = uViewProj * w;
 }
 )";
@@ -72,6 +88,10 @@ in vec3 vBase;
 in vec3 vDirect;
 in float vFog;
 flat in vec4 vColor;
+in vec3 vBase2;
+in vec3 vDirect2;
+in vec3 vLocal;
+flat in float vPatternId;
 uniform vec3 uFog;
 #if SHADOW_MODE > 0
 in vec3 vShadow;
@@ -83,15 +103,23 @@ uniform float uSoftRadius;
 const vec2 kTaps[4] = vec2[](vec2(-0.94, -0.34), vec2(0.34, -0.94), vec2(0.94, 0.34), vec2(-0.34, 0.94));
 #endif
 out vec4 fragColor;
+PATTERN_MASK
 void main() {
+    vec3 base = vBase, direct = vDirect;
+    int patternId = int(vPatternId + 0.5);
+    if (patternId > 0) {
+        float m = patternMask(patternId, vLocal);
+        base = mix(vBase, vBase2, m);
+        direct = mix(vDirect, vDirect2, m);
+    }
 #if SHADOW_MODE == 0
-    vec3 c = vBase + vDirect;
+    vec3 c = base + direct;
 #elif SHADOW_MODE == 1
-    vec3 c = vBase + vDirect * texture(uShadow, vShadow);
+    vec3 c = base + direct * texture(uShadow, vShadow);
 #else
     float sum = 0.0;
     for (int i = 0; i < 4; ++i) sum += texture(uShadow, vShadow + vec3(kTaps[i] * uSoftRadius, 0.0));
-    vec3 c = vBase + vDirect * (sum * 0.25);
+    vec3 c = base + direct * (sum * 0.25);
 #endif
     fragColor = vec4(mix(c, uFog, vFog), vColor.a);
 }
@@ -106,7 +134,12 @@ std::string header(int shadowMode, int pointLights) {
 
 std::string LitVertex(int shadowMode, int pointLights) { return header(shadowMode, pointLights) + kLitVertexBody; }
 
-std::string LitFragment(int shadowMode, int pointLights) { return header(shadowMode, pointLights) + kLitFragmentBody; }
+std::string LitFragment(int shadowMode, int pointLights) {
+    // The pattern masks (MaterialPatterns.cpp) go in where the body names them.
+    std::string body = kLitFragmentBody;
+    body.replace(body.find("PATTERN_MASK"), 12, PatternMaskGlsl());
+    return header(shadowMode, pointLights) + body;
+}
 
 const char* const kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
