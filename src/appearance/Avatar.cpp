@@ -14,20 +14,17 @@
 
 namespace vex {
 
-#define VEX_TEX(Holder, name) {#name, &Holder::name}
+#define VEX_TEX(Holder, name) \
+    { #name, &Holder::name }
 
 const TextureFieldList<Avatar::TexturesUniforms>& Avatar::TexturesUniforms::Fields() {
     using H = TexturesUniforms;
-    static const TextureFieldList<H> f = {VEX_TEX(H, schoolwear_000_m_Color_Blue_Ribbon_Red),
-                                          VEX_TEX(H, schoolwear_000_m_Color_Blue_Ribbon_White),
-                                          VEX_TEX(H, schoolwear_000_m_Color_Red_Ribbon_Black),
-                                          VEX_TEX(H, schoolwear_000_m_Color_Red_Ribbon_White),
-                                          VEX_TEX(H, schoolwear_000_m_Color_Black_Ribbon_Red),
-                                          VEX_TEX(H, schoolwear_000_m_Color_Black_Ribbon_White),
-                                          VEX_TEX(H, schoolwear_000_m_Color_White_Ribbon_Red),
-                                          VEX_TEX(H, schoolwear_000_m_Color_White_Ribbon_Black),
-                                          VEX_TEX(H, schoolwear_000_m_Color_Camouflage),
-                                          VEX_TEX(H, schoolwear_000_m_Color_Transparent_Surprise_1)};
+    static const TextureFieldList<H> f = {
+        VEX_TEX(H, schoolwear_000_m_Color_Blue_Ribbon_Red),  VEX_TEX(H, schoolwear_000_m_Color_Blue_Ribbon_White),
+        VEX_TEX(H, schoolwear_000_m_Color_Red_Ribbon_Black), VEX_TEX(H, schoolwear_000_m_Color_Red_Ribbon_White),
+        VEX_TEX(H, schoolwear_000_m_Color_Black_Ribbon_Red), VEX_TEX(H, schoolwear_000_m_Color_Black_Ribbon_White),
+        VEX_TEX(H, schoolwear_000_m_Color_White_Ribbon_Red), VEX_TEX(H, schoolwear_000_m_Color_White_Ribbon_Black),
+        VEX_TEX(H, schoolwear_000_m_Color_Camouflage),       VEX_TEX(H, schoolwear_000_m_Color_Transparent_Surprise_1)};
     return f;
 }
 const TextureFieldList<Avatar::TexturesUniformsType2>& Avatar::TexturesUniformsType2::Fields() {
@@ -57,10 +54,10 @@ const TextureFieldList<Avatar::TexturesUniformsType4>& Avatar::TexturesUniformsT
 const TextureFieldList<Avatar::TexturesPanties>& Avatar::TexturesPanties::Fields() {
     using H = TexturesPanties;
     static const TextureFieldList<H> f = {
-        VEX_TEX(H, pantyWhite),  VEX_TEX(H, pantyKirelsSpecial), VEX_TEX(H, pantyStripeTealWhite),
-        VEX_TEX(H, pantyBlack),  VEX_TEX(H, pantyPink),          VEX_TEX(H, pantyGreen),
-        VEX_TEX(H, pantyDarkRed), VEX_TEX(H, pantyCrimson),      VEX_TEX(H, pantyYellow),
-        VEX_TEX(H, pantyDarkBlue), VEX_TEX(H, pantyGrey),        VEX_TEX(H, pantyBlue)};
+        VEX_TEX(H, pantyWhite),    VEX_TEX(H, pantyKirelsSpecial), VEX_TEX(H, pantyStripeTealWhite),
+        VEX_TEX(H, pantyBlack),    VEX_TEX(H, pantyPink),          VEX_TEX(H, pantyGreen),
+        VEX_TEX(H, pantyDarkRed),  VEX_TEX(H, pantyCrimson),       VEX_TEX(H, pantyYellow),
+        VEX_TEX(H, pantyDarkBlue), VEX_TEX(H, pantyGrey),          VEX_TEX(H, pantyBlue)};
     return f;
 }
 const TextureFieldList<Avatar::TexturesFurs>& Avatar::TexturesFurs::Fields() {
@@ -164,15 +161,15 @@ namespace {
 bool IsSailor(const std::string& cut) { return cut != "blazer_000" && cut != "blazer_200"; }
 
 // The keys of each category in the order of their texture fields.
-const std::array<const char*, 11> kLenses = {"LENSE_GREEN",  "LENSE_BLUE",  "LENSE_RED",   "LENSE_PINK",
-                                             "LENSE_ORANGE", "LENSE_PURPLE", "LENSE_YELLOW", "LENSE_TEAL",
+const std::array<const char*, 11> kLenses = {"LENSE_GREEN",  "LENSE_BLUE",   "LENSE_RED",     "LENSE_PINK",
+                                             "LENSE_ORANGE", "LENSE_PURPLE", "LENSE_YELLOW",  "LENSE_TEAL",
                                              "LENSE_WHITE",  "LENSE_BLACK",  "LENSE_DARKBLUE"};
-const std::array<const char*, 9> kHair = {"HAIR_GREEN",  "HAIR_BLUE",  "HAIR_TEAL", "HAIR_CRIMSON", "HAIR_ORANGE",
+const std::array<const char*, 9> kHair = {"HAIR_GREEN", "HAIR_BLUE",  "HAIR_TEAL", "HAIR_CRIMSON", "HAIR_ORANGE",
                                           "HAIR_BLACK", "HAIR_WHITE", "HAIR_PINK", "HAIR_VIOLET"};
-const std::array<const char*, 12> kPanties = {
-    "PANTY_WHITE",  "PANTY_KIRELS_SPECIAL", "PANTY_STRIPE_TEAL_WHITE", "PANTY_BLACK",
-    "PANTY_PINK",   "PANTY_GREEN",          "PANTY_DARK_RED",          "PANTY_CRIMSON",
-    "PANTY_YELLOW", "PANTY_DARK_BLUE",      "PANTY_GREY",              "PANTY_BLUE"};
+const std::array<const char*, 12> kPanties = {"PANTY_WHITE",     "PANTY_KIRELS_SPECIAL", "PANTY_STRIPE_TEAL_WHITE",
+                                              "PANTY_BLACK",     "PANTY_PINK",           "PANTY_GREEN",
+                                              "PANTY_DARK_RED",  "PANTY_CRIMSON",        "PANTY_YELLOW",
+                                              "PANTY_DARK_BLUE", "PANTY_GREY",           "PANTY_BLUE"};
 const std::array<const char*, 10> kSailor = {"UNIFORM_BLUE_RIBBON_RED",      "UNIFORM_BLUE_RIBBON_WHITE",
                                              "UNIFORM_CRIMSON_RIBBON_BLACK", "UNIFORM_CRIMSON_RIBBON_WHITE",
                                              "UNIFORM_BLACK_RIBBON_RED",     "UNIFORM_BLACK_RIBBON_WHITE",
@@ -183,13 +180,13 @@ const std::array<const char*, 6> kSummerSailor = {
     "UNIFORM_SUMMER_SAILOR_WHITE_RIBBON_BLACK", "UNIFORM_SUMMER_SAILOR_BLACK_RIBBON_WHITE",
     "UNIFORM_SUMMER_SAILOR_MIDNIGHT_BLACK",     "UNIFORM_SUMMER_SAILOR_CAMOUFLAGE"};
 const std::array<const char*, 10> kWinterBlazer = {
-    "UNIFORM_WINTER_BLAZER_FLAWN_RED",      "UNIFORM_WINTER_BLAZER_TEAL_WHITE", "UNIFORM_WINTER_BLAZER_PURPLE_BLACK",
-    "UNIFORM_WINTER_BLAZER_RED_BLACK",      "UNIFORM_WINTER_BLAZER_GREEN_BLACK", "UNIFORM_WINTER_BLAZER_BLUE_BLACK",
-    "UNIFORM_WINTER_BLAZER_BLUE_WHITE",     "UNIFORM_WINTER_BLAZER_BLACK_RED",  "UNIFORM_WINTER_BLAZER_MIDNIGHT_BLACK",
+    "UNIFORM_WINTER_BLAZER_FLAWN_RED",  "UNIFORM_WINTER_BLAZER_TEAL_WHITE",  "UNIFORM_WINTER_BLAZER_PURPLE_BLACK",
+    "UNIFORM_WINTER_BLAZER_RED_BLACK",  "UNIFORM_WINTER_BLAZER_GREEN_BLACK", "UNIFORM_WINTER_BLAZER_BLUE_BLACK",
+    "UNIFORM_WINTER_BLAZER_BLUE_WHITE", "UNIFORM_WINTER_BLAZER_BLACK_RED",   "UNIFORM_WINTER_BLAZER_MIDNIGHT_BLACK",
     "UNIFORM_WINTER_BLAZER_CAMOUFLAGE"};
 const std::array<const char*, 2> kSummerBlazer = {"UNIFORM_SUMMER_BLAZER_YELLOW_RED",
                                                   "UNIFORM_SUMMER_BLAZER_CAMOUFLAGE"};
-const std::array<const char*, 8> kFurs = {"FUR_TIGER_BRIGHT", "FUR_TIGER_DARK",  "FUR_WHITE",      "FUR_BLACK",
+const std::array<const char*, 8> kFurs = {"FUR_TIGER_BRIGHT", "FUR_TIGER_DARK", "FUR_WHITE",      "FUR_BLACK",
                                           "FUR_BLACK_WHITE",  "FUR_HALF_BROWN", "FUR_WHITE_GREY", "FUR_WHITE_BROWN"};
 
 template <size_t N>
@@ -229,14 +226,14 @@ int Avatar::SlotOf(Part part, const std::string& cut) {
 }
 
 std::optional<Avatar::Change> Avatar::mapKey(const std::string& key, const std::string& cut) const {
-    const std::string* eyes[] = {&eyeGreen, &eyeBlue,   &eyeRed,   &eyePink,  &eyeOrange,  &eyePurple,
+    const std::string* eyes[] = {&eyeGreen,  &eyeBlue, &eyeRed,   &eyePink,  &eyeOrange,  &eyePurple,
                                  &eyeYellow, &eyeTeal, &eyeWhite, &eyeBlack, &eyeDarkblue};
-    const std::string* hair[] = {&hairGreen, &hairBlue,  &hairTeal,  &hairCrimson, &hairOrange,
+    const std::string* hair[] = {&hairGreen, &hairBlue,  &hairTeal, &hairCrimson, &hairOrange,
                                  &hairBlack, &hairWhite, &hairPink, &hairPurple};
     if (int i = IndexIn(kLenses, key); i >= 0) return Change{Part::Eyes, cut, SlotOf(Part::Eyes, cut), *eyes[i]};
     if (int i = IndexIn(kHair, key); i >= 0) return Change{Part::Hair, cut, SlotOf(Part::Hair, cut), *hair[i]};
     if (int i = IndexIn(kPanties, key); i >= 0) {
-        const TexturesPanties& set = cut == "blazer_200"                            ? texturesPantiesType4
+        const TexturesPanties& set = cut == "blazer_200"                                ? texturesPantiesType4
                                      : (cut == "schoolwear_200" || cut == "blazer_000") ? texturesPantiesType2
                                                                                         : texturesPanties;
         return Change{Part::Panty, cut, SlotOf(Part::Panty, cut), NthTexture(set, i)};
@@ -298,7 +295,8 @@ void Avatar::switchUniform(const std::string& newUniform) {
 void Avatar::updateCustomizationDetail(const std::string& key) {
     GameObject* mesh = getThisMeshChar();
     GameObject* catMesh = getCatsMeshChar();
-    const std::optional<Change> change = mapKey(key, tmpCurrentAnimator.empty() ? "schoolwear_000" : tmpCurrentAnimator);
+    const std::optional<Change> change =
+        mapKey(key, tmpCurrentAnimator.empty() ? "schoolwear_000" : tmpCurrentAnimator);
     if (!change) return;  // no look: nothing shown, nothing recorded
     SaveGame* save = FindComponent<SaveGame>(engine(), "SaveGame");
     switch (change->part) {

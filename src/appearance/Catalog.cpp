@@ -155,13 +155,36 @@ std::vector<Ref<GameObject>*> Catalog::tabButtons() {
             &catalogParentItemHair,     &catalogParentItemFur};
 }
 
+void Catalog::markUnknownContentButtons(GameObject& group) {
+    group.ForEachDescendant(
+        [&](GameObject& o) {
+            Button* button = o.GetComponent<Button>();
+            if (!button) return;
+            for (const Binding& b : button->onClick) {
+                if (b.method != "uiButtonsLense" || !b.arg.isString() || FindItem(b.arg.asString())) continue;
+                // The button stays; its label says what it is, and the log names it once.
+                LogOnce("Catalog: unknown item key \"" + b.arg.asString() + "\" on the item button \"" + o.name() +
+                        "\"; kept as it is");
+                const int n = o.transform().childCount();
+                if (n > 0)
+                    if (Text* label = o.transform().GetChild(n - 1)->gameObject().GetComponent<Text>())
+                        label->text = "Unknown item";
+            }
+        },
+        true, false);
+}
+
 void Catalog::buildItemRows() {
     static const char* kTabs[] = {"uiLenses",       "uiPanties",      "uiClothes", "uiClothesType2",
                                   "uiClothesType3", "uiClothesType4", "uiHair",    "uiFur"};
     const auto groups = itemGroups();
     for (size_t g = 0; g < groups.size(); ++g) {
         GameObject* group = groups[g]->get();
-        if (!group || group->transform().childCount() > 0) continue;  // the scene brought its own buttons
+        if (!group) continue;
+        if (group->transform().childCount() > 0) {  // the scene brought its own buttons
+            markUnknownContentButtons(*group);
+            continue;
+        }
         int row = 0;
         for (const ItemInfo& item : AllItems()) {
             if (item.tab != kTabs[g]) continue;
@@ -348,7 +371,9 @@ void Catalog::uiButtonsLense(const std::string& currentItemHairOrEye) {
     clickSound();
     const ItemInfo* item = FindItem(currentItemHairOrEye);
     if (!item) {
-        Log::Line("Catalog.uiButtonsLense: unknown item key \"" + currentItemHairOrEye + "\"");
+        // A key from a content file the game does not know: nothing is worn or bought.
+        LogOnce("Catalog.uiButtonsLense: unknown item key \"" + currentItemHairOrEye + "\"; nothing is put on");
+        showPurchaseMessage("Unknown item: " + currentItemHairOrEye);
         return;
     }
     wearItem(*item);

@@ -110,6 +110,7 @@ public:
 
 private:
     void buildItemRows();
+    void markUnknownContentButtons(GameObject& group);
     void buildPreview();
     void wearItem(const ItemInfo& item);
     void offerCheckout(const ItemInfo& item);

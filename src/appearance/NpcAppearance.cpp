@@ -115,13 +115,20 @@ void AIPlaceObjects::Awake() {
     struct Template {
         Ref<GameObject>* field;
         const char* name;
-    } templates[] = {{&aiHairStyle_1, "aiHairStyle_1"},         {&aiHairStyle_2, "aiHairStyle_2"},
-                     {&aiHairStyle_3, "aiHairStyle_3"},         {&aiHairStyle_4, "aiHairStyle_4"},
-                     {&aiHairStyle_5, "aiHairStyle_5"},         {&aiHairStyle_6, "aiHairStyle_6"},
-                     {&aiHairStyle_7, "aiHairStyle_7"},         {&aiHairStyle_8, "aiHairStyle_8"},
-                     {&aiHairStyle_9, "aiHairStyle_9"},         {&aiHairHairWingLeft, "aiHairHairWingLeft"},
-                     {&aiHairHairWingRight, "aiHairHairWingRight"}, {&aiHairPonyTail, "aiHairPonyTail"},
-                     {&aiHairPonyTailLeft, "aiHairPonyTailLeft"},   {&aiHairPonyTailRight, "aiHairPonyTailRight"}};
+    } templates[] = {{&aiHairStyle_1, "aiHairStyle_1"},
+                     {&aiHairStyle_2, "aiHairStyle_2"},
+                     {&aiHairStyle_3, "aiHairStyle_3"},
+                     {&aiHairStyle_4, "aiHairStyle_4"},
+                     {&aiHairStyle_5, "aiHairStyle_5"},
+                     {&aiHairStyle_6, "aiHairStyle_6"},
+                     {&aiHairStyle_7, "aiHairStyle_7"},
+                     {&aiHairStyle_8, "aiHairStyle_8"},
+                     {&aiHairStyle_9, "aiHairStyle_9"},
+                     {&aiHairHairWingLeft, "aiHairHairWingLeft"},
+                     {&aiHairHairWingRight, "aiHairHairWingRight"},
+                     {&aiHairPonyTail, "aiHairPonyTail"},
+                     {&aiHairPonyTailLeft, "aiHairPonyTailLeft"},
+                     {&aiHairPonyTailRight, "aiHairPonyTailRight"}};
     for (const Template& t : templates)
         if (GameObject* piece = templateOf(*t.field, t.name)) piece->setTag("Hair");  // copies inherit it
     if (IsMercenariesMap(LoadingScene::LoadingSceneName)) generateRandomHair();
@@ -233,8 +240,7 @@ GameObject* AIPlaceObjects::doRoutineForHair(GameObject* piece, GameObject* hold
 void AIPlaceObjects::placeExtraPieces(GameObject* holder) {
     const Vector3 one(1), small(0.3f), front(0.2f), wing(4.0f);
     const Vector3 wingRot(4.7127347f, 0, 0), leftRot(0.13089973f, 1.5707965f, 0.063355505f),
-        rightRot(6.172706f, 1.5707965f, 0.06335547f), side(0, 1.5707965f, 0), frontRot(0, 0.23265238f, 0),
-        none(0);
+        rightRot(6.172706f, 1.5707965f, 0.06335547f), side(0, 1.5707965f, 0), frontRot(0, 0.23265238f, 0), none(0);
     if (hairStyle_PlaceHairWingLeft) placePiece(aiHairHairWingLeft.get(), holder, nullptr, Vector3(0), nullptr);
     if (hairStyle_PlaceHairWingRight) placePiece(aiHairHairWingRight.get(), holder, &wing, Vector3(0), &wingRot);
     struct Extra {
@@ -310,13 +316,13 @@ Routine HeadPreset::dressAfter(float seconds) {
 /* RANDOM OUTFIT SHOW */
 
 GenerateRandomUniforms::GenerateRandomUniforms()
-    : eyes{"LENSE_BLUE",   "LENSE_RED",  "LENSE_PINK",  "LENSE_ORANGE",   "LENSE_PURPLE", "LENSE_YELLOW",
-           "LENSE_TEAL",   "LENSE_WHITE", "LENSE_BLACK", "LENSE_DARKBLUE", "LENSE_GREEN"},
-      hair{"HAIR_TEAL",  "HAIR_BLUE",  "HAIR_CRIMSON", "HAIR_ORANGE", "HAIR_PINK",
+    : eyes{"LENSE_BLUE", "LENSE_RED",   "LENSE_PINK",  "LENSE_ORANGE",   "LENSE_PURPLE", "LENSE_YELLOW",
+           "LENSE_TEAL", "LENSE_WHITE", "LENSE_BLACK", "LENSE_DARKBLUE", "LENSE_GREEN"},
+      hair{"HAIR_TEAL",   "HAIR_BLUE",  "HAIR_CRIMSON", "HAIR_ORANGE", "HAIR_PINK",
            "HAIR_VIOLET", "HAIR_BLACK", "HAIR_WHITE",   "HAIR_GREEN"},
-      panties{"PANTY_WHITE",   "PANTY_STRIPE_TEAL_WHITE", "PANTY_BLACK",  "PANTY_PINK",
-              "PANTY_GREEN",   "PANTY_DARK_RED",          "PANTY_CRIMSON", "PANTY_YELLOW",
-              "PANTY_DARK_BLUE", "PANTY_GREY",            "PANTY_BLUE"},
+      panties{"PANTY_WHITE",    "PANTY_STRIPE_TEAL_WHITE", "PANTY_BLACK",  "PANTY_PINK",      "PANTY_GREEN",
+              "PANTY_DARK_RED", "PANTY_CRIMSON",           "PANTY_YELLOW", "PANTY_DARK_BLUE", "PANTY_GREY",
+              "PANTY_BLUE"},
       outfits{"UNIFORM_BLUE_RIBBON_RED",
               "UNIFORM_BLUE_RIBBON_WHITE",
               "UNIFORM_CRIMSON_RIBBON_BLACK",

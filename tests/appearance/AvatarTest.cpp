@@ -28,13 +28,12 @@ protected:
             scene["objects"].push_back(o);
         }
         if (placeAvatar)
-            scene["objects"].push_back(
-                {{"name", "AvatarObjects2"},
-                 {"components",
-                  {{{"type", "Avatar"},
-                    {"fields",
-                     {{"texturesPantiesType2", {{"pantyGrey", "pantyGrey_200"}}},
-                      {"texturesPantiesType4", {{"pantyGrey", "pantyGrey_b200"}}}}}}}}});
+            scene["objects"].push_back({{"name", "AvatarObjects2"},
+                                        {"components",
+                                         {{{"type", "Avatar"},
+                                           {"fields",
+                                            {{"texturesPantiesType2", {{"pantyGrey", "pantyGrey_200"}}},
+                                             {"texturesPantiesType4", {{"pantyGrey", "pantyGrey_b200"}}}}}}}}});
         const auto assets = dataDir_ / "assets";
         std::filesystem::create_directories(assets / "scenes");
         std::filesystem::create_directory_symlink(VEX_SOURCE_DIR "/assets/prefabs", assets / "prefabs");
@@ -203,13 +202,27 @@ TEST_F(AvatarFixture, OlderWornSpellingsAreRepairedAndShownUnknownOnesLeftAlone)
         const char* wornHair;
         const char* wornPanty;
     } cases[] = {
-        {"GREEN_EYES", "GREEN", "WHITE", {"schoolwear_000_m_Color_Camouflage", "pantyWhite", "hairGreen", "eyeGreen"},
-         "LENSE_GREEN", "HAIR_GREEN", "PANTY_WHITE"},
-        {"GREEN", "HAIR_BLACK", "PANTY_PINK", {"schoolwear_000_m_Color_Camouflage", "pantyPink", "hairBlack", "eyeGreen"},
-         "LENSE_GREEN", "HAIR_BLACK", "PANTY_PINK"},
+        {"GREEN_EYES",
+         "GREEN",
+         "WHITE",
+         {"schoolwear_000_m_Color_Camouflage", "pantyWhite", "hairGreen", "eyeGreen"},
+         "LENSE_GREEN",
+         "HAIR_GREEN",
+         "PANTY_WHITE"},
+        {"GREEN",
+         "HAIR_BLACK",
+         "PANTY_PINK",
+         {"schoolwear_000_m_Color_Camouflage", "pantyPink", "hairBlack", "eyeGreen"},
+         "LENSE_GREEN",
+         "HAIR_BLACK",
+         "PANTY_PINK"},
         // Unknown worn keys stay in the document; that part keeps the look the scene gave it.
-        {"LENSE_RAINBOW", "HAIR_RAINBOW", "PANTY_RAINBOW",
-         {"schoolwear_000_m_Color_Camouflage", "pantyWhite", "hairTeal", "eyeTeal"}, "LENSE_RAINBOW", "HAIR_RAINBOW",
+        {"LENSE_RAINBOW",
+         "HAIR_RAINBOW",
+         "PANTY_RAINBOW",
+         {"schoolwear_000_m_Color_Camouflage", "pantyWhite", "hairTeal", "eyeTeal"},
+         "LENSE_RAINBOW",
+         "HAIR_RAINBOW",
          "PANTY_RAINBOW"},
     };
     for (const auto& k : cases) {

@@ -122,7 +122,9 @@ TEST_F(NpcHair, SoldiersDrawTheirHairFromTheClockOnTheMercenariesMaps) {
         std::vector<std::string> pieces;
     } cases[] = {
         {"a=1 b=3: style two alone", 1, 3, {"aiHairStyle_2(Clone)"}},
-        {"a=0 b=3: two side tails", 0, 3,
+        {"a=0 b=3: two side tails",
+         0,
+         3,
          {"aiHairStyle_1(Clone)", "aiHairPonyTailLeft(Clone)", "aiHairPonyTailRight(Clone)"}},
         {"a=6 b=0: the big tail", 6, 0, {"aiHairStyle_7(Clone)", "aiHairPonyTail(Clone)"}},
         {"a=3 b=1: style two", 3, 1, {"aiHairStyle_2(Clone)"}},

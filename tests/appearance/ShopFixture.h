@@ -25,7 +25,8 @@ protected:
         ASSERT_TRUE(Files::WriteAtomic(savePath(), j.dump(), nullptr, false));
     }
 
-    Catalog& loadShop() {
+    // `edit` may change the scene before it loads (the shop prefab's instance is its fifth object).
+    Catalog& loadShop(const std::function<void(nlohmann::ordered_json&)>& edit = {}) {
         auto home = Files::Read(VEX_SOURCE_DIR "/assets/scenes/SceneKirelsHome.json");
         EXPECT_TRUE(home);
         nlohmann::ordered_json catalog;
@@ -42,6 +43,7 @@ protected:
               catalog,
               {{"prefab", "CatalogUI"}, {"name", "CatalogUI"}}}}};
         for (const auto& o : PlayerAndCat()) scene["objects"].push_back(o);
+        if (edit) edit(scene);
         const auto assets = dataDir_ / "assets";
         std::filesystem::create_directories(assets / "scenes");
         std::filesystem::create_directory_symlink(VEX_SOURCE_DIR "/assets/prefabs", assets / "prefabs");
