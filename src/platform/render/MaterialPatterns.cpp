@@ -26,8 +26,7 @@ MaterialPattern PatternOfTexture(const std::string& name) {
     if (has(l, "tiger")) return MaterialPattern::Tiger;
     if (has(l, "stripe")) return MaterialPattern::Stripes;
     if (has(l, "kirelsspecial") || has(l, "surprise")) return MaterialPattern::Hearts;
-    if (l.rfind("cu_cat", 0) == 0 && (has(l, "black_white") || has(l, "brown_white")))
-        return MaterialPattern::Patches;
+    if (l.rfind("cu_cat", 0) == 0 && (has(l, "black_white") || has(l, "brown_white"))) return MaterialPattern::Patches;
     if (l.rfind("cu_cat", 0) == 0 && (has(l, "white_grey") || has(l, "white_brown"))) return MaterialPattern::Spots;
     if (l.rfind("blazer_", 0) == 0) return MaterialPattern::Plaid;
     if (l.rfind("schoolwear_200", 0) == 0) return MaterialPattern::Pinstripe;
@@ -96,7 +95,7 @@ float patternMask(int id, vec3 p) {
 }
 
 const char* PatternName(MaterialPattern p) {
-    static const char* const names[] = {"plain",     "camouflage", "stripes", "tiger",  "plaid",
+    static const char* const names[] = {"plain",     "camouflage", "stripes", "tiger", "plaid",
                                         "pinstripe", "spots",      "patches", "hearts"};
     const int i = static_cast<int>(p);
     return i >= 0 && i < kMaterialPatternCount ? names[i] : "plain";
