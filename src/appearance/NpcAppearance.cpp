@@ -2,6 +2,7 @@
 #include "appearance/NpcAppearance.h"
 
 #include <cmath>
+#include <functional>
 
 #include "appearance/Avatar.h"
 #include "flow/AllStaticMemberVariable.h"
@@ -132,8 +133,15 @@ void AIPlaceObjects::Awake() {
     for (const Template& t : templates)
         if (GameObject* piece = templateOf(*t.field, t.name)) piece->setTag("Hair");  // copies inherit it
     if (IsMercenariesMap(LoadingScene::LoadingSceneName)) generateRandomHair();
+    // The active transforms in hierarchy order, taken before any piece is added. Each
+    // object's own flag is read: while a scene is being built the tree is not yet active.
     std::vector<Transform*> order;
-    gameObject().ForEachDescendant([&](GameObject& o) { order.push_back(&o.transform()); }, false, true);
+    std::function<void(Transform&)> collect = [&](Transform& t) {
+        if (!t.gameObject().activeSelf()) return;
+        order.push_back(&t);
+        for (Transform* c : t.children()) collect(*c);
+    };
+    collect(transform());
     for (Transform* t : order) doHair(*t);
 }
 
