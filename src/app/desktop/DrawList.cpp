@@ -153,6 +153,8 @@ void AddCharacter(DrawList& out, const MeshRenderer& r, const Matrix4& model) {
     // On its skeleton's bones when the mesh has a body, else the fixed figure.
     static thread_local std::vector<CharacterPiece> pieces;
     CollectCharacterPieces(r, model, cat, pieces);
+    constexpr float kPatternDistance = 12.0f;
+    const bool patterned = NearViewer(r, model, kPatternDistance);
     for (const CharacterPiece& p : pieces) {
         Color c;
         switch (p.role) {
@@ -176,9 +178,10 @@ void AddCharacter(DrawList& out, const MeshRenderer& r, const Matrix4& model) {
                 c = Color{0.16f, 0.14f, 0.14f, 1};
                 break;
         }
-        // A patterned texture mixes its two colours over the parts it covers.
+        // A patterned texture mixes its two colours over the parts it covers (near bodies
+        // only: farther away a pattern is a few pixels and its per-pixel cost is wasted).
         const int role = static_cast<int>(p.role);
-        const MaterialPattern pat = has[role] ? pattern[role] : MaterialPattern::Plain;
+        const MaterialPattern pat = has[role] && patterned ? pattern[role] : MaterialPattern::Plain;
         if (pat != MaterialPattern::Plain && (p.accent || PatternCoversWholeRole(pat))) {
             out.add(p.shape, p.world, colour[role], r.castShadows, accent[role], pat);
             continue;
@@ -236,16 +239,19 @@ void cutRuns(const DrawList& list, DrawOrder& order) {
     for (int i = 0; i < static_cast<int>(order.items.size()); ++i) {
         const DrawItem& it = list.items[order.items[i]];
         const int detail = order.details[i];
+        const bool patterned = it.pattern != 0;
         if (order.runs.empty() || order.runs.back().shape != it.shape || order.runs.back().detail != detail ||
-            order.runs.back().mirrored != it.mirrored)
-            order.runs.push_back(DrawRun{it.shape, detail, it.mirrored, i, 0});
+            order.runs.back().mirrored != it.mirrored || order.runs.back().patterned != patterned)
+            order.runs.push_back(DrawRun{it.shape, detail, it.mirrored, i, 0, patterned});
         ++order.runs.back().count;
     }
 }
 
-constexpr int kGroups = 7 * kDetailLevels * 2;  // mesh shapes x detail levels x windings
+// Patterned items form groups of their own, so plain runs skip the shader's pattern code.
+constexpr int kGroups = 7 * kDetailLevels * 2 * 2;  // mesh shapes x detail levels x windings x patterned
 int groupOf(const DrawItem& it, int detail) {
-    return (static_cast<int>(it.shape) * kDetailLevels + detail) * 2 + (it.mirrored ? 1 : 0);
+    return ((static_cast<int>(it.shape) * kDetailLevels + detail) * 2 + (it.mirrored ? 1 : 0)) * 2 +
+           (it.pattern != 0 ? 1 : 0);
 }
 
 // Sorts `order.items` by `less` on item indices, takes their detail levels along, then cuts the runs.

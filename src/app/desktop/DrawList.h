@@ -104,6 +104,7 @@ struct DrawRun {
     bool mirrored = false;
     int first = 0;  // index into DrawOrder::items
     int count = 0;
+    bool patterned = false;  // its items carry a pattern (the lit shader's pattern code runs)
 };
 
 // Items (indices into DrawList::items) in drawing order with their detail

@@ -30,10 +30,11 @@ out vec3 vBase;    // light that shadows keep
 out vec3 vDirect;  // light that shadows take away
 out float vFog;
 flat out vec4 vColor;
-out vec3 vBase2;    // the same two lights for the pattern's second colour
-out vec3 vDirect2;
-out vec3 vLocal;    // position on the unit primitive, where the pattern is laid
-flat out float vPatternId;
+flat out vec4 vPattern;  // second colour, pattern id
+flat out vec4 vPatternA;  // the pattern's numbers (MaterialPatterns.cpp)
+flat out vec4 vPatternB;
+out vec3 vLocal;         // position on the unit primitive, where the pattern is laid
+PATTERN_TABLE
 #if SHADOW_MODE > 0
 out vec3 vShadow;  // shadow-map position and the depth to compare with
 #endif
@@ -70,15 +71,11 @@ void main() {
     }
     vBase += aColor.rgb * points;
 #endif
-    // Lighting is linear in the colour: the second colour's light differs by the colour difference.
-    vec3 dc = aPattern.rgb - aColor.rgb;
-    vBase2 = vBase + dc * hemi * 0.55;
-    vDirect2 = vDirect + dc * (hemi * 0.15 + uLightColor * max(facing, 0.0) * 0.75);
-#if POINT_COUNT > 0
-    vBase2 += dc * points;
-#endif
+    vPattern = aPattern;
+    int patternId = clamp(int(aPattern.a + 0.5), 0, PATTERN_COUNT - 1);
+    vPatternA = kPatternA[patternId];
+    vPatternB = kPatternB[patternId];
     vLocal = aPos;
-    vPatternId = aPattern.a;
     gl_Position = uViewProj * w;
 }
 )";
@@ -88,10 +85,11 @@ in vec3 vBase;
 in vec3 vDirect;
 in float vFog;
 flat in vec4 vColor;
-in vec3 vBase2;
-in vec3 vDirect2;
+flat in vec4 vPattern;
+flat in vec4 vPatternA;
+flat in vec4 vPatternB;
 in vec3 vLocal;
-flat in float vPatternId;
+uniform int uPatterns;  // the run holds patterned items (a uniform branch the plain runs skip)
 uniform vec3 uFog;
 #if SHADOW_MODE > 0
 in vec3 vShadow;
@@ -106,11 +104,12 @@ out vec4 fragColor;
 PATTERN_MASK
 void main() {
     vec3 base = vBase, direct = vDirect;
-    int patternId = int(vPatternId + 0.5);
-    if (patternId > 0) {
-        float m = patternMask(patternId, vLocal);
-        base = mix(vBase, vBase2, m);
-        direct = mix(vDirect, vDirect2, m);
+    if (uPatterns != 0) {
+        // The light is nearly linear in the colour: the second colour's is the first's scaled.
+        float m = patternMask(vPatternA, vPatternB, vLocal);
+        vec3 scale = mix(vec3(1.0), min(vPattern.rgb / max(vColor.rgb, vec3(0.05)), vec3(12.0)), m);
+        base *= scale;
+        direct *= scale;
     }
 #if SHADOW_MODE == 0
     vec3 c = base + direct;
@@ -132,7 +131,23 @@ std::string header(int shadowMode, int pointLights) {
 
 }  // namespace
 
-std::string LitVertex(int shadowMode, int pointLights) { return header(shadowMode, pointLights) + kLitVertexBody; }
+std::string LitVertex(int shadowMode, int pointLights) {
+    // The patterns' numbers as two constant tables indexed by the instance's pattern id.
+    std::string a = "const vec4 kPatternA[PATTERN_COUNT] = vec4[](",
+                b = "const vec4 kPatternB[PATTERN_COUNT] = vec4[](";
+    for (int i = 0; i < kMaterialPatternCount; ++i) {
+        float v[8];
+        PatternParamsOf(static_cast<MaterialPattern>(i), v);
+        auto f = [](float x) { return std::to_string(x); };
+        const char* sep = i + 1 < kMaterialPatternCount ? ", " : ");\n";
+        a += "vec4(" + f(v[0]) + ", " + f(v[1]) + ", " + f(v[2]) + ", " + f(v[3]) + ")" + sep;
+        b += "vec4(" + f(v[4]) + ", " + f(v[5]) + ", " + f(v[6]) + ", " + f(v[7]) + ")" + sep;
+    }
+    std::string body = kLitVertexBody;
+    body.replace(body.find("PATTERN_TABLE"), 13,
+                 "#define PATTERN_COUNT " + std::to_string(kMaterialPatternCount) + "\n" + a + b);
+    return header(shadowMode, pointLights) + body;
+}
 
 std::string LitFragment(int shadowMode, int pointLights) {
     // The pattern masks (MaterialPatterns.cpp) go in where the body names them.

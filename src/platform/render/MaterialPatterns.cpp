@@ -18,6 +18,15 @@ std::string lower(const std::string& s) {
 bool has(const std::string& s, const char* w) { return s.find(w) != std::string::npos; }
 float fract(float x) { return x - std::floor(x); }
 float step(float edge, float x) { return x < edge ? 0.0f : 1.0f; }
+// 0..1 from a cell's coordinates, without trigonometry (cheap on the software renderer).
+float Hash3(float x, float y, float z) {
+    float a = fract(x * 0.1031f), b = fract(y * 0.1030f), c = fract(z * 0.0973f);
+    const float d = a * (b + 33.33f) + b * (c + 33.33f) + c * (a + 33.33f);
+    a += d;
+    b += d;
+    c += d;
+    return fract((a + b) * c);
+}
 }  // namespace
 
 MaterialPattern PatternOfTexture(const std::string& name) {
@@ -35,61 +44,62 @@ MaterialPattern PatternOfTexture(const std::string& name) {
 
 bool PatternCoversWholeRole(MaterialPattern p) { return p != MaterialPattern::Plain && p != MaterialPattern::Plaid; }
 
+namespace {
+// Every pattern is one formula with its own numbers, so the shader has no branches to pay for:
+// bands across the body (bent by a triangle wave for tiger marks), bands along it, and cells
+// darkened by a hash. A threshold of 2 switches a term off.
+struct PatternParams {
+    float across, acrossEdge, wobble;  // bands across: frequency, threshold, bend
+    float along, alongEdge;            // bands along the body (y)
+    float cells, cellEdge;             // cell frequency and threshold
+    float bandWeight;                  // how far the bands mix in the second colour
+};
+const PatternParams kParams[kMaterialPatternCount] = {
+    {1, 2, 0, 1, 2, 1, 2, 1},            // plain
+    {1, 2, 0, 1, 2, 5, 0.55f, 1},        // camouflage: cells
+    {1, 2, 0, 6, 0.5f, 1, 2, 1},         // stripes: bands along
+    {4, 0.68f, 0.8f, 1, 2, 1, 2, 1},     // tiger: bent bands across
+    {5, 0.7f, 0, 5, 0.7f, 1, 2, 0.75f},  // plaid: both bands, lighter
+    {8, 0.85f, 0, 1, 2, 1, 2, 1},        // pinstripe: thin bands across
+    {1, 2, 0, 1, 2, 6, 0.72f, 1},        // spots: small cells
+    {1, 2, 0, 1, 2, 2.5f, 0.5f, 1},      // patches: large cells
+    {1, 2, 0, 1, 2, 9, 0.8f, 1},         // hearts: a fine print of small cells
+};
+}  // namespace
+
 float PatternMask(MaterialPattern pattern, const Vector3& p) {
-    switch (pattern) {
-        case MaterialPattern::Camouflage: {
-            const float a = std::sin(p.x * 9.0f + std::sin(p.y * 7.0f) * 2.0f) * std::sin(p.y * 8.0f + p.z * 5.0f);
-            const float b = std::sin(p.z * 11.0f + std::sin(p.x * 6.0f) * 2.0f) * std::sin(p.x * 5.0f - p.y * 9.0f);
-            return step(0.15f, a + b * 0.7f);
-        }
-        case MaterialPattern::Stripes:
-            return step(0.5f, fract(p.y * 6.0f));
-        case MaterialPattern::Tiger:
-            return step(0.68f, fract((p.x + p.z) * 4.0f + std::sin(p.y * 12.0f) * 0.35f));
-        case MaterialPattern::Plaid: {
-            const float u = step(0.7f, fract((p.x + p.z) * 5.0f)), v = step(0.7f, fract(p.y * 5.0f));
-            return std::max(u, v) * 0.75f;
-        }
-        case MaterialPattern::Pinstripe:
-            return step(0.85f, fract((p.x + p.z) * 8.0f));
-        case MaterialPattern::Spots: {
-            const float dx = fract(p.x * 5.0f + p.z * 3.0f) - 0.5f, dy = fract(p.y * 5.0f) - 0.5f;
-            return 1.0f - step(0.28f, std::sqrt(dx * dx + dy * dy));
-        }
-        case MaterialPattern::Patches:
-            return step(0.2f, std::sin(p.x * 4.0f + 1.0f) * std::sin(p.y * 3.0f + p.z * 4.0f + 0.5f));
-        case MaterialPattern::Hearts: {
-            // A heart: two circles over a turned square, on a grid of cells.
-            const float x = std::fabs(fract(p.x * 4.0f + p.z * 4.0f) - 0.5f), y = fract(p.y * 4.0f) - 0.45f;
-            const float r = std::sqrt((x - 0.12f) * (x - 0.12f) + (y - 0.08f) * (y - 0.08f));
-            return std::max(1.0f - step(0.14f, r), 1.0f - step(0.0f, x + std::fabs(y + 0.06f) - 0.26f + 0.1f));
-        }
-        case MaterialPattern::Plain:
-        default:
-            return 0.0f;
-    }
+    const int i = static_cast<int>(pattern);
+    if (i <= 0 || i >= kMaterialPatternCount) return 0.0f;
+    const PatternParams& k = kParams[i];
+    const float across =
+        step(k.acrossEdge, fract((p.x + p.z) * k.across + std::fabs(fract(p.y * 3.0f) - 0.5f) * k.wobble));
+    const float along = step(k.alongEdge, fract(p.y * k.along));
+    const float cell =
+        step(k.cellEdge, Hash3(std::floor(p.x * k.cells), std::floor(p.y * k.cells), std::floor(p.z * k.cells)));
+    return std::max(std::max(across, along) * k.bandWeight, cell);
+}
+
+void PatternParamsOf(MaterialPattern pattern, float out[8]) {
+    const int i = static_cast<int>(pattern);
+    const PatternParams& k = kParams[i > 0 && i < kMaterialPatternCount ? i : 0];
+    const float v[8] = {k.across, k.acrossEdge, k.wobble, k.along, k.alongEdge, k.cells, k.cellEdge, k.bandWeight};
+    for (int j = 0; j < 8; ++j) out[j] = v[j];
 }
 
 const char* PatternMaskGlsl() {
     return R"(
-float patternMask(int id, vec3 p) {
-    if (id == 1) {
-        float a = sin(p.x * 9.0 + sin(p.y * 7.0) * 2.0) * sin(p.y * 8.0 + p.z * 5.0);
-        float b = sin(p.z * 11.0 + sin(p.x * 6.0) * 2.0) * sin(p.x * 5.0 - p.y * 9.0);
-        return step(0.15, a + b * 0.7);
-    }
-    if (id == 2) return step(0.5, fract(p.y * 6.0));
-    if (id == 3) return step(0.68, fract((p.x + p.z) * 4.0 + sin(p.y * 12.0) * 0.35));
-    if (id == 4) return max(step(0.7, fract((p.x + p.z) * 5.0)), step(0.7, fract(p.y * 5.0))) * 0.75;
-    if (id == 5) return step(0.85, fract((p.x + p.z) * 8.0));
-    if (id == 6) return 1.0 - step(0.28, length(vec2(fract(p.x * 5.0 + p.z * 3.0) - 0.5, fract(p.y * 5.0) - 0.5)));
-    if (id == 7) return step(0.2, sin(p.x * 4.0 + 1.0) * sin(p.y * 3.0 + p.z * 4.0 + 0.5));
-    if (id == 8) {
-        float x = abs(fract(p.x * 4.0 + p.z * 4.0) - 0.5), y = fract(p.y * 4.0) - 0.45;
-        float r = length(vec2(x - 0.12, y - 0.08));
-        return max(1.0 - step(0.14, r), 1.0 - step(0.0, x + abs(y + 0.06) - 0.26 + 0.1));
-    }
-    return 0.0;
+float hash3(vec3 q) {
+    vec3 f = fract(q * vec3(0.1031, 0.1030, 0.0973));
+    float d = f.x * (f.y + 33.33) + f.y * (f.z + 33.33) + f.z * (f.x + 33.33);
+    f += d;
+    return fract((f.x + f.y) * f.z);
+}
+// a = (across, acrossEdge, wobble, along), b = (alongEdge, cells, cellEdge, bandWeight)
+float patternMask(vec4 a, vec4 b, vec3 p) {
+    float across = step(a.y, fract((p.x + p.z) * a.x + abs(fract(p.y * 3.0) - 0.5) * a.z));
+    float along = step(b.x, fract(p.y * a.w));
+    float cell = step(b.z, hash3(floor(p * b.y)));
+    return max(max(across, along) * b.w, cell);
 }
 )";
 }

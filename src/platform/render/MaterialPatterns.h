@@ -1,6 +1,6 @@
 // Procedural patterns for texture names: the renderer has no pictures, so a
 // texture is a colour, a second colour and one of these patterns, which mix
-// the two over a part's surface (camouflage blotches, stripes, tiger marks,
+// the two over a part's surface (camouflage cells, stripes, tiger marks,
 // plaid ...). The fragment shader and `PatternMask` compute the same mask,
 // from the position on the unit primitive (each axis -0.5 .. 0.5).
 #pragma once
@@ -13,14 +13,14 @@ namespace vex {
 
 enum class MaterialPattern : int {
     Plain = 0,       // the main colour alone (accent parts take the second)
-    Camouflage = 1,  // irregular blotches of the second colour
+    Camouflage = 1,  // cells of the second colour at two sizes (digital camouflage)
     Stripes = 2,     // horizontal bands
     Tiger = 3,       // wavy vertical marks
     Plaid = 4,       // crossing bands, the skirt of a blazer uniform
     Pinstripe = 5,   // thin vertical lines
-    Spots = 6,       // round spots
-    Patches = 7,     // large soft patches (two-tone fur)
-    Hearts = 8,      // small hearts on the main colour
+    Spots = 6,       // small cells
+    Patches = 7,     // large cells (two-tone fur)
+    Hearts = 8,      // a fine print of small cells (the special prints)
 };
 constexpr int kMaterialPatternCount = 9;
 
@@ -36,7 +36,12 @@ bool PatternCoversWholeRole(MaterialPattern p);
 // 0 (main colour) .. 1 (second colour) at `local`, a point on the unit primitive.
 float PatternMask(MaterialPattern p, const Vector3& local);
 
-// The GLSL function `float patternMask(int id, vec3 p)`, the same formulas.
+// The pattern's numbers for the shader: across, acrossEdge, wobble, along,
+// alongEdge, cells, cellEdge, bandWeight.
+void PatternParamsOf(MaterialPattern p, float out[8]);
+
+// The GLSL function `float patternMask(vec4 a, vec4 b, vec3 p)` (the numbers
+// above in two vectors), the same formula as PatternMask.
 const char* PatternMaskGlsl();
 
 const char* PatternName(MaterialPattern p);
