@@ -387,6 +387,8 @@ void PlayerSetUpColliders::equip() {
         },
         false, false);
     auto place = [&](Ref<GameObject>& tmpl, const char* prefab, Transform* bone, const Vector3& at) {
+        // A copy of an equipped player brings its attachments along: one of each per bone.
+        if (bone->FindChild(std::string(prefab) + "(Clone)")) return;
         GameObject* copy = nullptr;
         if (GameObject* t = tmpl.get()) {
             copy = engine().Instantiate(*t);

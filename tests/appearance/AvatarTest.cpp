@@ -181,6 +181,18 @@ TEST_F(AvatarFixture, ThePlayerIsEquippedOnItsBonesAndAnOldGripIsReplaced) {
     ASSERT_NE(volume, nullptr);
     EXPECT_EQ(volume->transform().parent()->gameObject().name(), "Spine1");
     EXPECT_NE(volume->GetComponent("TriggerKirelCanReceiveDamage"), nullptr);
+    // A copy of the equipped player keeps one volume and one grip per bone.
+    GameObject* copy = engine().Instantiate(*engine().Find("Player"));
+    int volumes = 0;
+    grips = 0;
+    copy->ForEachDescendant(
+        [&](GameObject& o) {
+            volumes += o.name() == "CanKirelReceiveDamageCollider(Clone)";
+            grips += o.name() == "HandForDeadBodyDragging(Clone)";
+        },
+        true, true);
+    EXPECT_EQ(volumes, 1);
+    EXPECT_EQ(grips, 1);
 }
 
 TEST_F(AvatarFixture, TheWornItemsAreShownWhenTheSceneStartsWithoutASceneAvatar) {
