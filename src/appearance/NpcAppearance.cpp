@@ -170,9 +170,13 @@ void AIPlaceObjects::generateRandomHair() {
 void AIPlaceObjects::doHair(Transform& t) {
     if (t.gameObject().name() == "face") {
         Transform* head = t.parent();
-        GameObject* holder = engine().CreateGameObject("SuperParent", head);
-        holder->transform().setLocalPosition(Vector3(0));
-        holder->transform().setLocalRotation(math::Identity());
+        // A body that already brings its hair root keeps it: two would make two heads when it is cut off.
+        Transform* existing = head ? head->FindChild("SuperParent") : nullptr;
+        GameObject* holder = existing ? &existing->gameObject() : engine().CreateGameObject("SuperParent", head);
+        if (!existing) {
+            holder->transform().setLocalPosition(Vector3(0));
+            holder->transform().setLocalRotation(math::Identity());
+        }
         superParent = holder;
         struct Row {
             bool outfit, style;
