@@ -126,11 +126,13 @@ game.step(1)
 check(game.call("SaveGame", "SaveGame", "getKirelsDiamonds") == diamonds - 10, "arrows cost ten diamonds")
 game.find(P .. "ButtonSpin"):tap()
 local waited = 0
-while game.get("SpinTheWheel", "SpinTheWheel", "isCoolDownKillRunning") and waited < 60 do
+while game.get("SpinTheWheel", "SpinTheWheel", "isCoolDownKillRunning") and waited < 90 do  -- the longest spin (seven turns and the last) takes about 63 s
   game.wait(0.5)
   waited = waited + 0.5
 end
-check(game.call("SaveGame", "SaveGame", "getKirelsDiamonds") > diamonds - 10, "the wheel paid out")
+local after = game.call("SaveGame", "SaveGame", "getKirelsDiamonds")
+check(after > diamonds - 10, string.format("the wheel paid out (%d diamonds before the arrows, %d after the spin, %.1f s, %s)",
+  diamonds, after, waited, tostring(game.get("SpinTheWheel", "SpinTheWheel", "isCoolDownKillRunning"))))
 game.find(P .. "ButtonQuitCatalog"):tap()
 game.step(2)
 
