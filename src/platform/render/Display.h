@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/Tape.h"
 #include "platform/scene/Engine.h"
 
 namespace vex {
@@ -41,6 +42,9 @@ public:
 
     // The size the window really has (reported by the front end).
     void setActualSize(int width, int height) {
+        if (width == actualWidth_ && height == actualHeight_) return;
+        TapeInput tape("window", {width, height});
+        if (!tape.accepted()) return;
         actualWidth_ = width;
         actualHeight_ = height;
     }
