@@ -16,7 +16,8 @@
 //     frame (a button pressed by a touch); a replay that differs notes a
 //     divergence instead of carrying on silently.
 //
-// With the tape off (the normal case) every call is one branch on the mode.
+// With the tape off (the normal case) an input site builds its few values and
+// every other call is one branch on the mode. Main thread only, like the game.
 // The file that holds a tape is written and read by the program (src/app/replay).
 #pragma once
 
