@@ -214,6 +214,7 @@ void AI::doKatana() {
     katana->transform().SetParent(hand->parent(), false);
     katana->transform().setLocalPosition(Vector3(0.24f, -0.005f, 0.331f));
     katana->transform().setLocalEulerAngles(Vector3(0.0f, 20.72f, 0.0f));
+    katana->SetActive(true);  // the template keeps it hidden, so unarmed NPCs show none
     if (ThirdPersonCharacter* m = motor()) m->m_EquippedWithKatana = true;
 }
 
