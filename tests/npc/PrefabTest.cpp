@@ -109,11 +109,30 @@ TEST(NpcTemplate, ASoldierHasEveryPartTheGameLooksUp) {
         EXPECT_GT(glm::dot(e->position() - root.position(), root.forward()), 0.25f) << eye;
     }
 
-    const char* named[] = {"Hips",         "Spine1",       "Head",      "Neck",     "LeftArm",    "LeftArmRoll",
-                           "LeftForeArm",  "LeftHand",     "RightArm",  "RightArmRoll", "RightForeArm",
-                           "RightHand",    "LeftUpLeg",    "LeftLeg",   "RightUpLeg", "RightLeg",
-                           "PrefabKatana", "Handcuffs",    "HandcuffsLegLeft", "HandcuffsLegRight",
-                           "DragColliderCube", "CubeArrestTrigger", "CubeArrestTriggerNeeded", "face"};
+    const char* named[] = {"Hips",
+                           "Spine1",
+                           "Head",
+                           "Neck",
+                           "LeftArm",
+                           "LeftArmRoll",
+                           "LeftForeArm",
+                           "LeftHand",
+                           "RightArm",
+                           "RightArmRoll",
+                           "RightForeArm",
+                           "RightHand",
+                           "LeftUpLeg",
+                           "LeftLeg",
+                           "RightUpLeg",
+                           "RightLeg",
+                           "PrefabKatana",
+                           "Handcuffs",
+                           "HandcuffsLegLeft",
+                           "HandcuffsLegRight",
+                           "DragColliderCube",
+                           "CubeArrestTrigger",
+                           "CubeArrestTriggerNeeded",
+                           "face"};
     for (const char* name : named) EXPECT_NE(root.Find(name), nullptr) << name;
 
     // The player's action volumes: the NPC root is exactly six levels up.
