@@ -159,5 +159,34 @@ TEST_F(ReplayRunTest, AReplayThatEndsDifferentlySaysWhatDiffers) {
         << r.err;
 }
 
+// In the window the frame times are the real ones, uneven from frame to frame,
+// and the window's own front end feeds sizes and frames: the same script run
+// recorded there replays headless to the same end. Needs a display (CTest
+// runs it under Xvfb as replay.window_run_replays_headless).
+TEST(ReplayWindowTest, AWindowedRunReplaysHeadless) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (xvfb-run)";
+    fs::create_directories(kOut);
+    const std::string recorded = fresh("window-data");
+    const std::string file = (kOut / "window.vexreplay").string();
+    const fs::path errFile = kOut / "window-record.stderr";
+    const std::string cmd = "env VEXMOOR_ASSETS_DIR='" VEX_REPLAY_ASSETS "' VEXMOOR_DATA_DIR='" + recorded +
+                            "' '" VEX_REPLAY_GAME "' --quiet --scene ReplayHome --script '" VEX_REPLAY_SCRIPTS
+                            "/stick_kill.lua' --record '" +
+                            file + "' 2> '" + errFile.string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << Files::Read(errFile.string()).value_or("");
+    std::string error;
+    const auto rec = ReplayFile::Read(Files::Read(file).value_or(""), error);
+    ASSERT_TRUE(rec) << error;
+    size_t frameTimes = 0;
+    for (const TapeEntry& e : rec->entries) frameTimes += e.kind == "dt";
+    EXPECT_GT(frameTimes, 10u) << "the window's frame times were even";
+
+    const std::string data = fresh("window-replayed");
+    const Outcome replayed = game("window-replay", "", "--quiet --replay '" + file + "' --data-dir '" + data + "'");
+    EXPECT_EQ(replayed.rc, 0) << replayed.err;
+    EXPECT_EQ(Files::Read(data + "/SaveGameVexmoor.json"), Files::Read(recorded + "/SaveGameVexmoor.json"));
+    if (!HasFailure()) fs::remove_all(kOut);
+}
+
 }  // namespace
 }  // namespace vex
