@@ -12,6 +12,7 @@
 #include <set>
 
 #include "app/replay/ReplayFile.h"
+#include "online/LocalServer.h"
 #include "platform/core/Files.h"
 
 namespace vex {
@@ -157,6 +158,39 @@ TEST_F(ReplayRunTest, AReplayThatEndsDifferentlySaysWhatDiffers) {
     EXPECT_NE(r.err.find("replay differs from the recording"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("the dead soldiers are [[Soldier_B, 0]], the recording's [[Soldier_A, 0]]"), std::string::npos)
         << r.err;
+}
+
+// The stats service answers the recorded run; the replay goes nowhere near
+// it (it answers differently by then) and still leads on the same way.
+TEST(ReplayOnlineTest, WebRepliesComeFromTheRecording) {
+    fs::create_directories(kOut);
+    vextest::LocalServer server;
+    const std::string reply =
+        "OK\xE2\x80\xA0"
+        "0\xE2\x80\xA0"
+        "1";  // the service's fields, split by a dagger
+    server.answer(200, reply, 20);
+    const std::string env = "VEXMOOR_URL_VEXMOOR='" + server.url("/") + "'";
+    const std::string file = (kOut / "online.vexreplay").string();
+    const Outcome recorded = game(
+        "online-record", env + " VEXMOOR_DATA_DIR='" + fresh("online-data") + "'",
+        "--quiet --scene KirelOrvoIntro --script '" VEX_REPLAY_SCRIPTS "/online_start.lua' --record '" + file + "'");
+    ASSERT_EQ(recorded.rc, 0) << recorded.err;
+    ASSERT_EQ(server.requests().size(), 1u);
+    std::string error;
+    const auto rec = ReplayFile::Read(Files::Read(file).value_or(""), error);
+    ASSERT_TRUE(rec) << error;
+    bool replied = false;
+    for (const TapeEntry& e : rec->entries)
+        replied = replied || (e.kind == "web" && e.args.size() > 4 && e.args[4].describe() == reply);
+    EXPECT_TRUE(replied) << "the reply is not on the tape";
+
+    server.answer(200, "NO");
+    const Outcome replayed =
+        game("online-replay", "", "--quiet --replay '" + file + "' --data-dir '" + fresh("online-replayed") + "'");
+    EXPECT_EQ(replayed.rc, 0) << replayed.err;
+    EXPECT_EQ(server.requests().size(), 1u);  // nothing went out
+    if (!HasFailure()) fs::remove_all(kOut);
 }
 
 // In the window the frame times are the real ones, uneven from frame to frame,
