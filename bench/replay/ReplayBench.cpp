@@ -1,10 +1,12 @@
 // Costs of recording a run: one frame of the home (player, HUD, save) whose
 // stick moves every frame and whose clock is read every frame, recording
-// against the tape off; one recorded input; the file written per entry.
+// (with the fingerprints every 60 frames) against the tape off; one recorded
+// input; the file written per entry.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
+#include "app/replay/EndState.h"
 #include "app/replay/ReplayFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -21,6 +23,8 @@ void HomeFrame(benchmark::State& state, bool recording) {
     Tape::Stop();
     if (recording) Tape::StartRecording();
     Engine engine;
+    // As a recorded run has it: a fingerprint of the characters every 60 frames.
+    if (recording) Tape::SetCheckpoint(60, [&engine] { return EndState::Fingerprint(engine); });
     if (!engine.scenes().LoadScene("SceneKirelsHome")) {
         state.SkipWithError("the home scene did not load");
         return;

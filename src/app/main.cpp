@@ -223,7 +223,7 @@ int main(int argc, char** argv) {
                               : opt.scene.empty() ? vex::Settings::Get("FIRST_SCENE")
                                                   : opt.scene;
     // The tape runs from before the first scene loads (it draws the seed) to the end of the run.
-    if (!opt.record.empty()) recorder.Begin(first, opt.script);
+    if (!opt.record.empty()) recorder.Begin(engine, first, opt.script);
     if (replaying) {
         Say("vexmoor: replaying " + opt.replay + " (recorded " + player.recording().header.recordedAt + ", " +
             std::to_string(player.recording().frames) + " frames) with the data folder " + player.dataDir());

@@ -158,6 +158,14 @@ TEST_F(ReplayRunTest, AReplayThatEndsDifferentlySaysWhatDiffers) {
     EXPECT_NE(r.err.find("replay differs from the recording"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("the dead soldiers are [[Soldier_B, 0]], the recording's [[Soldier_A, 0]]"), std::string::npos)
         << r.err;
+    // The tape's checkpoints catch it within a second of the changed call.
+    const size_t callAt = bytes.rfind('[', at);
+    const long calledIn = std::stol(bytes.substr(callAt + 1));
+    const size_t state = r.err.find(": state [");
+    ASSERT_NE(state, std::string::npos) << r.err;
+    const long caughtIn = std::stol(r.err.substr(r.err.rfind("frame ", state) + 6));
+    EXPECT_GT(caughtIn, calledIn);
+    EXPECT_LE(caughtIn, calledIn + 60);
 }
 
 // The stats service answers the recorded run; the replay goes nowhere near

@@ -83,6 +83,27 @@ Data EndState::Take(Engine& engine) {
     return Data(std::move(state));
 }
 
+Data::Array EndState::Fingerprint(Engine& engine) {
+    std::string bytes;
+    int64_t dead = 0;
+    auto add = [&bytes](GameObject& o) {
+        o.ForEachDescendant([&bytes](GameObject& part) {
+            const Vector3 p = part.transform().position();
+            bytes.append(reinterpret_cast<const char*>(&p), sizeof p);
+        });
+    };
+    // The soldiers by their tag: served from the engine's index, cheap enough for every checkpoint.
+    for (GameObject* o : engine.FindGameObjectsWithTag("Respawn")) {
+        AI* ai = o->GetComponent<AI>();
+        if (!ai) continue;
+        add(*o);
+        bytes += ai->iAmKnockedOut ? 'd' : 'a';
+        dead += ai->iAmKnockedOut ? 1 : 0;
+    }
+    if (GameObject* player = engine.Find("Player")) add(*player);
+    return {Data(static_cast<int64_t>(ReplayFile::Crc32(bytes))), Data(dead)};
+}
+
 std::string EndState::Compare(const Data& recorded, const Data& replayed) {
     std::string out;
     auto differs = [&](const std::string& line) { out += line + "\n"; };

@@ -17,6 +17,10 @@ public:
     static constexpr double kPositionTolerance = 1e-3;
 
     static Data Take(Engine& engine);
+    // A short fingerprint of where things stand (the player's and soldiers'
+    // positions and their parts', bit for bit, and who is dead), for the tape's
+    // checkpoints during a run.
+    static Data::Array Fingerprint(Engine& engine);
     // "" when `replayed` is the same end as `recorded`, else what differs,
     // one line per difference.
     static std::string Compare(const Data& recorded, const Data& replayed);

@@ -144,7 +144,12 @@ void FeedRecordedInput(Engine& engine, const TapeEntry& e) {
 
 /* [SECTION] recording */
 
-void ReplayRecorder::Begin(const std::string& scene, const std::string& script) {
+namespace {
+// How often the tape notes where things stand.
+constexpr long kCheckpointFrames = 60;
+}  // namespace
+
+void ReplayRecorder::Begin(Engine& engine, const std::string& scene, const std::string& script) {
     ReplayHeader& h = header_;
     h = ReplayHeader{};
     h.game = VEX_VERSION;
@@ -170,6 +175,7 @@ void ReplayRecorder::Begin(const std::string& scene, const std::string& script) 
     h.recordedAt = FormatDate(std::time(nullptr));
     // The tape starts before the seed is drawn, so the draw is the run's first clock reading.
     Tape::StartRecording();
+    Tape::SetCheckpoint(kCheckpointFrames, [&engine] { return EndState::Fingerprint(engine); });
     h.seed = Clock::NowMs() & 0x7fffffff;
     Random::InitState(static_cast<int>(h.seed));
 }
@@ -199,9 +205,10 @@ bool ReplayPlayer::Load(const std::string& path, std::string& error) {
     for (size_t i = 0; i < recording_.entries.size(); ++i) {
         const TapeEntry& e = recording_.entries[i];
         static const char* const known[] = {
-            "down",   "move",  "up",         "cancel",  "screen", "window", "key",        "text",       "backspace",
-            "submit", "stick", "unstick",    "suspend", "press",  "focus",  "load_scene", "set_active", "set_position",
-            "call",   "set",   "set_static", "dt",      "web",    "clock",  "entropy",    "get",        "pressed"};
+            "down",  "move",       "up",         "cancel",       "screen",  "window",  "key",
+            "text",  "backspace",  "submit",     "stick",        "unstick", "suspend", "press",
+            "focus", "load_scene", "set_active", "set_position", "call",    "set",     "set_static",
+            "dt",    "web",        "clock",      "entropy",      "get",     "pressed", "state"};
         bool ok = false;
         for (const char* k : known) ok = ok || e.kind == k;
         if (!ok) {
@@ -286,6 +293,7 @@ bool ReplayPlayer::Prepare(std::string dataDir, std::string& error) {
 
 void ReplayPlayer::Start(Engine& engine) {
     Tape::StartReplay(recording_.entries, [&engine](const TapeEntry& e) { FeedRecordedInput(engine, e); });
+    Tape::SetCheckpoint(kCheckpointFrames, [&engine] { return EndState::Fingerprint(engine); });
     // The recording drew its seed as its first clock reading.
     const int64_t seed = Clock::NowMs() & 0x7fffffff;
     if (seed != recording_.header.seed)

@@ -27,7 +27,7 @@ void FeedRecordedInput(Engine& engine, const TapeEntry& entry);
 class ReplayRecorder {
 public:
     // `scene`: the scene the run starts with; `script`: the driving script, if any.
-    void Begin(const std::string& scene, const std::string& script);
+    void Begin(Engine& engine, const std::string& scene, const std::string& script);
     // Ends the tape and writes the file atomically; false with `error` set.
     bool Finish(Engine& engine, const std::string& path, std::string& error);
     const ReplayHeader& header() const { return header_; }

@@ -12,7 +12,8 @@ constexpr size_t kMaxDivergences = 20;
 // Kinds the tape itself understands; every other kind is an input.
 constexpr const char* kFrameTime = "dt";
 constexpr const char* kWebReply = "web";
-const char* const kNonInputs[] = {kFrameTime, kWebReply, "clock", "entropy", "get", "pressed"};
+constexpr const char* kState = "state";
+const char* const kNonInputs[] = {kFrameTime, kWebReply, "clock", "entropy", "get", "pressed", kState};
 
 struct State {
     Tape::Mode mode = Tape::Mode::Off;
@@ -21,6 +22,8 @@ struct State {
     int openInputs = 0;
     int64_t webRequests = 0;
     std::vector<std::string> divergences;
+    long checkpointEvery = 0;
+    std::function<Data::Array()> checkpoint;
 
     // Recording.
     std::vector<TapeEntry> recorded;
@@ -53,6 +56,7 @@ Tape::Mode Tape::mode() { return state().mode; }
 void Tape::StartRecording() {
     Stop();
     state().mode = Mode::Recording;
+    state().recorded.reserve(4096);
 }
 
 const std::vector<TapeEntry>& Tape::entries() { return state().recorded; }
@@ -120,7 +124,16 @@ float Tape::FrameStart(float liveDelta) {
     return liveDelta;
 }
 
-void Tape::FrameEnd() { state().inFrame = false; }
+void Tape::FrameEnd() {
+    State& s = state();
+    s.inFrame = false;
+    if (s.checkpointEvery > 0 && s.checkpoint && s.frames % s.checkpointEvery == 0) Check(kState, s.checkpoint());
+}
+
+void Tape::SetCheckpoint(long everyFrames, std::function<Data::Array()> take) {
+    state().checkpointEvery = everyFrames;
+    state().checkpoint = std::move(take);
+}
 
 long Tape::framesStarted() { return state().frames; }
 
@@ -133,9 +146,8 @@ Data::Array Tape::Reading(const std::string& kind, const std::function<Data::Arr
     State& s = state();
     if (s.mode == Mode::Off) return live();
     if (s.mode == Mode::Recording) {
-        Data::Array value = live();
-        record(kind, value, s.frames);
-        return value;
+        record(kind, live(), s.frames);
+        return s.recorded.back().args;
     }
     auto& queue = s.readings[kind];
     if (queue.empty()) {

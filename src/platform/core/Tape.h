@@ -98,6 +98,11 @@ public:
     // this kind; a different one, or one at another frame, is a divergence.
     static void Check(const std::string& kind, const Data::Array& args);
 
+    // Every `everyFrames` frames, at the end of the frame, `take()` is kept as
+    // a "state" check (a fingerprint of where things stand), so a replay that
+    // goes another way is caught near the frame where it did.
+    static void SetCheckpoint(long everyFrames, std::function<Data::Array()> take);
+
     // Where a replay went another way than the recording (first ones kept).
     static const std::vector<std::string>& divergences();
     static void Diverged(const std::string& what);
