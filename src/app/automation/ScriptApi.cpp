@@ -243,21 +243,20 @@ int objTap(lua_State* L) {
     return 0;
 }
 
-// A widget's rectangle in window pixels (top-left origin): x, y, width, height,
-// so a script can touch a button where a finger would.
+// A widget's rectangle on the 1280 x 720 reference screen (top-left origin):
+// x, y, width, height and whether it is shown, so a script can touch a button
+// where a finger would (at the default window size these are window pixels).
 int objRect(lua_State* L) {
     VEX_SELF_OR_FAIL
     auto* w = o->GetComponent<Widget>();
-    if (!w) return fail(L, "'%s' is not a widget", o->name().c_str());
+    if (!w) return fail(L, "'%s' has no widget", o->name().c_str());
     const ScreenRect r = w->screenRect();
-    const Input& in = o->engine().system<Input>();
-    const float sx = static_cast<float>(in.screenWidth()) / kReferenceWidth;
-    const float sy = static_cast<float>(in.screenHeight()) / kReferenceHeight;
-    lua_pushnumber(L, r.x * sx);
-    lua_pushnumber(L, r.y * sy);
-    lua_pushnumber(L, r.width * sx);
-    lua_pushnumber(L, r.height * sy);
-    return 4;
+    lua_pushnumber(L, r.x);
+    lua_pushnumber(L, r.y);
+    lua_pushnumber(L, r.width);
+    lua_pushnumber(L, r.height);
+    lua_pushboolean(L, w->visible());
+    return 5;
 }
 
 int objEnabled(lua_State* L) {
