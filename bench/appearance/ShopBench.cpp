@@ -11,6 +11,7 @@
 #include "appearance/Catalog.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "state/SaveGame.h"
 
@@ -63,17 +64,29 @@ void ChangeOutfit(benchmark::State& state) {
     save->uiButtonShop();
     shop->uiButtonsSummary("uiClothesType3");
     engine->Frame();
-    const char* outfits[] = {"UNIFORM_WINTER_BLAZER_RED_BLACK", "UNIFORM_WINTER_BLAZER_CAMOUFLAGE"};
+    // Each press changes the cut too (summer sailor <-> winter blazer), the costlier case.
+    const char* outfits[] = {"UNIFORM_SUMMER_SAILOR_CAMOUFLAGE", "UNIFORM_WINTER_BLAZER_CAMOUFLAGE"};
+    const char* meshes[] = {"mesh_schoolwear_200", "mesh_blazer_000"};
+    const int slots[] = {1, 3};
+    const char* textures[] = {"schoolwear_200_m_Color_Camouflage", "blazer_000_m_Color_camouflage"};
     int i = 0;
     for (auto _ : state) {
+        const int k = i++ % 2;
         const auto start = Clock::now();
-        shop->uiButtonsLense(outfits[i++ % 2]);
+        shop->uiButtonsLense(outfits[k]);
         engine->Frame();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        // The new materials are on the shown cut by the end of that frame.
+        vex::GameObject* mesh = engine->Find(meshes[k]);
+        auto* r = mesh ? mesh->GetComponent<vex::MeshRenderer>() : nullptr;
+        if (!r || r->materials[static_cast<size_t>(slots[k])].mainTexture != textures[k]) {
+            state.SkipWithError("the outfit was not on the player's body after the frame");
+            return;
+        }
         vex::Log::ClearCapture();
     }
     state.counters["goal"] = kFrameMs;
-    state.SetLabel("press to the end of the next frame, save included");
+    state.SetLabel("press to the new materials at the end of the next frame, cut switch and save included");
 }
 
 BENCHMARK(OpenShop)->Name("open the shop, home/figure")->UseManualTime()->Unit(benchmark::kMillisecond);

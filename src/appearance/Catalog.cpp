@@ -2,7 +2,9 @@
 #include "appearance/Catalog.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "appearance/Avatar.h"
 #include "appearance/ItemKeys.h"
 #include "appearance/SpinTheWheel.h"
 #include "flow/AllStaticMemberVariable.h"
@@ -51,6 +53,7 @@ VEX_COMPONENT(Catalog, Component) {
     t.field("scrollViewport", &Catalog::scrollViewport);
     t.field("unknownItemsText", &Catalog::unknownItemsText);
     t.field("purchaseMessage", &Catalog::purchaseMessage);
+    t.field("preview", &Catalog::preview);
     t.field("rowHeight", &Catalog::rowHeight);
     t.field("currentSelectedItemToPurchase", &Catalog::currentSelectedItemToPurchase);
     t.field("currentSelectedConsumeableItemToPurchase", &Catalog::currentSelectedConsumeableItemToPurchase);
@@ -67,6 +70,7 @@ VEX_COMPONENT(Catalog, Component) {
     t.method("uiQuitCatalog", &Catalog::uiQuitCatalog);
     t.method("uiButtonsSummary", &Catalog::uiButtonsSummary);
     t.method("uiButtonsLense", &Catalog::uiButtonsLense);
+    t.method("updatePreview", &Catalog::updatePreview);
     t.method("updateLenses", &Catalog::updateLenses);
     t.method("uiButtonConsumeableItems", &Catalog::uiButtonConsumeableItems);
     t.method("uiButtonConsumeableCheckout", &Catalog::uiButtonConsumeableCheckout);
@@ -129,6 +133,7 @@ void Catalog::Start() {
     savegame = FindComponent<SaveGame>(engine(), "SaveGame");
     AllStaticMemberVariable::SHOW_HAS_BEEN_OPENED = false;
     buildItemRows();
+    buildPreview();
     hideContent();
     // Closed at start as hideCatalog closes it, but without opening the
     // statistics panel: the scene's HUD keeps the start state it was made with.
@@ -150,13 +155,36 @@ std::vector<Ref<GameObject>*> Catalog::tabButtons() {
             &catalogParentItemHair,     &catalogParentItemFur};
 }
 
+void Catalog::markUnknownContentButtons(GameObject& group) {
+    group.ForEachDescendant(
+        [&](GameObject& o) {
+            Button* button = o.GetComponent<Button>();
+            if (!button) return;
+            for (const Binding& b : button->onClick) {
+                if (b.method != "uiButtonsLense" || !b.arg.isString() || FindItem(b.arg.asString())) continue;
+                // The button stays; its label says what it is, and the log names it once.
+                LogOnce("Catalog: unknown item key \"" + b.arg.asString() + "\" on the item button \"" + o.name() +
+                        "\"; kept as it is");
+                const int n = o.transform().childCount();
+                if (n > 0)
+                    if (Text* label = o.transform().GetChild(n - 1)->gameObject().GetComponent<Text>())
+                        label->text = "Unknown item";
+            }
+        },
+        true, false);
+}
+
 void Catalog::buildItemRows() {
     static const char* kTabs[] = {"uiLenses",       "uiPanties",      "uiClothes", "uiClothesType2",
                                   "uiClothesType3", "uiClothesType4", "uiHair",    "uiFur"};
     const auto groups = itemGroups();
     for (size_t g = 0; g < groups.size(); ++g) {
         GameObject* group = groups[g]->get();
-        if (!group || group->transform().childCount() > 0) continue;  // the scene brought its own buttons
+        if (!group) continue;
+        if (group->transform().childCount() > 0) {  // the scene brought its own buttons
+            markUnknownContentButtons(*group);
+            continue;
+        }
         int row = 0;
         for (const ItemInfo& item : AllItems()) {
             if (item.tab != kTabs[g]) continue;
@@ -202,6 +230,7 @@ void Catalog::showCatalog() {
     onlyEnableForStartScene();
     SetActive(buttonQuitCatalog, true);
     updateBudget();
+    updatePreview();
     reLocateCamera("START");
 }
 
@@ -250,6 +279,7 @@ void Catalog::showCheckoutControls(bool on) {
 }
 
 std::string Catalog::currentCut() {
+    if (auto* setup = FindComponent<PlayerSetUpColliders>(engine(), "Player")) return setup->getCurrentAnimator();
     if (savegame && savegame->newJSON)
         if (const ItemInfo* worn = FindItem(savegame->newJSON->jsonKirelOrvoCustomization.kirelsUniform))
             if (!worn->cut.empty()) return worn->cut;
@@ -341,7 +371,9 @@ void Catalog::uiButtonsLense(const std::string& currentItemHairOrEye) {
     clickSound();
     const ItemInfo* item = FindItem(currentItemHairOrEye);
     if (!item) {
-        Log::Line("Catalog.uiButtonsLense: unknown item key \"" + currentItemHairOrEye + "\"");
+        // A key from a content file the game does not know: nothing is worn or bought.
+        LogOnce("Catalog.uiButtonsLense: unknown item key \"" + currentItemHairOrEye + "\"; nothing is put on");
+        showPurchaseMessage("Unknown item: " + currentItemHairOrEye);
         return;
     }
     wearItem(*item);
@@ -349,31 +381,18 @@ void Catalog::uiButtonsLense(const std::string& currentItemHairOrEye) {
 }
 
 void Catalog::wearItem(const ItemInfo& item) {
-    if (!savegame || !item.appearance) return;
-    switch (item.category) {
-        case ItemCategory::Lense:
-            savegame->updateKirelsLense(item.key);
-            break;
-        case ItemCategory::Hair:
-            savegame->updateKirelsHair(item.key);
-            break;
-        case ItemCategory::Panty:
-            savegame->updateKirelsPanty(item.key);
-            break;
-        case ItemCategory::Uniform:
-            savegame->updateKirelsUniform(item.key);
-            break;
-        case ItemCategory::Fur:
-            savegame->updateTibusFur(item.key);
-            break;
-        default:
-            return;
+    if (!item.appearance) return;
+    // The avatar shows the item and records it as worn; the document is saved
+    // at once, so leaving the scene keeps it.
+    if (auto* avatar = FindComponent<Avatar>(engine(), "AvatarObjects2")) {
+        avatar->updateCustomizationDetail(item.key);
+    } else {
+        LogOnce("Catalog: no Avatar on \"AvatarObjects2\"; the item is not put on");
+        return;
     }
-    // The worn item is saved at once, so leaving the scene keeps it, and shown
-    // through the avatar the store drives.
-    savegame->doAutoSave();
-    savegame->doCustomizeKirel();
+    if (savegame) savegame->doAutoSave();
     onlyEnableForStartScene();
+    updatePreview();
 }
 
 void Catalog::offerCheckout(const ItemInfo& item) {
@@ -574,6 +593,119 @@ void Catalog::uiOpenRunes() {
 void Catalog::uiCloseRunes() {
     if (GameObject* panel = newCatalog.get())
         if (Transform* runes = panel->transform().Find("RunePanel")) runes->gameObject().SetActive(false);
+}
+
+/* PREVIEW */
+
+namespace {
+// The preview's parts: name, place (left, top, width, height in the preview) and what colours it.
+enum class Paint { Skin, Hair, Eyes, OutfitMain, OutfitAccent, Underwear, FurMain, FurAccent };
+struct PreviewPart {
+    const char* name;
+    float left, top, width, height;
+    Paint paint;
+};
+const PreviewPart kPreviewParts[] = {
+    {"HairBack", 58, 14, 104, 130, Paint::Hair},
+    {"Face", 75, 34, 70, 78, Paint::Skin},
+    {"EyeLeft", 88, 64, 14, 10, Paint::Eyes},
+    {"EyeRight", 118, 64, 14, 10, Paint::Eyes},
+    {"Fringe", 70, 24, 80, 20, Paint::Hair},
+    {"SleeveLeft", 40, 116, 26, 96, Paint::OutfitMain},
+    {"SleeveRight", 154, 116, 26, 96, Paint::OutfitMain},
+    {"Torso", 64, 112, 92, 110, Paint::OutfitMain},
+    {"Lapels", 96, 112, 28, 64, Paint::OutfitAccent},
+    {"Ribbon", 98, 112, 24, 22, Paint::OutfitAccent},
+    {"Skirt", 54, 222, 112, 70, Paint::OutfitAccent},
+    {"Underwear", 80, 292, 60, 14, Paint::Underwear},
+    {"LegLeft", 76, 306, 24, 96, Paint::Skin},
+    {"LegRight", 120, 306, 24, 96, Paint::Skin},
+    {"CatBody", 160, 368, 58, 32, Paint::FurMain},
+    {"CatMark", 168, 372, 30, 10, Paint::FurAccent},
+    {"CatHead", 200, 346, 30, 28, Paint::FurMain},
+};
+}  // namespace
+
+void Catalog::buildPreview() {
+    GameObject* holder = preview.get();
+    if (!holder || holder->transform().childCount() > 0) return;  // a scene may bring its own
+    for (const PreviewPart& p : kPreviewParts) {
+        Image* image = MakeWidget<Image>(engine(), p.name, &holder->transform(), p.left, p.top, p.width, p.height);
+        image->sprite = "button";  // rounded corners
+        image->raycastTarget = false;
+        if (p.paint == Paint::Skin) image->color = Color{0.95f, 0.80f, 0.71f, 1};
+    }
+    Text* caption = MakeWidget<Text>(engine(), "CutCaption", &holder->transform(), 0, 404, 240, 26);
+    caption->fontSize = 16;
+    caption->color = Color{1, 1, 1, 1};
+    caption->alignment = TextAnchor::MiddleCenter;
+    caption->raycastTarget = false;
+}
+
+void Catalog::updatePreview() {
+    GameObject* holder = preview.get();
+    if (!holder || !savegame || !savegame->newJSON) return;
+    const auto& worn = savegame->newJSON->jsonKirelOrvoCustomization;
+    // A worn key without a look (or unknown) leaves that part as it was.
+    auto swatch = [](const std::string& key) -> std::optional<Swatch> {
+        const ItemInfo* item = FindItem(key);
+        if (!item || !item->appearance) return std::nullopt;
+        return SwatchOf(key);
+    };
+    const auto hair = swatch(worn.kirelsHairColor), eyes = swatch(worn.kirelsEyeColor),
+               panty = swatch(worn.kirelsPantyColor), outfit = swatch(worn.kirelsUniform), fur = swatch(worn.tibusFur);
+    const std::string cut = currentCut();
+    const bool blazer = cut.rfind("blazer", 0) == 0, summer = cut.size() > 3 && cut.substr(cut.size() - 3) == "200";
+    for (const PreviewPart& p : kPreviewParts) {
+        Transform* t = holder->transform().FindChild(p.name);
+        Image* image = t ? t->gameObject().GetComponent<Image>() : nullptr;
+        if (!image) continue;
+        const std::optional<Swatch>* from = nullptr;
+        bool accent = false;
+        switch (p.paint) {
+            case Paint::Hair:
+                from = &hair;
+                break;
+            case Paint::Eyes:
+                from = &eyes;
+                break;
+            case Paint::OutfitMain:
+                from = &outfit;
+                break;
+            case Paint::OutfitAccent:
+                from = &outfit;
+                accent = true;
+                break;
+            case Paint::Underwear:
+                from = &panty;
+                break;
+            case Paint::FurMain:
+                from = &fur;
+                break;
+            case Paint::FurAccent:
+                from = &fur;
+                accent = true;
+                break;
+            case Paint::Skin:
+                break;
+        }
+        if (from && *from) image->color = accent ? (*from)->accent : (*from)->main;
+    }
+    // The cut shows in the shape: blazers have lapels, summer cuts short sleeves.
+    if (Transform* lapels = holder->transform().FindChild("Lapels")) lapels->gameObject().SetActive(blazer);
+    if (Transform* ribbon = holder->transform().FindChild("Ribbon")) ribbon->gameObject().SetActive(!blazer);
+    for (const char* sleeve : {"SleeveLeft", "SleeveRight"})
+        if (Transform* t = holder->transform().FindChild(sleeve))
+            if (auto* w = t->gameObject().GetComponent<Image>()) w->sizeDelta.y = summer ? 40.0f : 96.0f;
+    static const std::pair<const char*, const char*> kCutNames[] = {{"schoolwear_000", "Sailor uniform"},
+                                                                    {"schoolwear_200", "Summer sailor uniform"},
+                                                                    {"blazer_000", "Winter blazer"},
+                                                                    {"blazer_200", "Summer blazer"}};
+    std::string caption = cut;
+    for (const auto& [c, name] : kCutNames)
+        if (cut == c) caption = name;
+    if (Transform* t = holder->transform().FindChild("CutCaption"))
+        if (auto* text = t->gameObject().GetComponent<Text>()) text->text = caption;
 }
 
 void Catalog::clickSound() {

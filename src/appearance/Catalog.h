@@ -47,6 +47,9 @@ public:
     Ref<GameObject> scrollViewport;
     Ref<GameObject> unknownItemsText;
     Ref<GameObject> purchaseMessage;
+    // A picture of the character and the cat in what they wear, built inside
+    // this object when the scene starts (its parts are named "Hair", "Torso" ...).
+    Ref<GameObject> preview;
     float rowHeight = 64.0f;
 
     /* STATE */
@@ -95,6 +98,8 @@ public:
     void doConsoleOutput(const std::string& myOutput);
     void uiOpenRunes();   // shows the rune screen (child "RunePanel" of the shop panel)
     void uiCloseRunes();  //
+    // Colours the preview's parts from the worn items.
+    void updatePreview();
 
     // The cut the player wears: from the worn outfit key, "schoolwear_000" when unknown.
     std::string currentCut();
@@ -105,6 +110,8 @@ public:
 
 private:
     void buildItemRows();
+    void markUnknownContentButtons(GameObject& group);
+    void buildPreview();
     void wearItem(const ItemInfo& item);
     void offerCheckout(const ItemInfo& item);
     void showCheckoutControls(bool on);

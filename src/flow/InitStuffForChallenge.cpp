@@ -43,6 +43,11 @@ void Remove(Engine& engine, const char* name) {
 
 }  // namespace
 
+void InitStuffForChallenge::Awake() {
+    const std::string& scene = engine().scenes().activeSceneName();
+    if (!scene.empty() && LoadingScene::LoadingSceneName != scene) LoadingScene::LoadingSceneName = scene;
+}
+
 void InitStuffForChallenge::Start() {
     Engine& e = engine();
     // 1. Assets of the previous scene go.

@@ -22,6 +22,9 @@ public:
     // The soldier entries a complete map lists (positions 0 to 50).
     static constexpr int kSoldierEntries = 51;
 
+    // A map opened straight away (--scene, a tool) counts as the map being played,
+    // as if the loading scene had brought her here.
+    void Awake() override;
     void Start() override;
     void Update() override;
 

@@ -19,6 +19,8 @@ VEX_SETTING(MORE_GAMES_STORE_PAGES,
 namespace vex {
 
 VEX_COMPONENT(MoreGamesPanel, Component) {
+    t.method("uiShowPanel", &MoreGamesPanel::uiShowPanel);
+    t.method("uiHidePanel", &MoreGamesPanel::uiHidePanel);
     t.method("OnClick_Download", &MoreGamesPanel::OnClick_Download);
     t.method("trackStats", &MoreGamesPanel::trackStats);
 }

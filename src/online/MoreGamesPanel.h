@@ -18,6 +18,9 @@ class MoreGamesPanel : public Component {
 public:
     void OnClick_Download(const std::string& game);
     void trackStats(const std::string& game);
+    // The start screen's MORE GAMES button shows the panel; its Close button hides it.
+    void uiShowPanel() { gameObject().SetActive(true); }
+    void uiHidePanel() { gameObject().SetActive(false); }
 
     // The store-page table: "CODE=address" entries separated by ';'.
     static std::map<std::string, std::string> StorePages();

@@ -2,6 +2,7 @@
 // status label and the menu settings stored in the document.
 #include "state/SaveGame.h"
 
+#include "appearance/Avatar.h"
 #include "flow/AllStaticMemberVariable.h"
 #include "flow/LoadingScene.h"
 #include "platform/audio/AudioSource.h"
@@ -37,14 +38,15 @@ void SaveGame::playSound(void (AudioManagerArchive::*operation)()) {
 }
 
 void SaveGame::setInfoText(const std::string& text) {
-    GameObject* o = infotexttextCondition.get();
-    if (!o) return;
-    if (Text* t = o->GetComponent<Text>()) t->text = text;
+    for (GameObject* o : {infotexttextCondition.get(), importStatusText.get()})
+        if (Text* t = o ? o->GetComponent<Text>() : nullptr) t->text = text;
 }
 
 /* START-UP */
 
 void SaveGame::Start() {
+    // Every scene with the player gets her avatar, so the stored outfit is shown everywhere.
+    EnsurePlayerAppearance(engine());
     currentVersion = VEX_VERSION;
     initResolutionFPS();
     initUIButtons();

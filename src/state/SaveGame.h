@@ -65,6 +65,9 @@ public:
     Ref<GameObject> infotextLabel;
     Ref<GameObject> infotexttextStats, infotexttextCondition, infotexttextChallenge, infotexttextCustomize,
         infotexttextEvent;
+    // Our addition: the line under the import buttons of the Possessions page, which repeats
+    // the import status (the info text above is only seen with the info overlay).
+    Ref<GameObject> importStatusText;
     Ref<GameObject> showCatalogButton;
     Ref<GameObject> buttonKill, buttonKillCoolDown;
     Ref<GameObject> buttonHide;

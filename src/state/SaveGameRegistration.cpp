@@ -32,6 +32,7 @@ VEX_COMPONENT(SaveGame, Component) {
     t.field("infotextLabel", &SaveGame::infotextLabel);
     t.field("infotexttextStats", &SaveGame::infotexttextStats);
     t.field("infotexttextCondition", &SaveGame::infotexttextCondition);
+    t.field("importStatusText", &SaveGame::importStatusText);
     t.field("infotexttextChallenge", &SaveGame::infotexttextChallenge);
     t.field("infotexttextCustomize", &SaveGame::infotexttextCustomize);
     t.field("infotexttextEvent", &SaveGame::infotexttextEvent);

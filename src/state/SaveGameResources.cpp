@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "appearance/Avatar.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/LogOnce.h"
@@ -239,11 +240,14 @@ void SaveGame::updateKirelsUniform(const std::string& key) { current().jsonKirel
 void SaveGame::updateTibusFur(const std::string& key) { current().jsonKirelOrvoCustomization.tibusFur = key; }
 
 void SaveGame::doCustomizeKirel() {
-    if (!engine().Find("AvatarObjects2") || !newJSON) return;
-    // The avatar that shows the worn items (Avatar) is not part of this build yet.
-    LogOnce(
-        "SaveGame.doCustomizeKirel: the avatar (Avatar on \"AvatarObjects2\") is not available; worn items are "
-        "stored only");
+    if (!newJSON) return;
+    auto* avatar = FindComponent<Avatar>(engine(), "AvatarObjects2");
+    if (!avatar) return;
+    // Copies: the avatar records each key into the document it is read from.
+    const JSONKirelOrvoCustomization c = newJSON->jsonKirelOrvoCustomization;
+    for (const std::string* key :
+         {&c.kirelsEyeColor, &c.kirelsHairColor, &c.kirelsPantyColor, &c.kirelsUniform, &c.tibusFur})
+        avatar->updateCustomizationDetail(*key);
 }
 
 }  // namespace vex

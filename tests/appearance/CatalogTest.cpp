@@ -61,7 +61,8 @@ TEST_F(ShopFixture, OutfitTabsOutsideTheStartScreenOnlyForTheWornCut) {
     } cases[] = {
         {"SceneKirelsHome", "UNIFORM_WINTER_BLAZER_CAMOUFLAGE", {false, false, true, false}},
         {"SceneKirelsHome", "UNIFORM_SUMMER_SAILOR_CAMOUFLAGE", {false, true, false, false}},
-        {"SceneKirelsHome", "NOT_AN_OUTFIT", {true, false, false, false}},
+        // An unknown worn outfit leaves the cut she is shown in.
+        {"SceneKirelsHome", "NOT_AN_OUTFIT", {false, true, false, false}},
         {"KirelOrvoIntro", "UNIFORM_WINTER_BLAZER_CAMOUFLAGE", {true, true, true, true}},
     };
     Catalog& c = loadShop();
@@ -69,6 +70,7 @@ TEST_F(ShopFixture, OutfitTabsOutsideTheStartScreenOnlyForTheWornCut) {
         SCOPED_TRACE(std::string(k.scene) + " " + k.worn);
         LoadingScene::LoadingSceneName = k.scene;
         store_->newJSON->jsonKirelOrvoCustomization.kirelsUniform = k.worn;
+        store_->doCustomizeKirel();  // the tab follows the cut the player is shown in
         c.showCatalog();
         Ref<GameObject>* tabs[] = {&c.catalogParentItemClothes, &c.catalogParentItemClothes2,
                                    &c.catalogParentItemClothes3, &c.catalogParentItemClothes4};
@@ -226,6 +228,41 @@ TEST_F(ShopFixture, UnknownOwnedKeysAreKeptShownAndLoggedOnce) {
     EXPECT_EQ(std::count(owned.begin(), owned.end(), "HAT_SOMBRERO"), 2);
     EXPECT_EQ(std::count(owned.begin(), owned.end(), "LENSE_BLUE"), 1);
     EXPECT_EQ(saved()["jsonKirelOrvoCustomization"]["tibusFur"], "FUR_ZEBRA");
+}
+
+TEST_F(ShopFixture, AnUnknownKeyInAContentFileIsKeptShownAndLoggedOnce) {
+    // A scene that brings its own hair buttons, one of them naming a key the game does not know.
+    auto button = [](const char* name, const char* key) {
+        return nlohmann::ordered_json{
+            {"name", name},
+            {"components",
+             {{{"type", "Button"},
+               {"fields",
+                {{"onClick",
+                  {{{"target", "Catalog"}, {"component", "Catalog"}, {"method", "uiButtonsLense"}, {"arg", key}}}}}}}}},
+            {"children", {{{"name", "Label"}, {"components", {{{"type", "Text"}, {"fields", {{"text", "100 $"}}}}}}}}}};
+    };
+    Catalog& c = loadShop([&](nlohmann::ordered_json& scene) {
+        scene["objects"][4]["overrides"] = {
+            {{"path", "NewCatalog/ScrollViewport/ScrollContent/GroupHair"},
+             {"children", {button("ChildHairRainbow", "HAIR_RAINBOW"), button("ChildHairPink", "HAIR_PINK")}}}};
+    });
+    EXPECT_EQ(labelOf("ChildHairRainbow"), "Unknown item");
+    EXPECT_EQ(labelOf("ChildHairPink"), "100 $");
+    c.showCatalog();
+    c.uiButtonsSummary("uiHair");
+    const std::string hair = store_->newJSON->jsonKirelOrvoCustomization.kirelsHairColor;
+    for (int press = 0; press < 2; ++press) {
+        c.itemButton("ChildHairRainbow")->GetComponent<Button>()->Press();
+        EXPECT_EQ(store_->newJSON->jsonKirelOrvoCustomization.kirelsHairColor, hair) << "nothing is put on";
+        EXPECT_EQ(textOf(std::string(kPanel) + "/PurchaseMessage"), "Unknown item: HAIR_RAINBOW");
+    }
+    int lines = 0;
+    for (const std::string& line : Log::Captured())
+        lines += line.find("unknown item key \"HAIR_RAINBOW\"") != std::string::npos;
+    EXPECT_EQ(lines, 2) << "once for the button, once for pressing it";
+    c.itemButton("ChildHairPink")->GetComponent<Button>()->Press();
+    EXPECT_EQ(store_->newJSON->jsonKirelOrvoCustomization.kirelsHairColor, "HAIR_PINK");
 }
 
 TEST_F(ShopFixture, TheListScrollsByButtonsAndByDragAndShowsOnlyWhatFits) {

@@ -1,10 +1,12 @@
 // A small world for the shop: the real shop prefab (CatalogUI) and the real
 // "Catalog" field block of the home scene, a store, a sound catalogue and an
-// empty "HUD" (the rest of the screen the shop hides). Its own data folder.
+// empty "HUD" (the rest of the screen the shop hides), the player and the
+// cat. Its own data folder.
 #pragma once
 
 #include <nlohmann/json.hpp>
 
+#include "AvatarFixture.h"
 #include "StateFixture.h"
 #include "appearance/Catalog.h"
 #include "appearance/FreeRuneAI.h"
@@ -23,7 +25,8 @@ protected:
         ASSERT_TRUE(Files::WriteAtomic(savePath(), j.dump(), nullptr, false));
     }
 
-    Catalog& loadShop() {
+    // `edit` may change the scene before it loads (the shop prefab's instance is its fifth object).
+    Catalog& loadShop(const std::function<void(nlohmann::ordered_json&)>& edit = {}) {
         auto home = Files::Read(VEX_SOURCE_DIR "/assets/scenes/SceneKirelsHome.json");
         EXPECT_TRUE(home);
         nlohmann::ordered_json catalog;
@@ -39,10 +42,14 @@ protected:
               {{"name", "SaveGame"}, {"components", {{{"type", "SaveGame"}}}}},
               catalog,
               {{"prefab", "CatalogUI"}, {"name", "CatalogUI"}}}}};
+        for (const auto& o : PlayerAndCat()) scene["objects"].push_back(o);
+        if (edit) edit(scene);
         const auto assets = dataDir_ / "assets";
         std::filesystem::create_directories(assets / "scenes");
         std::filesystem::create_directory_symlink(VEX_SOURCE_DIR "/assets/prefabs", assets / "prefabs");
         std::filesystem::create_directory_symlink(VEX_SOURCE_DIR "/assets/sounds", assets / "sounds");
+        for (const char* body : {"skeletons", "animators", "clips"})
+            std::filesystem::create_directory_symlink(std::string(VEX_SOURCE_DIR "/assets/") + body, assets / body);
         EXPECT_TRUE(Files::WriteAtomic((assets / "scenes" / "Shop.json").string(), scene.dump(1), nullptr, false));
         Settings::Set("ASSETS_DIR", assets.string());
         EXPECT_TRUE(engine().scenes().LoadScene("Shop")) << engine().scenes().lastError();

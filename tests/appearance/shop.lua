@@ -49,7 +49,7 @@ check(game.call("SaveGame", "SaveGame", "getKirelsDiamonds") == diamonds - 200 -
 local before = game.call("SaveGame", "SaveGame", "getKirelsDiamonds")
 game.find("CatalogUI/NewCatalog/ButtonSpin"):tap()
 local waited = 0
-while game.get("SpinTheWheel", "SpinTheWheel", "isCoolDownKillRunning") and waited < 60 do
+while game.get("SpinTheWheel", "SpinTheWheel", "isCoolDownKillRunning") and waited < 90 do  -- the longest spin (seven turns and the last) takes about 63 s
   game.wait(0.5)
   waited = waited + 0.5
 end

@@ -225,10 +225,12 @@ TEST(NpcTemplate, AKatanaStealthKillLeavesHerHeadOnTheFloor) {
     MakeFloor(engine);
     GameObject* npc = PlaceNpc(engine, "Schoolgirl_33_AI", Vector3(1, 0, 1));
     ASSERT_NE(npc, nullptr);
-    // The hair root the hair placement makes beside "face".
+    // The hair root the hair placement (AIPlaceObjects) makes beside "face".
     Transform* face = npc->transform().Find("face");
     ASSERT_NE(face, nullptr);
-    GameObject* hair = engine.CreateGameObject("SuperParent", face->parent());
+    Transform* root = face->parent()->FindChild("SuperParent");
+    ASSERT_NE(root, nullptr);
+    GameObject* hair = &root->gameObject();
     engine.Frame();
     S::boolKirelHasKatanaEquipped = true;
     S::diDismembering = true;

@@ -51,6 +51,11 @@ bool ViewerPosition(Engine& engine, Vector3& out) {
 }
 }  // namespace
 
+bool NearViewer(const MeshRenderer& r, const Matrix4& model, float distance) {
+    Vector3 eye;
+    return !ViewerPosition(r.gameObject().engine(), eye) || glm::distance(eye, Vector3(model[3])) <= distance;
+}
+
 void CollectCharacterPieces(const MeshRenderer& r, const Matrix4& model, bool cat, std::vector<CharacterPiece>& out) {
     out.clear();
     if (auto* body = r.gameObject().GetComponent<SkinnedBody>(); body && body->enabled() && body->bind()) {

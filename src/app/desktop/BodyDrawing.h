@@ -20,4 +20,7 @@ struct CharacterPiece {
 // Fills `out` with the pieces of `r` (a Character mesh) whose object sits at `model`.
 void CollectCharacterPieces(const MeshRenderer& r, const Matrix4& model, bool cat, std::vector<CharacterPiece>& out);
 
+// Whether the body at `model` is within `distance` of the main camera (true without a camera).
+bool NearViewer(const MeshRenderer& r, const Matrix4& model, float distance);
+
 }  // namespace vex

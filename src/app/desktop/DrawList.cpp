@@ -48,7 +48,10 @@ void gatherFrom(Transform& t, const Matrix4& parentWorld, DrawList& out) {
                 ++out.hidden;
                 continue;
             }
-            out.add(r->mesh, world, c, r->castShadows);
+            if (look.pattern != MaterialPattern::Plain)
+                out.add(r->mesh, world, c, r->castShadows, mul(look.accent, m.color), look.pattern);
+            else
+                out.add(r->mesh, world, c, r->castShadows);
             ++out.renderers;
         } else if (auto* sr = dynamic_cast<SpriteRenderer*>(component.get())) {
             if (!sr->enabled()) continue;
@@ -107,15 +110,24 @@ void DrawList::add(MeshShape shape, const Matrix4& model, const Color& color, bo
     items.push_back(it);
 }
 
+void DrawList::add(MeshShape shape, const Matrix4& model, const Color& color, bool castShadows, const Color& accent,
+                   MaterialPattern pattern) {
+    add(shape, model, color, castShadows);
+    items.back().accent = accent;
+    items.back().pattern = static_cast<int>(pattern);
+}
+
 void AddCharacter(DrawList& out, const MeshRenderer& r, const Matrix4& model) {
     // Colours by role from the material slots; defaults for what the materials do not say.
     Color colour[8], accent[8];
     bool has[8] = {};
-    auto set = [&](TextureRole role, const Color& c, const Color& a) {
+    MaterialPattern pattern[8] = {};
+    auto set = [&](TextureRole role, const Color& c, const Color& a, MaterialPattern pat) {
         const int i = static_cast<int>(role);
         if (has[i]) return;
         colour[i] = c;
         accent[i] = a;
+        pattern[i] = pat;
         has[i] = true;
     };
     bool cat = false, hairHidden = false;
@@ -129,7 +141,7 @@ void AddCharacter(DrawList& out, const MeshRenderer& r, const Matrix4& model) {
             if (slot == 2 || slot == 0) hairHidden = true;
             continue;
         }
-        set(look.role, mul(look.color, m.color), mul(look.accent, m.color));
+        set(look.role, mul(look.color, m.color), mul(look.accent, m.color), look.pattern);
     }
     auto pick = [&](TextureRole role, bool useAccent, const Color& fallback) {
         const int i = static_cast<int>(role);
@@ -141,6 +153,8 @@ void AddCharacter(DrawList& out, const MeshRenderer& r, const Matrix4& model) {
     // On its skeleton's bones when the mesh has a body, else the fixed figure.
     static thread_local std::vector<CharacterPiece> pieces;
     CollectCharacterPieces(r, model, cat, pieces);
+    constexpr float kPatternDistance = 12.0f;
+    const bool patterned = NearViewer(r, model, kPatternDistance);
     for (const CharacterPiece& p : pieces) {
         Color c;
         switch (p.role) {
@@ -163,6 +177,14 @@ void AddCharacter(DrawList& out, const MeshRenderer& r, const Matrix4& model) {
             default:
                 c = Color{0.16f, 0.14f, 0.14f, 1};
                 break;
+        }
+        // A patterned texture mixes its two colours over the parts it covers (near bodies
+        // only: farther away a pattern is a few pixels and its per-pixel cost is wasted).
+        const int role = static_cast<int>(p.role);
+        const MaterialPattern pat = has[role] && patterned ? pattern[role] : MaterialPattern::Plain;
+        if (pat != MaterialPattern::Plain && (p.accent || PatternCoversWholeRole(pat))) {
+            out.add(p.shape, p.world, colour[role], r.castShadows, accent[role], pat);
+            continue;
         }
         out.add(p.shape, p.world, c, r.castShadows);
     }
@@ -217,16 +239,19 @@ void cutRuns(const DrawList& list, DrawOrder& order) {
     for (int i = 0; i < static_cast<int>(order.items.size()); ++i) {
         const DrawItem& it = list.items[order.items[i]];
         const int detail = order.details[i];
+        const bool patterned = it.pattern != 0;
         if (order.runs.empty() || order.runs.back().shape != it.shape || order.runs.back().detail != detail ||
-            order.runs.back().mirrored != it.mirrored)
-            order.runs.push_back(DrawRun{it.shape, detail, it.mirrored, i, 0});
+            order.runs.back().mirrored != it.mirrored || order.runs.back().patterned != patterned)
+            order.runs.push_back(DrawRun{it.shape, detail, it.mirrored, i, 0, patterned});
         ++order.runs.back().count;
     }
 }
 
-constexpr int kGroups = 7 * kDetailLevels * 2;  // mesh shapes x detail levels x windings
+// Patterned items form groups of their own, so plain runs skip the shader's pattern code.
+constexpr int kGroups = 7 * kDetailLevels * 2 * 2;  // mesh shapes x detail levels x windings x patterned
 int groupOf(const DrawItem& it, int detail) {
-    return (static_cast<int>(it.shape) * kDetailLevels + detail) * 2 + (it.mirrored ? 1 : 0);
+    return ((static_cast<int>(it.shape) * kDetailLevels + detail) * 2 + (it.mirrored ? 1 : 0)) * 2 +
+           (it.pattern != 0 ? 1 : 0);
 }
 
 // Sorts `order.items` by `less` on item indices, takes their detail levels along, then cuts the runs.

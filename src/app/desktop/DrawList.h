@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "platform/render/MaterialPatterns.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Math.h"
 
@@ -22,7 +23,9 @@ struct DrawItem {
     bool castShadows = true;
     Vector3 centre{0};  // bounding sphere in the world
     float radius = 0;
-    bool mirrored = false;  // the model flips handedness (a negative scale)
+    bool mirrored = false;     // the model flips handedness (a negative scale)
+    Color accent{1, 1, 1, 1};  // the second colour of a patterned item
+    int pattern = 0;           // MaterialPattern; 0 plain
 
     bool transparent() const { return color.a < 0.99f; }
 };
@@ -59,6 +62,9 @@ public:
     void clear();
     // Adds one primitive; fills its bounds and winding from the matrix.
     void add(MeshShape shape, const Matrix4& model, const Color& color, bool castShadows);
+    // The same with a pattern mixing `accent` over the item.
+    void add(MeshShape shape, const Matrix4& model, const Color& color, bool castShadows, const Color& accent,
+             MaterialPattern pattern);
 };
 
 // Every enabled mesh renderer, sprite renderer and particle system on an
@@ -98,6 +104,7 @@ struct DrawRun {
     bool mirrored = false;
     int first = 0;  // index into DrawOrder::items
     int count = 0;
+    bool patterned = false;  // its items carry a pattern (the lit shader's pattern code runs)
 };
 
 // Items (indices into DrawList::items) in drawing order with their detail

@@ -24,7 +24,7 @@ void GpuMesh::upload(const MeshData& data) {
     glEnableVertexAttribArray(kAttrNormal);
     glVertexAttribPointer(kAttrNormal, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
                           reinterpret_cast<void*>(3 * sizeof(float)));
-    for (unsigned a = kAttrModel; a <= kAttrColor; ++a) {
+    for (unsigned a = kAttrModel; a <= kAttrPattern; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
@@ -53,6 +53,7 @@ void GpuMesh::drawInstanced(GLuint buffer, int firstInstance, int instances) con
     for (int c = 0; c < 3; ++c)
         glVertexAttribPointer(kAttrNormalMat + c, 3, GL_FLOAT, GL_FALSE, InstanceStream::kStride, at(16 + c * 3));
     glVertexAttribPointer(kAttrColor, 4, GL_FLOAT, GL_FALSE, InstanceStream::kStride, at(25));
+    glVertexAttribPointer(kAttrPattern, 4, GL_FLOAT, GL_FALSE, InstanceStream::kStride, at(29));
     glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, instances);
 }
 
@@ -63,7 +64,9 @@ void InstanceStream::release() {
     buffer_ = 0;
 }
 
-int InstanceStream::add(const Matrix4& model, const Color& color) {
+int InstanceStream::add(const Matrix4& model, const Color& color) { return add(model, color, color, 0); }
+
+int InstanceStream::add(const Matrix4& model, const Color& color, const Color& accent, int pattern) {
     const int index = size();
     const float* m = &model[0][0];
     data_.insert(data_.end(), m, m + 16);
@@ -71,6 +74,7 @@ int InstanceStream::add(const Matrix4& model, const Color& color) {
     const float* nm = &n[0][0];
     data_.insert(data_.end(), nm, nm + 9);
     data_.insert(data_.end(), {color.r, color.g, color.b, color.a});
+    data_.insert(data_.end(), {accent.r, accent.g, accent.b, static_cast<float>(pattern)});
     return index;
 }
 
@@ -80,6 +84,7 @@ int InstanceStream::addFlat(const Matrix4& model, const Color& color) {
     data_.insert(data_.end(), m, m + 16);
     data_.insert(data_.end(), 9, 0.0f);
     data_.insert(data_.end(), {color.r, color.g, color.b, color.a});
+    data_.insert(data_.end(), 4, 0.0f);
     return index;
 }
 

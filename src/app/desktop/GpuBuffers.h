@@ -24,7 +24,7 @@ struct GpuMesh {
 // One frame's instance data, uploaded once and read by every pass.
 class InstanceStream {
 public:
-    static constexpr int kFloats = 16 + 9 + 4;  // model, normal matrix, colour
+    static constexpr int kFloats = 16 + 9 + 4 + 4;  // model, normal matrix, colour, second colour + pattern
     static constexpr int kStride = kFloats * static_cast<int>(sizeof(float));
 
     void create();
@@ -32,6 +32,8 @@ public:
     void clear() { data_.clear(); }
     // Appends one instance; returns its index.
     int add(const Matrix4& model, const Color& color);
+    // A patterned item: `accent` mixed over `color` by pattern `pattern`.
+    int add(const Matrix4& model, const Color& color, const Color& accent, int pattern);
     // The same for what is drawn unlit (no normal matrix worked out).
     int addFlat(const Matrix4& model, const Color& color);
     int size() const { return static_cast<int>(data_.size() / kFloats); }

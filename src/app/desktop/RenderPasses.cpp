@@ -62,7 +62,7 @@ int WriteInstances(InstanceStream& stream, const DrawList& list, const DrawOrder
     const int base = stream.size();
     for (int index : order.items) {
         const DrawItem& it = list.items[index];
-        stream.add(it.model, it.color);
+        stream.add(it.model, it.color, it.accent, it.pattern);
     }
     return base;
 }
@@ -74,10 +74,12 @@ namespace {
 // mirrors it back.
 enum class Winding { Unchanged, View, Light };
 
-void drawRuns(const GpuScene& gpu, const DrawOrder& order, int base, Winding winding) {
+// `lit`, when given, is told per run whether its items carry patterns.
+void drawRuns(const GpuScene& gpu, const DrawOrder& order, int base, Winding winding, ShaderProgram* lit = nullptr) {
     for (const DrawRun& run : order.runs) {
         if (winding == Winding::View) glFrontFace(run.mirrored ? GL_CCW : GL_CW);
         if (winding == Winding::Light) glFrontFace(run.mirrored ? GL_CW : GL_CCW);
+        if (lit) lit->set("uPatterns", run.patterned ? 1 : 0);
         gpu.mesh(run.shape, run.detail).drawInstanced(gpu.instances.buffer(), base + run.first, run.count);
     }
     glBindVertexArray(0);
@@ -133,7 +135,7 @@ void OpaquePass(GpuScene& gpu, ShaderProgram& lit, const DrawOrder& order, int b
     // Back faces are culled as the content expects: walls and planes show from their front only.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    drawRuns(gpu, order, base, Winding::View);
+    drawRuns(gpu, order, base, Winding::View, &lit);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
 }
@@ -167,7 +169,7 @@ void TransparentPass(GpuScene& gpu, ShaderProgram& lit, const DrawOrder& order, 
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     lit.use();
-    drawRuns(gpu, order, base, Winding::Unchanged);
+    drawRuns(gpu, order, base, Winding::Unchanged, &lit);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

@@ -1,6 +1,8 @@
 // GLSL sources; see ShaderSources.h.
 #include "app/desktop/ShaderSources.h"
 
+#include "platform/render/MaterialPatterns.h"
+
 namespace vex {
 
 namespace {
@@ -14,6 +16,7 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;
 layout(location = 6) in mat3 aNormalMat;
 layout(location = 9) in vec4 aColor;
+layout(location = 10) in vec4 aPattern;  // second colour, pattern id
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 uniform vec3 uToLight;
@@ -27,6 +30,11 @@ out vec3 vBase;    // light that shadows keep
 out vec3 vDirect;  // light that shadows take away
 out float vFog;
 flat out vec4 vColor;
+flat out vec4 vPattern;  // second colour, pattern id
+flat out vec4 vPatternA;  // the pattern's numbers (MaterialPatterns.cpp)
+flat out vec4 vPatternB;
+out vec3 vLocal;         // position on the unit primitive, where the pattern is laid
+PATTERN_TABLE
 #if SHADOW_MODE > 0
 out vec3 vShadow;  // shadow-map position and the depth to compare with
 #endif
@@ -63,6 +71,11 @@ void main() {
     }
     vBase += aColor.rgb * points;
 #endif
+    vPattern = aPattern;
+    int patternId = clamp(int(aPattern.a + 0.5), 0, PATTERN_COUNT - 1);
+    vPatternA = kPatternA[patternId];
+    vPatternB = kPatternB[patternId];
+    vLocal = aPos;
     gl_Position = uViewProj * w;
 }
 )";
@@ -72,6 +85,11 @@ in vec3 vBase;
 in vec3 vDirect;
 in float vFog;
 flat in vec4 vColor;
+flat in vec4 vPattern;
+flat in vec4 vPatternA;
+flat in vec4 vPatternB;
+in vec3 vLocal;
+uniform int uPatterns;  // the run holds patterned items (a uniform branch the plain runs skip)
 uniform vec3 uFog;
 #if SHADOW_MODE > 0
 in vec3 vShadow;
@@ -83,15 +101,24 @@ uniform float uSoftRadius;
 const vec2 kTaps[4] = vec2[](vec2(-0.94, -0.34), vec2(0.34, -0.94), vec2(0.94, 0.34), vec2(-0.34, 0.94));
 #endif
 out vec4 fragColor;
+PATTERN_MASK
 void main() {
+    vec3 base = vBase, direct = vDirect;
+    if (uPatterns != 0) {
+        // The light is nearly linear in the colour: the second colour's is the first's scaled.
+        float m = patternMask(vPatternA, vPatternB, vLocal);
+        vec3 scale = mix(vec3(1.0), min(vPattern.rgb / max(vColor.rgb, vec3(0.05)), vec3(12.0)), m);
+        base *= scale;
+        direct *= scale;
+    }
 #if SHADOW_MODE == 0
-    vec3 c = vBase + vDirect;
+    vec3 c = base + direct;
 #elif SHADOW_MODE == 1
-    vec3 c = vBase + vDirect * texture(uShadow, vShadow);
+    vec3 c = base + direct * texture(uShadow, vShadow);
 #else
     float sum = 0.0;
     for (int i = 0; i < 4; ++i) sum += texture(uShadow, vShadow + vec3(kTaps[i] * uSoftRadius, 0.0));
-    vec3 c = vBase + vDirect * (sum * 0.25);
+    vec3 c = base + direct * (sum * 0.25);
 #endif
     fragColor = vec4(mix(c, uFog, vFog), vColor.a);
 }
@@ -104,9 +131,30 @@ std::string header(int shadowMode, int pointLights) {
 
 }  // namespace
 
-std::string LitVertex(int shadowMode, int pointLights) { return header(shadowMode, pointLights) + kLitVertexBody; }
+std::string LitVertex(int shadowMode, int pointLights) {
+    // The patterns' numbers as two constant tables indexed by the instance's pattern id.
+    std::string a = "const vec4 kPatternA[PATTERN_COUNT] = vec4[](",
+                b = "const vec4 kPatternB[PATTERN_COUNT] = vec4[](";
+    for (int i = 0; i < kMaterialPatternCount; ++i) {
+        float v[8];
+        PatternParamsOf(static_cast<MaterialPattern>(i), v);
+        auto f = [](float x) { return std::to_string(x); };
+        const char* sep = i + 1 < kMaterialPatternCount ? ", " : ");\n";
+        a += "vec4(" + f(v[0]) + ", " + f(v[1]) + ", " + f(v[2]) + ", " + f(v[3]) + ")" + sep;
+        b += "vec4(" + f(v[4]) + ", " + f(v[5]) + ", " + f(v[6]) + ", " + f(v[7]) + ")" + sep;
+    }
+    std::string body = kLitVertexBody;
+    body.replace(body.find("PATTERN_TABLE"), 13,
+                 "#define PATTERN_COUNT " + std::to_string(kMaterialPatternCount) + "\n" + a + b);
+    return header(shadowMode, pointLights) + body;
+}
 
-std::string LitFragment(int shadowMode, int pointLights) { return header(shadowMode, pointLights) + kLitFragmentBody; }
+std::string LitFragment(int shadowMode, int pointLights) {
+    // The pattern masks (MaterialPatterns.cpp) go in where the body names them.
+    std::string body = kLitFragmentBody;
+    body.replace(body.find("PATTERN_MASK"), 12, PatternMaskGlsl());
+    return header(shadowMode, pointLights) + body;
+}
 
 const char* const kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;

@@ -14,6 +14,7 @@ enum VertexAttribute : unsigned {
     kAttrModel = 2,      // mat4: locations 2..5
     kAttrNormalMat = 6,  // mat3: locations 6..8
     kAttrColor = 9,
+    kAttrPattern = 10,  // vec4: second colour, pattern id (MaterialPatterns.h)
 };
 
 // Lit primitives. The sources are built per shadow mode (0 none, 1 hard,

@@ -20,7 +20,9 @@ const Color kWhite = rgb(0xF2F2F0), kBlack = rgb(0x1E1E24), kRed = rgb(0xC8283A)
             kPink = rgb(0xF07AAE), kOrange = rgb(0xF0882A), kPurple = rgb(0x7E44B8), kYellow = rgb(0xF2D23C),
             kTeal = rgb(0x1FA8A0), kLightTeal = rgb(0x7FDCD4), kGrey = rgb(0x8C8C94), kBrown = rgb(0x7A5230),
             kBlonde = rgb(0xE8CC7A), kCamo = rgb(0x5E6B3A), kCamoDark = rgb(0x3A4226), kMidnight = rgb(0x161A2E),
-            kFawn = rgb(0xC89A6A), kSkin = rgb(0xF2CDB4), kTigerBright = rgb(0xE09A48), kTigerDark = rgb(0x8A5A2C);
+            kFawn = rgb(0xC89A6A), kSkin = rgb(0xF2CDB4), kTigerBright = rgb(0xE09A48), kTigerDark = rgb(0x8A5A2C),
+            kSand = rgb(0xB8A878), kUrban = rgb(0x8A8E90), kUrbanDark = rgb(0x3E4246), kDesert = rgb(0xC8A66E),
+            kDesertDark = rgb(0x7A5A36);
 
 struct Entry {
     const char* name;
@@ -71,7 +73,7 @@ const Entry kTable[] = {
     {"schoolwear_200_m_Color_White_Ribbon_Black", TextureRole::Outfit, kWhite, kBlack},
     {"schoolwear_200_m_Color_Black_Ribbon_White", TextureRole::Outfit, kBlack, kWhite},
     {"schoolwear_200_m_Color_Midnight_Black", TextureRole::Outfit, kMidnight, kBlack},
-    {"schoolwear_200_m_Color_Camouflage", TextureRole::Outfit, kCamo, kCamoDark},
+    {"schoolwear_200_m_Color_Camouflage", TextureRole::Outfit, kSand, kCamo},
     // Winter blazers.
     {"blazer_000_m_Color_flawn_red", TextureRole::Outfit, kFawn, kRed},
     {"blazer_000_m_Color_teal_white", TextureRole::Outfit, kTeal, kWhite},
@@ -82,10 +84,10 @@ const Entry kTable[] = {
     {"blazer_000_m_Color_blue_white", TextureRole::Outfit, kBlue, kWhite},
     {"blazer_000_m_Color_black_red", TextureRole::Outfit, kBlack, kRed},
     {"blazer_000_m_Color_midnight_black", TextureRole::Outfit, kMidnight, kBlack},
-    {"blazer_000_m_Color_camouflage", TextureRole::Outfit, kCamo, kCamoDark},
+    {"blazer_000_m_Color_camouflage", TextureRole::Outfit, kUrban, kUrbanDark},
     // Summer blazers.
     {"blazer_200_m_Color_yellow_red", TextureRole::Outfit, kYellow, kRed},
-    {"blazer_200_m_Color_camouflage", TextureRole::Outfit, kCamo, kCamoDark},
+    {"blazer_200_m_Color_camouflage", TextureRole::Outfit, kDesert, kDesertDark},
     // Underwear (the same names in all three sets).
     {"pantyWhite", TextureRole::Underwear, kWhite, kWhite},
     {"pantyKirelsSpecial", TextureRole::Underwear, kPink, kWhite},
@@ -191,11 +193,12 @@ TextureLook LookUpTexture(const std::string& name) {
         return m;
     }();
     if (auto it = table.find(name); it != table.end())
-        return TextureLook{it->second->role, it->second->color, it->second->accent, true};
+        return TextureLook{it->second->role, it->second->color, it->second->accent, true, PatternOfTexture(name)};
 
     const std::string l = lower(name);
     TextureLook look;
     look.role = roleFromPrefix(l);
+    look.pattern = PatternOfTexture(name);
     if (look.role == TextureRole::Transparent) {
         look.color = look.accent = Color{1, 1, 1, 0};
         return look;

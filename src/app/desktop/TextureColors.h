@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/render/MaterialPatterns.h"
 #include "platform/scene/Math.h"
 
 namespace vex {
@@ -16,6 +17,7 @@ struct TextureLook {
     Color color{1, 1, 1, 1};
     Color accent{1, 1, 1, 1};  // a second colour (ribbon, stripes, tiger marks); same as color when plain
     bool known = false;        // listed in the table (not guessed from colour words)
+    MaterialPattern pattern = MaterialPattern::Plain;  // how the two colours mix over a part
 };
 
 // The look of a texture name: the table first, then colour words and prefixes
