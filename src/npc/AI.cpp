@@ -214,6 +214,7 @@ void AI::doKatana() {
     katana->transform().SetParent(hand->parent(), false);
     katana->transform().setLocalPosition(Vector3(0.24f, -0.005f, 0.331f));
     katana->transform().setLocalEulerAngles(Vector3(0.0f, 20.72f, 0.0f));
+    katana->SetActive(true);  // the template keeps it hidden, so unarmed NPCs show none
     if (ThirdPersonCharacter* m = motor()) m->m_EquippedWithKatana = true;
 }
 
@@ -239,7 +240,8 @@ void AI::strike() {
     if (GameObject* coolDown = bar(1)) SetFill(*coolDown, 0.0f);
     if (ThirdPersonCharacter* m = motor()) m->m_Action = true;
     engine().system<AudioSystem>().PlayClipAtPoint(hitSound, transform().position());
-    LogOnce("AI: the player's blood splatter is not available; strikes show none");
+    auto* options = FindComponent<UIOptions>(engine(), "OptionsWithScript");
+    if (options) options->doSplatterForKirel();
     GameObject* life = ChildOf(ChildOf(engine().Find("LifeOfChallengeOnly"), 0), 0);
     Image* image = life ? life->GetComponent<Image>() : nullptr;
     if (!image) {
@@ -251,6 +253,7 @@ void AI::strike() {
     if (auto* player = FindComponent<ThirdPersonCharacter>(engine(), "Player")) player->m_Die = true;
     if (auto* cameras = FindComponent<CameraManagerStoryMode>(engine(), "CameraManagerStoryMode"))
         cameras->showGameOverScreen();
+    if (options) options->doSplatterForKirelDeath();
     if (auto* stick = FindComponent<TouchStick>(engine(), "MobileJoystick")) stick->setEnabled(false);
 }
 

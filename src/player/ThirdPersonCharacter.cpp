@@ -15,6 +15,8 @@
 #include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
 #include "player/InputFlags.h"
+#include "player/TriggerStealthKill.h"
+#include "player/UIOptions.h"
 #include "presentation/camera/CameraManager.h"
 #include "state/SaveGame.h"
 
@@ -228,6 +230,9 @@ void ThirdPersonCharacter::completeStealthKill() {
         }
     AllStaticMemberVariable::startStealthCameraMoving = false;
     AllStaticMemberVariable::startStealthCameraMoving2 = false;
+    // She still stands in the zone of the body: the button no longer shows a kill there.
+    if (auto* options = FindComponent<UIOptions>(engine(), "OptionsWithScript"))
+        if (options->npcToKillStealth.get() == &gameObject()) TriggerStealthKill::Disarm(engine());
 }
 
 void ThirdPersonCharacter::OnAnimatorMove(Animator& animator) {

@@ -95,9 +95,15 @@ public:
     // The attacker halves of the two stealth kills (katana / bare-handed) on `aiToKill`.
     void doStealthKill1_A(GameObject* aiToKill);
     void doStealthKill2_A(GameObject* aiToKill);
+    // Ends a running stealth kill whose victim is gone (destroyed, or dead by
+    // other means) without reaching its ragdoll state: flags cleared, stick
+    // back, body free again, the main camera and the HUD back.
+    void abandonStealthKill();
+    bool stealthKillRunning() const { return stealthKillRunning_; }
 
     void Start() override;
     void FixedUpdate() override;
+    void OnDestroy() override;
     void OnAnimatorMove(Animator& animator) override;
 
 private:
@@ -107,6 +113,8 @@ private:
     void switchOffStick();
     Routine placeBehind(Ref<GameObject> victim, float back, float left);
     Routine katanaSoundAfter(float seconds);
+    Routine watchStealthKill();
+    void beginStealthKill(GameObject* victim);
 
     // Animator parameter ids of the controller they were resolved for.
     const AnimatorController* idsFor_ = nullptr;
@@ -114,6 +122,9 @@ private:
     int idFlags_[19] = {};
     int idCat_[5] = {};
     bool ragdollDone_ = false;
+    // The attacker's side of a running stealth kill.
+    bool stealthKillRunning_ = false;
+    Ref<GameObject> stealthVictim_;
 };
 
 }  // namespace vex

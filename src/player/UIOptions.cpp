@@ -10,8 +10,10 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
+#include "player/CooldownKill.h"
 #include "player/CrossbowFire.h"
 #include "player/DeadBody.h"
+#include "player/RaycastRifle.h"
 #include "player/ThirdPersonCharacter.h"
 #include "player/WeaponCarryManager.h"
 #include "presentation/AudioManagerArchive.h"
@@ -43,6 +45,13 @@ VEX_COMPONENT(UIOptions, Component) {
     t.field("cameraSwitchIsNotBlocked", &UIOptions::cameraSwitchIsNotBlocked);
     t.field("blockedCoolDownSimplified", &UIOptions::blockedCoolDownSimplified);
     t.field("crossbowAnimationScript", &UIOptions::crossbowAnimationScript);
+    t.field("raycastRifle", &UIOptions::raycastRifle);
+    t.field("npcToKillStealth", &UIOptions::npcToKillStealth);
+    t.field("closestAI", &UIOptions::closestAI);
+    t.method("tryToKill", &UIOptions::tryToKill);
+    t.method("doSplatterForKirel", &UIOptions::doSplatterForKirel);
+    t.method("doSplatterForKirelDeath", &UIOptions::doSplatterForKirelDeath);
+    t.method("isAIThatSawKirelInRange", &UIOptions::isAIThatSawKirelInRange);
     t.method("uiButtonDynamicOptions", &UIOptions::uiButtonDynamicOptions);
     t.method("uiButtonDynamicOptionsCat", &UIOptions::uiButtonDynamicOptionsCat);
     t.method("uiButtonDynamic", &UIOptions::uiButtonDynamic);
@@ -85,6 +94,7 @@ void UIOptions::init() {
     textDragKill = FindComponent<Text>(e, "TextDragKill");
     SetEmission(mySplatter.get(), false);
     SetEmission(mySplatterNeck.get(), false);
+    coolDownKill = FindComponent<CooldownKill>(e, "CoolDownKill");
 }
 
 void UIOptions::uiButtonDynamic(const std::string& option) {

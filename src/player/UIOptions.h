@@ -9,6 +9,7 @@
 //   UIOptions.cpp          fields, start-up and the two dispatch tables
 //   UIOptionsViews.cpp     entering and leaving the aiming and first-person views
 //   UIOptionsMovement.cpp  crawl, drag, jump, heal, bath and the camera height
+//   UIOptionsCombat.cpp    the kill button: stealth kills, melee blows, blood
 #pragma once
 
 #include <string>
@@ -27,6 +28,8 @@ class AudioManagerArchive;
 class DeadBody;
 class SittingColliderLogic;
 class CrossbowAnimationScript;
+class CooldownKill;
+class RaycastRifle;
 
 class UIOptions : public Component {
 public:
@@ -47,6 +50,7 @@ public:
     Ref<GameObject> additionalActionsContentActions;
     Ref<GameObject> additionalActionsContentCat;
     Ref<CrossbowAnimationScript> crossbowAnimationScript;
+    Ref<RaycastRifle> raycastRifle;
 
     /* FOUND AT START */
     Ref<SittingColliderLogic> sittingColliderLogic;
@@ -55,6 +59,7 @@ public:
     Ref<Text> textButtonKill;
     Ref<Text> textDragKill;
     Ref<DeadBody> deadBody;
+    Ref<CooldownKill> coolDownKill;
 
     /* RUNTIME */
     Ref<GameObject> closestAI;
@@ -90,6 +95,23 @@ public:
     void showBody(bool visible);
     bool aimingViewUp() const;
 
+    /* KILL BUTTON (UIOptionsCombat.cpp) */
+    void tryToKill();
+    // Blood on the player when an NPC hurts her (one splatter) or kills her (four).
+    void doSplatterForKirel();
+    void doSplatterForKirelDeath();
+    // Target search among the NPCs that have seen her (squared distances from the player).
+    bool isAIThatSawKirelInRange();
+    float getDistanceToClosestRespawnThatSawKirel(GameObject* curNPC);
+    GameObject* getClosestRespawnThatSawKirel(GameObject* curNPC);
+    Routine WaitForSplatterKirel(float waitTime);
+    Routine DoPostPonedSoundEffect(float waitTime);
+    // A melee blow's damage: stat x 0.04 / level x 5 (infinite while no level is chosen).
+    static float MeleeDamage(int damageStat, int level);
+    // The voice line after a rifle kill for a draw of 0..9.
+    static const char* VoiceLineFor(int draw);
+    static constexpr float kMeleeReachSquared = 7.0f;
+
     /* MOVEMENT ACTIONS */
     void toggleCrawl();
     void stopCrawl();
@@ -117,6 +139,13 @@ private:
     void switchToFirstPersonCamera();
     void switchToThirdPersonCamera();
     void fireRifle();
+    void stealthKill(GameObject* npc);
+    void meleeBlow();
+    void spawnHipSplatter(GameObject& character);
+    Routine hipSplatterAfter(Ref<GameObject> character, float seconds);
+    Routine neckSplatterAfter(float seconds);
+    Routine bloodyAfter(Ref<GameObject> npc, float seconds);
+    Routine dyingSequence(Ref<GameObject> npc, float seconds);
     void enterCatCamera();
     void disableCatCamera();
     void setPivotHeight(float y, bool moveSlider);

@@ -1,6 +1,7 @@
 // Entering and leaving the crossbow, rifle and first-person views, the rifle
 // shot's count-down, and dropping a weapon.
 #include "flow/AllStaticMemberVariable.h"
+#include "npc/AI.h"
 #include "platform/animation/Animation.h"
 #include "platform/core/Format.h"
 #include "platform/physics/BoxCollider.h"
@@ -8,6 +9,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
 #include "player/CrossbowFire.h"
+#include "player/RaycastRifle.h"
 #include "player/ThirdPersonCharacter.h"
 #include "player/ThirdPersonUserControl.h"
 #include "player/UIOptions.h"
@@ -23,6 +25,8 @@ using S = AllStaticMemberVariable;
 namespace {
 constexpr float kViewEnterSeconds = 0.8f;
 constexpr float kRifleCoolDownSeconds = 1.25f;
+constexpr float kVoiceLineSeconds = 0.55f;
+constexpr float kRifleForce = 3500.0f;
 
 SaveGame* Store(Engine& e) { return FindComponent<SaveGame>(e, "SaveGame"); }
 WeaponCarryManager* Weapons(Engine& e) { return FindComponent<WeaponCarryManager>(e, "WeaponCarryManager"); }
@@ -190,6 +194,18 @@ void UIOptions::fireRifle() {
     S::bulletsSniperRifleLeft -= 1;
     if (Text* label = textBulletsLeft.get()) label->text = std::to_string(S::bulletsSniperRifleLeft);
     StartCoroutine(MakeCoolDown(kRifleCoolDownSeconds));
+
+    // The NPC under the crosshair dies at once.
+    GameObject* npc = raycastRifle ? raycastRifle->npcToKill.get() : nullptr;
+    if (!npc) return;
+    StartCoroutine(DoPostPonedSoundEffect(kVoiceLineSeconds));
+    AI* ai = npc->GetComponent<AI>();
+    if (!ai) return;
+    ai->makeThisDie();
+    ai->makeThisBloody();
+    StartCoroutine(neckSplatterAfter(0.1f));
+    for (float at : {0.1f, 1.1f, 2.1f}) ai->aiMakeSplatterHere(at);
+    ai->addHereForce(engine().Find("MainCamera"), kRifleForce);
 }
 
 Routine UIOptions::MakeCoolDown(float waitTime) {

@@ -16,6 +16,8 @@ void ConversationTrigger::OnEnable() {
 }
 
 void ConversationTrigger::Awake() {
+    // An empty slot (a template's, filled per scene) is not a fault until it is played.
+    if (conversation.empty()) return;
     Ref<ConversationTrigger> self(this);
     engine().system<ConversationEngine>().WhenReady([self] {
         if (ConversationTrigger* t = self.get(); t && !t->hasSomethingToPlay()) t->reportNothingToPlay();

@@ -118,7 +118,10 @@ TEST(BodyContent, TheCatIsTaggedAndHasItsOwnSkeleton) {
 TEST(BodyContent, TheNpcTemplateHasThePathsTheGameWalks) {
     Engine engine;
     std::string err;
-    GameObject* npc = Prefabs::Instantiate(engine, "NPC", Vector3(0), math::Identity(), nullptr, &err);
+    // The template as laid out, before its agent wakes (an unarmed NPC drops her vision cube then).
+    GameObject* holder = engine.CreateGameObject("Holder");
+    holder->SetActive(false);
+    GameObject* npc = Prefabs::Instantiate(engine, "NPC", Vector3(0), math::Identity(), &holder->transform(), &err);
     ASSERT_NE(npc, nullptr) << err;
     EXPECT_EQ(npc->tag(), "Respawn");
     Transform& root = npc->transform();

@@ -1,0 +1,61 @@
+// A bolt's impact rules.
+#include "player/CrossbowArrow.h"
+
+#include "npc/AI.h"
+#include "platform/content/TypeRegistry.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/scene/Engine.h"
+#include "player/UIOptions.h"
+
+namespace vex {
+
+VEX_COMPONENT(CrossbowArrow, Component) {
+    t.field("blocked", &CrossbowArrow::blocked);
+    t.field("myForce", &CrossbowArrow::myForce);
+    t.field("latestSplatter", &CrossbowArrow::latestSplatter);
+}
+
+namespace {
+constexpr float kSplatterSeconds = 60.0f;
+}
+
+void CrossbowArrow::OnTriggerEnter(Collider& other) {
+    GameObject& hit = other.gameObject();
+    const std::string& name = hit.name();
+    if (name.empty() || name == "StealthKillColliderCube" || name == "CanKirelReceiveDamageCollider(Clone)") return;
+    // Volumes (zones around bodies, pick-up spheres) are flown through; only bodies and walls stop a bolt.
+    if (other.isTrigger) return;
+
+    if (hit.CompareTag("Respawn")) {
+        if (blocked) return;
+        blocked = true;
+        AI* ai = hit.GetComponent<AI>();
+        if (ai) ai->makeThisDie();
+        // The bolt stays where it struck.
+        if (auto* body = GetComponent<Rigidbody>()) {
+            body->setVelocity(Vector3(0.0f));
+            body->setAngularVelocity(Vector3(0.0f));
+            body->isKinematic = true;
+            body->useGravity = false;
+        }
+        auto* options = FindComponent<UIOptions>(engine(), "OptionsWithScript");
+        if (GameObject* splatter = options ? options->mySplatter.get() : nullptr) {
+            hit.ForEachDescendant([&](GameObject& part) {
+                if (part.name() != "Hips") return;
+                GameObject* copy = engine().Instantiate(*splatter, part.transform().position(), Quaternion(1, 0, 0, 0));
+                if (!copy) return;
+                copy->SetActive(true);
+                if (auto* particles = copy->GetComponentInChildren<ParticleSystem>(true)) particles->setEmission(true);
+                latestSplatter = copy;
+            });
+        }
+        if (ai) ai->addHereForce(&gameObject(), myForce);
+        if (GameObject* last = latestSplatter.get()) engine().Destroy(last, kSplatterSeconds);
+        return;
+    }
+    if (!blocked) engine().Destroy(&gameObject());
+}
+
+}  // namespace vex

@@ -1,0 +1,244 @@
+// The NPC template (assets/prefabs/NPC.json): the parts the agent, the vision
+// cube, the volumes and the death look up, a soldier placed from it alone
+// that walks, sees and falls, and what a template missing a part does.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "NpcTestSupport.h"
+#include "flow/AllStaticMemberVariable.h"
+#include "npc/AICharacterControl.h"
+#include "npc/NpcTriggers.h"
+#include "npc/RaycastCube.h"
+#include "platform/content/SceneFile.h"
+#include "platform/conversation/ConversationTrigger.h"
+#include "platform/core/Log.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Renderables.h"
+#include "platform/render/SpriteRenderer.h"
+#include "player/DeadBody.h"
+#include "player/ThirdPersonCharacter.h"
+#include "presentation/BarManager.h"
+
+using namespace vex;
+using namespace testing_npc;
+using S = AllStaticMemberVariable;
+
+namespace {
+// An instance of the template named (and possibly edited) before its
+// components wake, the way a scene places it with its own name.
+GameObject* PlaceNpc(Engine& engine, const std::string& name, const Vector3& at = Vector3(0.0f),
+                     const std::function<void(GameObject&)>& edit = {}) {
+    GameObject* holder = engine.CreateGameObject("Holder");
+    holder->SetActive(false);
+    std::string error;
+    GameObject* npc = Prefabs::Instantiate(engine, "NPC", at, math::Identity(), &holder->transform(), &error);
+    EXPECT_NE(npc, nullptr) << error;
+    if (!npc) return nullptr;
+    npc->setName(name);
+    if (edit) edit(*npc);
+    npc->transform().SetParent(nullptr);  // active from here: its components wake
+    engine.DestroyImmediate(holder);
+    return npc;
+}
+
+GameObject* Named(GameObject& root, const std::string& name) {
+    Transform* t = root.transform().Find(name);
+    return t ? &t->gameObject() : nullptr;
+}
+
+int LinesWith(const std::string& text) {
+    int n = 0;
+    for (const std::string& line : Log::Captured())
+        if (line.find(text) != std::string::npos) ++n;
+    return n;
+}
+
+GameObject* MakeFloor(Engine& engine) {
+    GameObject* floor = engine.CreateGameObject("Floor");
+    floor->transform().setPosition(Vector3(0, -0.5f, 0));
+    floor->AddComponent<BoxCollider>()->size = Vector3(40, 1, 40);
+    return floor;
+}
+}  // namespace
+
+TEST(NpcTemplate, ASoldierHasEveryPartTheGameLooksUp) {
+    ResetStatics(S::SCENE_NAME_MERCENARIES);
+    Engine engine;
+    GameObject* npc = PlaceNpc(engine, "Schoolgirl_12_AI");
+    ASSERT_NE(npc, nullptr);
+    engine.Frame();
+    Transform& root = npc->transform();
+    EXPECT_EQ(npc->tag(), "Respawn");
+    auto* ai = npc->GetComponent<AI>();
+    ASSERT_NE(ai, nullptr);
+    EXPECT_NE(npc->GetComponent<ThirdPersonCharacter>(), nullptr);
+    EXPECT_NE(npc->GetComponent<AICharacterControl>()->agent.get(), nullptr);
+    EXPECT_NE(npc->GetComponent<Rigidbody>(), nullptr);
+    EXPECT_NE(npc->GetComponent<CapsuleCollider>(), nullptr);
+    EXPECT_NE(npc->GetComponent<TriggerBarking>(), nullptr);
+    auto* talk = npc->GetComponent<ConversationTrigger>();
+    ASSERT_NE(talk, nullptr);  // the slot a map fills with the soldier's conversation
+    EXPECT_FALSE(talk->enabled());
+
+    // child 0/0/0: the body mesh in the soldiers' look, slots uniform, underwear, hair, eyes.
+    auto* mesh = root.GetChild(0)->GetChild(0)->GetChild(0)->gameObject().GetComponent<MeshRenderer>();
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->materials.size(), 4u);
+    EXPECT_EQ(mesh->materials[0].mainTexture, "schoolwear_000_m_Color_Black_Ribbon_Red");
+    EXPECT_EQ(mesh->materials[1].mainTexture, "pantyWhite");
+    EXPECT_EQ(mesh->materials[3].mainTexture, "eyeRed");
+
+    // child 1: the vision cube, its bar set at child 0 (health, cool-down, alert) and eight points after it.
+    Transform* cube = root.GetChild(1);
+    ASSERT_NE(cube->gameObject().GetComponent<RaycastCube>(), nullptr);
+    ASSERT_EQ(cube->childCount(), 9);
+    Transform* bars = cube->GetChild(0);
+    ASSERT_NE(bars->gameObject().GetComponent<BarManager>(), nullptr);
+    ASSERT_EQ(bars->childCount(), 3);
+    EXPECT_EQ(bars->GetChild(0)->gameObject().name(), "HealthBar");
+    EXPECT_EQ(bars->GetChild(1)->gameObject().name(), "CooldownBar");
+    EXPECT_TRUE(bars->GetChild(0)->gameObject().GetComponent<SpriteRenderer>()->enabled());  // shown in the maps
+    for (int eye : RaycastCube::kEyePoints) {
+        // Each eye sits in front of the soldier's own capsule and looks ahead.
+        Transform* e = cube->GetChild(eye);
+        EXPECT_GT(glm::dot(e->forward(), root.forward()), 0.8f) << eye;
+        EXPECT_GT(glm::dot(e->position() - root.position(), root.forward()), 0.25f) << eye;
+    }
+
+    const char* named[] = {"Hips",
+                           "Spine1",
+                           "Head",
+                           "Neck",
+                           "LeftArm",
+                           "LeftArmRoll",
+                           "LeftForeArm",
+                           "LeftHand",
+                           "RightArm",
+                           "RightArmRoll",
+                           "RightForeArm",
+                           "RightHand",
+                           "LeftUpLeg",
+                           "LeftLeg",
+                           "RightUpLeg",
+                           "RightLeg",
+                           "PrefabKatana",
+                           "Handcuffs",
+                           "HandcuffsLegLeft",
+                           "HandcuffsLegRight",
+                           "DragColliderCube",
+                           "CubeArrestTrigger",
+                           "CubeArrestTriggerNeeded",
+                           "face"};
+    for (const char* name : named) EXPECT_NE(root.Find(name), nullptr) << name;
+
+    // The player's action volumes: the NPC root is exactly six levels up.
+    for (const char* volume : {"TriggerStealthKill", "DragTrigger"}) {
+        Transform* t = root.Find(volume);
+        ASSERT_NE(t, nullptr) << volume;
+        EXPECT_EQ(t->Ancestor(6), &root) << volume;
+        EXPECT_TRUE(t->gameObject().GetComponent<BoxCollider>()->isTrigger) << volume;
+    }
+    EXPECT_NE(Named(*npc, "DragTrigger")->GetComponent<DragTrigger>(), nullptr);
+    auto* arrest = Named(*npc, "CubeArrestTrigger")->GetComponent<ArrestTrigger>();
+    ASSERT_NE(arrest, nullptr);
+    EXPECT_EQ(arrest->parentPlayer.get(), npc);
+
+    // Armed by name: the katana sits in the hand and shows.
+    EXPECT_TRUE(ai->equippedKatna);
+    GameObject* katana = Named(*npc, "PrefabKatana");
+    EXPECT_EQ(ai->prefabKatana.get(), katana);
+    EXPECT_EQ(katana->transform().parent(), root.Find("RightHand")->parent());
+    EXPECT_TRUE(katana->activeInHierarchy());
+    EXPECT_EQ(katana->GetComponent<Rigidbody>(), nullptr);
+    EXPECT_TRUE(npc->GetComponent<ThirdPersonCharacter>()->m_EquippedWithKatana);
+    EXPECT_EQ(LinesWith("AI: Schoolgirl_12_AI has no"), 0);
+}
+
+TEST(NpcTemplate, AnUnarmedNpcLosesHerEyesAndShowsNoKatana) {
+    ResetStatics(S::SCENE_NAME_STORY_MODE);
+    Engine engine;
+    GameObject* npc = PlaceNpc(engine, "Mira Solk");
+    ASSERT_NE(npc, nullptr);
+    engine.Frame();
+    EXPECT_EQ(npc->transform().Find("VisionCube"), nullptr);
+    EXPECT_FALSE(Named(*npc, "PrefabKatana")->activeInHierarchy());
+    EXPECT_FALSE(npc->GetComponent<AI>()->equippedKatna);
+    EXPECT_FALSE(Named(*npc, "Handcuffs")->activeSelf());
+}
+
+TEST(NpcTemplate, APlacedSoldierWalksSeesThePlayerAndFallsWhenKilled) {
+    ResetStatics(S::SCENE_NAME_MERCENARIES);
+    Engine engine;
+    MakeFloor(engine);
+    GameObject* npc = PlaceNpc(engine, "Schoolgirl_30_AI", Vector3(0, 0, -6));
+    ASSERT_NE(npc, nullptr);
+    GameObject* post = engine.CreateGameObject("PostX");
+    post->transform().setPosition(Vector3(4, 0, -6));
+    npc->GetComponent<AICharacterControl>()->SetTarget(post);
+    engine.RunSeconds(6.0);
+    EXPECT_LT(glm::distance(npc->transform().position(), post->transform().position()), 0.8f);
+    EXPECT_GT(npc->transform().position().y, -0.05f);  // stands on the floor
+
+    // The player steps in front of her eyes.
+    npc->GetComponent<AICharacterControl>()->SetTarget(nullptr);
+    const Vector3 ahead = npc->transform().position() + npc->transform().forward() * 5.0f;
+    MakePlayer(engine, Vector3(ahead.x, 0.9f, ahead.z));
+    engine.RunSeconds(0.5);
+    auto* ai = npc->GetComponent<AI>();
+    EXPECT_TRUE(ai->aiHasSeenKirel);
+    EXPECT_TRUE(npc->transform().GetChild(1)->gameObject().GetComponent<RaycastCube>()->playedAlert);
+    EXPECT_EQ(S::treasureState, "failed");
+
+    ai->makeThisDie();
+    engine.RunSeconds(3.0);
+    Transform* hips = npc->transform().Find("Hips");
+    ASSERT_NE(hips, nullptr);
+    EXPECT_LT(hips->position().y, 0.5f);  // on the floor, not standing
+    EXPECT_GT(hips->position().y, -0.05f);
+}
+
+TEST(NpcTemplate, AMissingPartStopsThatStepNamesItOnceAndNothingCrashes) {
+    struct Case {
+        const char* removed;
+        const char* logged;  // the missing name as the log line gives it
+        const char* step;
+    };
+    const Case cases[] = {
+        {"RightHand", "RightHand", "katana fitting"},
+        {"Spine1", "Spine1", "ragdoll"},
+        {"BarSet", "vision cube/bars/HealthBar", "damage"},
+        {"Body", "body mesh", "bloody uniform"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.removed);
+        ResetStatics(S::SCENE_NAME_MERCENARIES);
+        Log::ClearCapture();
+        Engine engine;
+        MakeFloor(engine);
+        const std::string name = "Schoolgirl_" + std::to_string(40 + n++) + "_AI";
+        GameObject* npc = PlaceNpc(engine, name, Vector3(0.0f), [&](GameObject& o) {
+            Transform* part = o.transform().Find(c.removed);
+            ASSERT_NE(part, nullptr);
+            engine.DestroyImmediate(&part->gameObject());
+        });
+        ASSERT_NE(npc, nullptr);
+        auto* ai = npc->GetComponent<AI>();
+        engine.Frame();
+        // Every operation that walks the template, twice.
+        for (int round = 0; round < 2; ++round) {
+            ai->dealDamageAndDeath(0.1f);
+            ai->makeThisBloody();
+            ai->getHandForDragging();
+            ai->makeThisDie();
+            engine.RunSeconds(0.5);
+        }
+        const std::string line = "AI: " + name + " has no \"" + c.logged + "\" (" + c.step + " stops there)";
+        EXPECT_EQ(LinesWith(line), 1) << line;
+        EXPECT_TRUE(ai->iAmKnockedOut);
+    }
+}
