@@ -68,12 +68,15 @@ runs() {
   listed="$("$1" --benchmark_list_tests=true 2>/dev/null)" || return 1
   python3 -c '
 import re, sys
-names = [l.strip() for l in sys.stdin if re.search(r"/(ours|bare|figure)$", l.strip())]
+# Google Benchmark appends its run options to a name ("/iterations:90", "/real_time" ...):
+# the row and side are read from the name without them.
+plain = lambda n: re.sub(r"(/(iterations:\d+|repeats:\d+|threads:\d+|min_time:[0-9.]+|real_time|manual_time|process_time))+$", "", n)
+names = [l.strip() for l in sys.stdin if re.search(r"/(ours|bare|figure)$", plain(l.strip()))]
 # Brackets become "." (the benchmark library refuses an escaped bracket in its extended regex).
 esc = lambda n: re.sub(r"[\[\]]", ".", re.sub(r"([.^$*+?(){}|\\])", r"\\\1", n))
 groups = {}
 for n in names:
-    row, _, side = n.rpartition("/")
+    row, _, side = plain(n).rpartition("/")
     key = (("all" if "[all cores]" in row else "one"), row if side != "figure" else "")
     groups.setdefault(key, []).append(n)
 # "<mode> TAB <regex> TAB <names, one per line as \\n>": the names are the rows expected back.
@@ -116,9 +119,12 @@ for p in "${programs[@]}"; do
 done
 
 python3 - "$OUT" "$CORE" "$CORES" "$ROUNDS" <<'EOF'
-import glob, json, os, statistics, sys
+import glob, json, os, re, statistics, sys
 
 out, core, cores, rounds = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
+# A name without the run options Google Benchmark appends ("/iterations:90", "/real_time" ...).
+def plain(n):
+    return re.sub(r"(/(iterations:\d+|repeats:\d+|threads:\d+|min_time:[0-9.]+|real_time|manual_time|process_time))+$", "", n)
 scale = {"ns": 1e9, "us": 1e6, "ms": 1e3, "s": 1.0}
 rows = {}  # row -> {"ours"/"bare"/"figure": {"rounds": [...], "unit", "goal", "label"}}
 missing = {}  # row -> why a half of it never came back
@@ -152,7 +158,7 @@ for path in sorted(glob.glob(os.path.join(out, "*.expected"))):
         if b.get("run_type") != "iteration":
             continue
         got.add(name)
-        row, _, side = name.rpartition("/")
+        row, _, side = plain(name).rpartition("/")
         unit = b.get("time_unit", "ns")
         if b.get("items_per_second"):
             value = scale[unit] / b["items_per_second"]
@@ -168,7 +174,7 @@ for path in sorted(glob.glob(os.path.join(out, "*.expected"))):
     for name in expected:
         if name in got:
             continue
-        row, _, side = name.rpartition("/")
+        row, _, side = plain(name).rpartition("/")
         note_row(row)
         reason = why or errors.get(name) or "no figures in the output"
         missing.setdefault(row, []).append(f"/{side}: {reason}")

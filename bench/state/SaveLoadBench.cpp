@@ -35,6 +35,7 @@ vex::SaveGame& Store() {
         s->file = BenchDir() + "/SaveGameVexmoor.json";
         s->newJSON = std::make_unique<vex::JSON>(vex::JSON::CreateNew());
         s->SaveCurrent();
+        vex::SaveFileStore::Flush();  // written behind: on disk before anyone reads it
         return s;
     }();
     return *store;
@@ -42,8 +43,13 @@ vex::SaveGame& Store() {
 
 void BM_SaveDefaultDocument(benchmark::State& state) {
     vex::SaveGame& s = Store();
-    for (auto _ : state) s.SaveCurrent();
+    // The whole save: the game writes it behind its frame, so wait for the writer each time.
+    for (auto _ : state) {
+        s.SaveCurrent();
+        vex::SaveFileStore::Flush();
+    }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(vex::Files::Read(s.file)->size()));
+    state.SetLabel("text, cipher, write behind and its wait, backup, rename; bare: write and rename of the bytes");
 }
 BENCHMARK(BM_SaveDefaultDocument)->Name("save, whole, wall/ours")->Unit(benchmark::kMicrosecond);
 
@@ -80,6 +86,7 @@ void BM_LoadDefaultDocument(benchmark::State& state) {
         s.Load();
         if (vex::Log::Captured().size() > 10000) vex::Log::ClearCapture();
     }
+    state.SetLabel("read, Base64, AES, text into the document; bare: the read alone");
 }
 BENCHMARK(BM_LoadDefaultDocument)->Name("load, whole, wall/ours")->Unit(benchmark::kMicrosecond);
 
