@@ -44,7 +44,9 @@ void BM_TriggerToFirstSubtitle(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_TriggerToFirstSubtitle);
+BENCHMARK(BM_TriggerToFirstSubtitle)
+    ->Name("conversation start, trigger to first subtitle/figure")
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_ConditionWithHostCall(benchmark::State& state) {
     LuaSandbox lua;
@@ -61,8 +63,9 @@ void BM_ConditionWithHostCall(benchmark::State& state) {
         benchmark::DoNotOptimize(result);
     }
     benchmark::DoNotOptimize(calls);
+    state.counters["goal"] = 5000;  // ns
 }
-BENCHMARK(BM_ConditionWithHostCall);
+BENCHMARK(BM_ConditionWithHostCall)->Name("condition with a host call/figure")->Unit(benchmark::kNanosecond);
 
 }  // namespace
 

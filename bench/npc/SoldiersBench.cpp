@@ -2,10 +2,16 @@
 // its patrol route (AIMovement, AICharacterControl, navigation agent, motor,
 // animator), its vision cube watches with volleys of eye rays against the
 // physics world, and the player walks a circle among them. The figure is the
-// cost of the whole frame.
+// cost of the whole frame, with the path plans and re-plans per game second.
+//
+// Beside it, the soldiers' vision rays against bare Bullet on the same world:
+// every cube's volley of seven eye rays through the game's ray cast, and the
+// same rays (from the same eye points) given to the world's own rayTest.
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -16,11 +22,13 @@
 #include "npc/AIMovement.h"
 #include "npc/RaycastCube.h"
 #include "platform/animation/Animator.h"
+#include "platform/content/SceneFile.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
 #include "player/ThirdPersonCharacter.h"
@@ -109,8 +117,15 @@ struct World {
     }
 };
 
-void SoldiersFrame(benchmark::State& state) {
+World* TheWorld() {
     static std::unique_ptr<World> world = std::make_unique<World>();
+    return world.get();
+}
+
+void SoldiersFrame(benchmark::State& state) {
+    World* world = TheWorld();
+    const uint64_t plansBefore = world->engine.system<NavMesh>().stats().pathSearches;
+    const uint64_t replansBefore = world->engine.system<NavMesh>().stats().replans;
     const long before = [&] {
         long v = 0;
         for (auto* c : world->cubes) v += c->volleys();
@@ -135,6 +150,120 @@ void SoldiersFrame(benchmark::State& state) {
         static_cast<double>(volleys - before) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
     state.counters["walking_avg"] = samples ? walkingSum / static_cast<double>(samples) : 0.0;
     state.counters["goal"] = 1000.0;  // microseconds: one frame within a millisecond
+    const NavMeshStats& nav = world->engine.system<NavMesh>().stats();
+    const double seconds = static_cast<double>(std::max<int64_t>(1, state.iterations())) / 60.0;
+    const double plans = static_cast<double>(nav.pathSearches - plansBefore) / seconds;
+    const double replans = static_cast<double>(nav.replans - replansBefore) / seconds;
+    state.counters["plans_per_s"] = plans;
+    state.counters["replans_per_s"] = replans;
+    char label[96];
+    std::snprintf(label, sizeof label, "path plans %.2f/s, re-plans %.2f/s (game time)", plans, replans);
+    state.SetLabel(label);
+}
+
+/* the same map with soldiers placed from the NPC template */
+
+// 51 soldiers instantiated from assets/prefabs/NPC.json (skinned bodies on the
+// humanoid skeleton, bars, volumes), cover boxes between their posts so legs
+// are real paths, the same patrol rhythm and the player circling among them.
+struct TemplateWorld {
+    Engine engine;
+    TemplateWorld() {
+        LoadingScene::LoadingSceneName = AllStaticMemberVariable::SCENE_NAME_MERCENARIES;
+        AllStaticMemberVariable::treasureState = "to-do";
+        GameObject* floor = engine.CreateGameObject("Floor");
+        floor->transform().setPosition(Vector3(0, -0.5f, 0));
+        floor->AddComponent<BoxCollider>()->size = Vector3(120, 1, 120);
+        GameObject* player = engine.CreateGameObject("Player");
+        player->setTag("Player");
+        player->setLayer(Physics::IgnoreRaycastLayer);
+        player->AddComponent<CapsuleCollider>()->radius = 0.2f;
+        player->AddComponent<Circle>();
+        auto* movement = engine.CreateGameObject("AIMovement")->AddComponent<AIMovement>();
+        const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(kSoldiers))));
+        const float span = static_cast<float>(columns) * kSpacing;
+        GameObject* holder = engine.CreateGameObject("Holder");
+        holder->SetActive(false);
+        for (int i = 0; i < kSoldiers; ++i) {
+            const float x = static_cast<float>(i % columns) * kSpacing - span * 0.5f;
+            const float z = static_cast<float>(i / columns) * kSpacing - span * 0.5f;
+            // A box between the post and the far waypoint: each leg goes round it.
+            GameObject* cover = engine.CreateGameObject("Cover" + std::to_string(i));
+            cover->transform().setPosition(Vector3(x + 2.0f, 1.0f, z + 1.5f));
+            cover->AddComponent<BoxCollider>()->size = Vector3(1.2f, 2.0f, 1.2f);
+            GameObject* npc =
+                Prefabs::Instantiate(engine, "NPC", Vector3(x, 0, z), math::Identity(), &holder->transform());
+            if (!npc) continue;
+            npc->setName("Schoolgirl_" + std::to_string(10 + i) + "_AI");
+            npc->transform().SetParent(nullptr);
+            GameObject* route = engine.CreateGameObject("Route" + std::to_string(i));
+            engine.CreateGameObject("PostX", &route->transform())->transform().setPosition(Vector3(x, 0, z));
+            engine.CreateGameObject("Post", &route->transform())->transform().setPosition(Vector3(x + 4, 0, z + 3));
+            movement->arArrays.emplace_back(npc);
+            movement->arArraysCheckPoint.emplace_back(route);
+        }
+        engine.DestroyImmediate(holder);
+        engine.RunSeconds(8.0);
+    }
+};
+
+void TemplateFrame(benchmark::State& state) {
+    static std::unique_ptr<TemplateWorld> world = std::make_unique<TemplateWorld>();
+    const NavMeshStats before = world->engine.system<NavMesh>().stats();
+    for (auto _ : state) world->engine.Frame(1.0f / 60.0f);
+    const NavMeshStats& after = world->engine.system<NavMesh>().stats();
+    const double seconds = static_cast<double>(std::max<int64_t>(1, state.iterations())) / 60.0;
+    const double plans = static_cast<double>(after.pathSearches - before.pathSearches) / seconds;
+    const double replans = static_cast<double>(after.replans - before.replans) / seconds;
+    state.counters["plans_per_s"] = plans;
+    state.counters["replans_per_s"] = replans;
+    state.counters["goal"] = 1000.0;
+    char label[96];
+    std::snprintf(label, sizeof label, "path plans %.2f/s, re-plans %.2f/s (game time)", plans, replans);
+    state.SetLabel(label);
+}
+
+/* vision rays on the same world */
+
+// Every eye ray of every cube, as the volley casts it (from, direction).
+std::vector<std::pair<Vector3, Vector3>> EyeRays(World& w) {
+    std::vector<std::pair<Vector3, Vector3>> rays;
+    for (RaycastCube* c : w.cubes)
+        for (int eye : RaycastCube::kEyePoints)
+            if (Transform* e = c->transform().GetChild(eye)) rays.emplace_back(e->position(), e->forward());
+    return rays;
+}
+
+void VisionRaysOurs(benchmark::State& state) {
+    World& w = *TheWorld();
+    w.engine.system<PhysicsWorld>().recordRays = false;
+    long rays = 0;
+    for (auto _ : state)
+        for (RaycastCube* c : w.cubes) {
+            c->castVolley();
+            rays += static_cast<long>(c->lastVolley().size());
+        }
+    state.SetItemsProcessed(rays);
+    state.counters["goal"] = 1.3;
+    state.SetLabel("each cube's volley: eye transforms, layers, the hit's tag, the debug record");
+    w.engine.system<PhysicsWorld>().recordRays = true;
+}
+
+void VisionRaysBare(benchmark::State& state) {
+    World& w = *TheWorld();
+    const auto rays = EyeRays(w);
+    btDiscreteDynamicsWorld* bullet = w.engine.system<PhysicsWorld>().nativeWorld();
+    long hits = 0;
+    for (auto _ : state)
+        for (const auto& [from, dir] : rays) {
+            const Vector3 to = from + dir * 14.0f;
+            const btVector3 a(from.x, from.y, from.z), b(to.x, to.y, to.z);
+            btCollisionWorld::ClosestRayResultCallback cb(a, b);
+            bullet->rayTest(a, b, cb);
+            hits += cb.hasHit();
+        }
+    benchmark::DoNotOptimize(hits);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(rays.size()));
 }
 
 }  // namespace
@@ -142,4 +271,9 @@ void SoldiersFrame(benchmark::State& state) {
 BENCHMARK(SoldiersFrame)
     ->Name("mercenaries frame, 51 soldiers patrolling and watching/figure")
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(TemplateFrame)
+    ->Name("mercenaries frame, 51 soldiers from the NPC template/figure")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(VisionRaysOurs)->Name("vision ray, 51 soldiers' volleys/ours")->Unit(benchmark::kNanosecond);
+BENCHMARK(VisionRaysBare)->Name("vision ray, 51 soldiers' volleys/bare")->Unit(benchmark::kNanosecond);
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 #include "dialogue/DialogueSystemConversationStartEndHandler.h"
 #include "dialogue/NpcAgentBridge.h"
 #include "flow/AllStaticMemberVariable.h"
+#include "npc/AI.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/conversation/ConversationEngine.h"
 #include "platform/conversation/ConversationTrigger.h"
@@ -11,6 +12,7 @@
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
 #include "player/ThirdPersonCharacter.h"
 #include "player/UIOptions.h"
@@ -20,6 +22,7 @@
 #include "presentation/DoorMarkers.h"
 #include "presentation/DoorSliding.h"
 #include "presentation/DoorSlidingActualDoorNoParent.h"
+#include "presentation/HQDoorKit.h"
 #include "state/SaveGame.h"
 
 namespace vex {
@@ -80,6 +83,8 @@ GameObject* DialogueReader::look(float distance) const {
     RaycastHit hit;
     const Vector3 origin = rayCastHit ? rayCastHit->transform().position() : transform().position();
     if (!Physics::Raycast(engine(), origin, transform().forward(), distance, hit)) return nullptr;
+    // A collider that moves with a body (an NPC's inner volumes) stands for the body's object.
+    if (hit.rigidbody) return &hit.rigidbody->gameObject();
     return hit.gameObject;
 }
 
@@ -90,7 +95,8 @@ bool DialogueReader::bobbyPinAvailable() {
 
 void DialogueReader::Update() {
     if (!saveGameScript) saveGameScript = FindComponent<SaveGame>(engine(), "SaveGame");
-    if (!gameObjectLockCrosshair) gameObjectLockCrosshair = engine().Find("LockCrosshairParent");
+    // The icon starts hidden, so it is looked up among inactive objects too.
+    if (!gameObjectLockCrosshair) gameObjectLockCrosshair = engine().FindAny("LockCrosshairParent");
     if (!uiOptions) uiOptions = FindComponent<UIOptions>(engine(), "OptionsWithScript");
     bool doubleTap = detectDoubleTap();
     guiColorGlobal = Color{1, 1, 1, 1};
@@ -146,6 +152,15 @@ void DialogueReader::Update() {
                 playSound(e, &AudioManagerArchive::playAudioDoorIsLocked1);
             else if (auto* anim = hit->GetComponent<AnimationsDynamic>())
                 anim->toggleDoor(&hit->transform());
+        }
+    }
+    // Hinged doors of the door kit: the leaf may be a child of the kit's hinge.
+    if (hit->CompareTag("HQDoor")) {
+        doUIText(demoGUIColorYellow, true, "Handle Door", "");
+        if (doubleTap) {
+            auto* kit = hit->GetComponent<HQDoorKit>();
+            if (!kit) kit = hit->GetComponentInParent<HQDoorKit>();
+            if (kit) kit->ToggleDoor();
         }
     }
     if ((hit->CompareTag("Weapon") || hit->CompareTag("WeaponCrossbow")) &&
@@ -205,6 +220,11 @@ void DialogueReader::Update() {
             doUIText(demoGUIColorCyan, true, "Investigate", "");
             if (doubleTap) startConversation(*near, false);
         }
+        if (conditionToAttackAndKill(near)) {
+            guiColorGlobal = demoGUIColorRed;
+            if (UIOptions* options = uiOptions.get())
+                if (Text* kill = options->textButtonKill.get()) kill->text = "Kill";
+        }
     }
     if (Text* t = textCrosshair.get()) t->color = guiColorGlobal;
 }
@@ -237,6 +257,8 @@ bool DialogueReader::doRoutineAllDoors(GameObject* hit, bool doubleTapD) {
 bool DialogueReader::conditionToStartDialogue(GameObject* hit) {
     auto* trigger = hit ? hit->GetComponent<ConversationTrigger>() : nullptr;
     if (!trigger || trigger->isActiveAndEnabled()) return false;
+    // An empty slot (the NPC template's, not filled by the scene) is no talk at all.
+    if (trigger->conversation.empty()) return false;
     if (S::currentlyDragging || S::currentlyCrawling || S::blockNewUIDialogueForFewSeconds) return false;
     if (!(hit->CompareTag("Respawn") || hit->CompareTag("Cat"))) return false;
     return !playerSits(engine());
@@ -245,6 +267,13 @@ bool DialogueReader::conditionToStartDialogue(GameObject* hit) {
 bool DialogueReader::conditionToInvestigate(GameObject* hit) {
     auto* trigger = hit ? hit->GetComponent<ConversationTrigger>() : nullptr;
     return trigger && !trigger->isActiveAndEnabled() && hit->CompareTag("Information_Item");
+}
+
+bool DialogueReader::conditionToAttackAndKill(GameObject* hit) {
+    if (!hit || !AI::InMercenariesMap()) return false;
+    if (S::currentlyDragging || S::currentlyCrawling) return false;
+    auto* ai = hit->GetComponent<AI>();
+    return ai && !ai->iAmKnockedOut && hit->CompareTag("Respawn");
 }
 
 void DialogueReader::startConversation(GameObject& hit, bool stopWalking) {

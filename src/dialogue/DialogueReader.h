@@ -54,6 +54,8 @@ public:
     bool doRoutineAllDoors(GameObject* hit, bool doubleTapD);
     bool conditionToStartDialogue(GameObject* hit);
     bool conditionToInvestigate(GameObject* hit);
+    // In a Mercenaries map: a living NPC the player can strike (the kill button says "Kill").
+    bool conditionToAttackAndKill(GameObject* hit);
 
     // Fed by Update from the touches; public for tests.
     bool detectDoubleTap();

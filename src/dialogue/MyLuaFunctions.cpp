@@ -125,6 +125,15 @@ SaveGame* MyLuaFunctions::save() {
 /* [SECTION] lookups */
 
 GameObject* MyLuaFunctions::getCurrentNPCTalkingToPlayer() {
+    // Usually one trigger is enabled: its object is the answer when it is an NPC, and
+    // there is none when it is not. With several the first NPC in search order wins.
+    const auto& enabled = engine().system<ConversationEngine>().enabledTriggers();
+    if (enabled.size() <= 1) {
+        GameObject* o = enabled.empty() ? nullptr : &enabled.front()->gameObject();
+        if (o && o->CompareTag("Respawn") && o->activeInHierarchy()) return o;
+        Log::Line("NO NPC FOUND");
+        return nullptr;
+    }
     for (GameObject* o : engine().FindGameObjectsWithTag("Respawn"))
         if (auto* trigger = o->GetComponent<ConversationTrigger>(); trigger && trigger->enabled()) return o;
     Log::Line("NO NPC FOUND");
@@ -347,6 +356,9 @@ VEX_COMPONENT(MyLuaFunctions, Component) {
     t.method("AIShouldSitDown", &MyLuaFunctions::AIShouldSitDown);
     t.method("AIShouldGetHandcuffedByPlayer", &MyLuaFunctions::AIShouldGetHandcuffedByPlayer);
     t.method("AIShouldGetReleasedByPlayer", &MyLuaFunctions::AIShouldGetReleasedByPlayer);
+    t.method("AIGetLegcuffedByPlayer", &MyLuaFunctions::AIGetLegcuffedByPlayer);
+    t.method("CanAIGetExecuted", &MyLuaFunctions::CanAIGetExecuted);
+    t.method("AIShouldGetExecuted", &MyLuaFunctions::AIShouldGetExecuted);
 }
 
 }  // namespace vex

@@ -307,12 +307,14 @@ void AI::hideLegCuffsInit() {
 }
 
 void AI::showHandcuffs() {
+    if (!aisHandcuffs) hideHandcuffsInit();  // nothing hid the models at creation (outside the home)
     if (GameObject* h = aisHandcuffs.get()) h->SetActive(true);
 }
 void AI::hideHandcuffs() {
     if (GameObject* h = aisHandcuffs.get()) h->SetActive(false);
 }
 void AI::showHDuckTape() {
+    if (!aisDuckTapeLeft && !aisDuckTapeRight) hideLegCuffsInit();
     for (GameObject* t : {aisDuckTapeLeft.get(), aisDuckTapeRight.get()})
         if (t) t->SetActive(true);
 }

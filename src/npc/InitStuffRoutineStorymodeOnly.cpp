@@ -1,11 +1,17 @@
 #include "npc/InitStuffRoutineStorymodeOnly.h"
 
+#include "dialogue/MyLuaFunctions.h"
 #include "flow/AllStaticMemberVariable.h"
+#include "flow/LoadingScene.h"
+#include "npc/AI.h"
 #include "platform/content/TypeRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
 #include "player/ThirdPersonCharacter.h"
+#include "player/UIOptions.h"
 
 namespace vex {
 
@@ -13,7 +19,46 @@ namespace {
 constexpr float kFirstTickSeconds = 2.0f;
 constexpr float kTickSeconds = 1.0f;
 constexpr float kCopyRemovalSeconds = 0.001f;
+constexpr float kActivationSeconds = 0.3f;
+constexpr float kChairSeconds = 0.5f;
+constexpr float kFollowerAhead = 0.6f;
+constexpr float kCatAhead = 0.2f;
+constexpr float kSpawnSpread = 3.0f;
+const char* const kSpawnMark = "SPAWN";
+
+// A seated NPC keeps her chair when she is brought in.
+bool seatedForActivation(const ThirdPersonCharacter& m) {
+    return m.m_SitPose1 || m.m_SitPose2 || m.m_SitPose3 || m.m_TiedSitPoseLegSpread ||
+           m.aiVariables.sitPoseTiedUpOnChair;
+}
+
+bool seatedForChair(const ThirdPersonCharacter& m) {
+    return m.m_SitPose1 || m.m_SitPose2 || m.m_SitPose3 || m.m_TiedSitPose || m.m_TiedSitPoseLegSpread;
+}
+
+void enableAgent(GameObject& npc) {
+    if (auto* agent = npc.GetComponent<NavMeshAgent>()) {
+        agent->setEnabled(true);
+        agent->Warp(npc.transform().position());
+    }
+}
+
 }  // namespace
+
+void CallCatToPlayer(Engine& engine) {
+    GameObject* player = engine.Find("Player");
+    GameObject* cat = engine.Find("CuCat");
+    if (!player || !cat) return;
+    const Transform& p = player->transform();
+    cat->transform().setPosition(p.position() + p.forward() * kCatAhead);
+    if (auto* options = FindComponent<UIOptions>(engine, "OptionsWithScript"))
+        options->uiButtonDynamicOptionsCat("CAT_CALL_NOWHISTLE");
+}
+
+bool InitStuffRoutineStorymodeOnly::IsStoryModeScene(const std::string& scene) {
+    return scene == AllStaticMemberVariable::SCENE_NAME_STORY_MODE ||
+           scene == AllStaticMemberVariable::SCENE_NAME_STORY_MODE_SELECTION;
+}
 
 void InitStuffRoutineStorymodeOnly::Start() {
     clockObject = engine().Find("StoryModeClock");
@@ -58,6 +103,96 @@ void InitStuffRoutineStorymodeOnly::tick() {
     if (hour >= 12) spacingAMPM = "p.m.";
     if (GameObject* o = clockObject.get())
         if (auto* text = o->GetComponent<Text>()) text->text = clockText();
+    // Once a game minute one of the late "SPAWN" NPCs walks in.
+    if (second == 0 && IsStoryModeScene(LoadingScene::LoadingSceneName)) arriveOneSpawnNpc();
+}
+
+bool InitStuffRoutineStorymodeOnly::arriveOneSpawnNpc() {
+    GameObject* points = engine().Find("AI_Checkpoints");
+    if (!points) return false;
+    Transform* first = points->transform().GetChild(0);
+    if (!first) return false;
+    for (const auto& r : respawns) {
+        GameObject* npc = r.get();
+        if (!npc) continue;
+        auto* ai = npc->GetComponent<AI>();
+        if (!ai || ai->LAST_ACTIVE_SCENE != kSpawnMark) continue;
+        ai->LAST_ACTIVE_SCENE = LoadingScene::LoadingSceneName;
+        const Transform& at = points->transform();
+        const float a = Random::Range(0.0f, kSpawnSpread);
+        const float b = Random::Range(0.0f, kSpawnSpread);
+        npc->transform().setPosition(first->position() + at.forward() * a + at.right() * b);
+        npc->SetActive(true);
+        enableAgent(*npc);
+        return true;
+    }
+    return false;
+}
+
+void InitStuffRoutineStorymodeOnly::refreshMe() {
+    Engine& e = engine();
+    deactivateALlNavMeshAgent();
+    if (GameObject* player = e.Find("Player")) {
+        const Transform& p = player->transform();
+        for (const auto& r : respawns)
+            if (GameObject* npc = r.get())
+                if (auto* m = npc->GetComponent<ThirdPersonCharacter>(); m && m->aiVariables.isFollwoing)
+                    npc->transform().setPosition(p.position() + p.forward() * kFollowerAhead);
+    }
+    StartCoroutine(afterSeconds(kActivationSeconds, &InitStuffRoutineStorymodeOnly::activationStep));
+    StartCoroutine(afterSeconds(kChairSeconds, &InitStuffRoutineStorymodeOnly::chairStep));
+    CallCatToPlayer(e);
+}
+
+Routine InitStuffRoutineStorymodeOnly::afterSeconds(float seconds, void (InitStuffRoutineStorymodeOnly::*step)()) {
+    co_await WaitSeconds(seconds);
+    (this->*step)();
+}
+
+void InitStuffRoutineStorymodeOnly::activationStep() {
+    Log::Line("WaitToActivateNavMeshAgent");
+    for (const auto& r : respawns) {
+        GameObject* npc = r.get();
+        if (!npc) continue;
+        npc->SetActive(false);
+        auto* m = npc->GetComponent<ThirdPersonCharacter>();
+        if (m && m->aiVariables.isFollwoing) {
+            if (auto* ai = npc->GetComponent<AI>()) ai->LAST_ACTIVE_SCENE = LoadingScene::LoadingSceneName;
+            npc->SetActive(true);
+            enableAgent(*npc);
+        } else {
+            activateNPCsinArea(npc);
+        }
+    }
+}
+
+void InitStuffRoutineStorymodeOnly::activateNPCsinArea(GameObject* respawn) {
+    if (!respawn) return;
+    auto* ai = respawn->GetComponent<AI>();
+    if (!ai || ai->LAST_ACTIVE_SCENE != LoadingScene::LoadingSceneName) return;
+    auto* m = respawn->GetComponent<ThirdPersonCharacter>();
+    const bool walks = m && !seatedForActivation(*m);
+    if (walks) setRandomeSpawn(respawn);
+    respawn->SetActive(true);
+    if (walks) enableAgent(*respawn);
+}
+
+void InitStuffRoutineStorymodeOnly::setRandomeSpawn(GameObject* curRespawn) {
+    GameObject* points = engine().Find("AI_Checkpoints");
+    if (!curRespawn || !points || points->transform().childCount() == 0) return;
+    Transform* point = points->transform().GetChild(Random::Range(0, points->transform().childCount()));
+    curRespawn->transform().setPosition(point->position());
+}
+
+void InitStuffRoutineStorymodeOnly::chairStep() {
+    auto* registry = FindComponent<MyLuaFunctions>(engine(), "Dialogue Manager");
+    if (!registry) return;
+    for (const auto& r : respawns) {
+        GameObject* npc = r.get();
+        auto* m = npc ? npc->GetComponent<ThirdPersonCharacter>() : nullptr;
+        if (!m || !seatedForChair(*m)) continue;
+        if (GameObject* chair = registry->FindClosestChair(npc)) registry->untagChair(chair, npc->name());
+    }
 }
 
 void InitStuffRoutineStorymodeOnly::deactivateALlNavMeshAgent() {
@@ -81,6 +216,7 @@ void OnlyKeepOneInstance::Awake() {
     if (!flag) return;
     if (!*flag) {
         *flag = true;
+        owned_ = flag;
         return;
     }
     // The copy goes quiet at once and is removed with the next frame's
@@ -89,6 +225,12 @@ void OnlyKeepOneInstance::Awake() {
     engine().Destroy(&gameObject(), kCopyRemovalSeconds);
 }
 
+void OnlyKeepOneInstance::OnDestroy() {
+    if (owned_) *owned_ = false;
+}
+
+void InitStuffRoutine::Awake() { CallCatToPlayer(engine()); }
+
 VEX_COMPONENT(InitStuffRoutineStorymodeOnly, Component) {
     t.field("respawns", &InitStuffRoutineStorymodeOnly::respawns);
     t.field("hour", &InitStuffRoutineStorymodeOnly::hour);
@@ -96,8 +238,11 @@ VEX_COMPONENT(InitStuffRoutineStorymodeOnly, Component) {
     t.field("second", &InitStuffRoutineStorymodeOnly::second);
     t.method("deactivateALlNavMeshAgent", &InitStuffRoutineStorymodeOnly::deactivateALlNavMeshAgent);
     t.method("deactivateInAdvanceAllDeadNPCS", &InitStuffRoutineStorymodeOnly::deactivateInAdvanceAllDeadNPCS);
+    t.method("refreshMe", &InitStuffRoutineStorymodeOnly::refreshMe);
 }
 
 VEX_COMPONENT(OnlyKeepOneInstance, Component) {}
+
+VEX_COMPONENT(InitStuffRoutine, Component) {}
 
 }  // namespace vex

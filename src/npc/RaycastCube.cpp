@@ -11,6 +11,7 @@
 #include "platform/core/Random.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Engine.h"
 #include "presentation/AudioManagerArchive.h"
 #include "presentation/BarManager.h"
@@ -56,14 +57,20 @@ void RaycastCube::castVolley() {
     ++volleys_;
     lastVolley_.clear();
     const float length = static_cast<float>(distanceRaycast);
+    // The eye points are the cube's children: their world poses from the cube's, worked out once.
+    const Transform& cube = transform();
+    const Matrix4 toWorld = cube.localToWorldMatrix();
+    const Quaternion turn = cube.rotation();
+    PhysicsWorld& world = engine().system<PhysicsWorld>();
     for (int index : kEyePoints) {
-        Transform* eye = transform().GetChild(index);
+        Transform* eye = cube.GetChild(index);
         if (!eye) continue;
-        const Vector3 from = eye->position();
-        const Vector3 direction = eye->forward();
+        const Vector3 from(toWorld * Vector4(eye->localPosition(), 1.0f));
+        const Vector3 direction = glm::normalize(turn * eye->localRotation()) * Vector3(0, 0, 1);
         RaycastHit hit;
         Ray ray{from, from + direction * length, false};
-        if (Physics::Raycast(engine(), from, direction, length, hit)) {
+        if (world.Raycast(from, direction, length, hit, Physics::DefaultRaycastLayers,
+                          QueryTriggerInteraction::Collide)) {
             ray.to = hit.point;
             ray.hitSomething = true;
             ray.hitPlayer = hit.gameObject && hit.gameObject->CompareTag("Player");

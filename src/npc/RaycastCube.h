@@ -46,9 +46,10 @@ public:
     std::string debugVolley() const;
     const std::vector<Ray>& lastVolley() const { return lastVolley_; }
     long volleys() const { return volleys_; }
+    // One volley now (the watch's rays without its frame and distance gates).
+    void castVolley();
 
 private:
-    void castVolley();
     Routine WaitForIntruderSound(float waitTime);
     std::vector<Ray> lastVolley_;
     long volleys_ = 0;

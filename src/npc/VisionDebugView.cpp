@@ -2,6 +2,7 @@
 #include "npc/VisionDebugView.h"
 
 #include "npc/RaycastCube.h"
+#include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace vex {
@@ -31,9 +32,16 @@ std::string VisionDebugView::Describe(const RaycastCube& cube) {
         player += ray.hitPlayer ? 1 : 0;
         blockedRays += ray.hitSomething && !ray.hitPlayer ? 1 : 0;
     }
-    return "alarmed=" + std::to_string(cube.playedAlert ? 1 : 0) + " volleys=" + std::to_string(cube.volleys()) +
-           " rays=" + std::to_string(cube.lastVolley().size()) + " player=" + std::to_string(player) +
-           " blocked=" + std::to_string(blockedRays);
+    std::string text = "alarmed=" + std::to_string(cube.playedAlert ? 1 : 0) +
+                       " volleys=" + std::to_string(cube.volleys()) +
+                       " rays=" + std::to_string(cube.lastVolley().size()) + " player=" + std::to_string(player) +
+                       " blocked=" + std::to_string(blockedRays);
+    // The soldier's walking: path plans so far and how many of them planned a leg again.
+    const Transform* npc = cube.transform().parent();
+    if (auto* agent = npc ? npc->gameObject().GetComponentInChildren<NavMeshAgent>(true) : nullptr)
+        text +=
+            " plans=" + std::to_string(agent->pathSearchCount()) + " replans=" + std::to_string(agent->replanCount());
+    return text;
 }
 
 }  // namespace vex

@@ -19,7 +19,8 @@ public:
     explicit VisionDebugView(Engine& engine);
     // The lines of every active vision cube.
     void addLines(DebugLines& out) const;
-    // "alarmed=0 volleys=3 rays=7 player=0 blocked=2" for one cube.
+    // "alarmed=0 volleys=3 rays=7 player=0 blocked=2 plans=4 replans=0" for one cube (the last
+    // two from the soldier's navigation agent, when she has one).
     static std::string Describe(const RaycastCube& cube);
 
 private:

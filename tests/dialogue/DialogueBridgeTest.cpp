@@ -10,6 +10,8 @@
 #include "dialogue/NpcAgentBridge.h"
 #include "flow/AllStaticMemberVariable.h"
 #include "flow/InitStuffForLoadingScene.h"
+#include "flow/LoadingScene.h"
+#include "npc/AI.h"
 #include "npc/AICharacterControl.h"
 #include "npc/SittingColliderLogic.h"
 #include "platform/conversation/ConversationEngine.h"
@@ -22,6 +24,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Renderables.h"
 #include "player/ThirdPersonCharacter.h"
+#include "player/UIOptions.h"
 #include "presentation/AnimationsDynamic.h"
 #include "presentation/DoorMarkers.h"
 #include "presentation/DoorSliding.h"
@@ -59,12 +62,14 @@ struct RecordingAgent : NpcAgentBridge {
 struct Bridge : ::testing::Test {
     Engine engine;
     RecordingAgent agent;
+    NpcAgentBridge* before = nullptr;  // the program's own bridge comes back afterwards
     void SetUp() override {
         Log::ClearCapture();
+        before = &NpcAgent();
         InstallNpcAgentBridge(&agent);
         S::blockNewUIDialogueForFewSeconds = false;
     }
-    void TearDown() override { InstallNpcAgentBridge(nullptr); }
+    void TearDown() override { InstallNpcAgentBridge(before); }
     GameObject* npc(const std::string& name, Vector3 at, bool talking) {
         GameObject* o = engine.CreateGameObject(name);
         o->setTag("Respawn");
@@ -137,6 +142,19 @@ TEST_F(Bridge, TheCurrentNpcIsTheFirstRespawnWithAnEnabledTrigger) {
     EXPECT_FALSE(r->IsNextChairCloseEnough());
     EXPECT_FALSE(r->CanAIGetExecuted());
     EXPECT_FALSE(r->IsCurrentPlayerArrested("nobody"));
+
+    // A talking cat is nobody's NPC, also beside a talking girl; a girl made inactive talks no more.
+    GameObject* cat = engine.CreateGameObject("CuCat");
+    cat->setTag("Cat");
+    cat->AddComponent<ConversationTrigger>()->startOnEnable = false;
+    EXPECT_EQ(r->getCurrentNPCTalkingToPlayer(), nullptr);
+    GameObject* also = engine.Find("AlsoTalking");
+    also->GetComponent<ConversationTrigger>()->setEnabled(true);
+    EXPECT_EQ(r->getCurrentNPCTalkingToPlayer(), also);
+    cat->GetComponent<ConversationTrigger>()->setEnabled(false);
+    EXPECT_EQ(r->getCurrentNPCTalkingToPlayer(), also);
+    also->SetActive(false);
+    EXPECT_EQ(r->getCurrentNPCTalkingToPlayer(), nullptr);
 }
 
 TEST_F(Bridge, ChairsAndTheGuillotineCountWithinTenSquared) {
@@ -509,26 +527,43 @@ TEST_F(Bridge, CatFoodAndMercenariesLevelOnlyTestTheSaveDocument) {
     EXPECT_TRUE(logged("########################## MercenariesAccomplishedLevel ##########################"));
 }
 
-TEST_F(TalkScene, AnEndlessScriptEndsTheConversationAndThePlayScreenComesBack) {
+TEST_F(TalkScene, AFailingScriptEndsTheConversationAndThePlayScreenComesBack) {
+    struct Case {
+        const char* talk;
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {"Spin Talk",
+         "Conversation 'Spin Talk' entry 2: script stopped: instruction budget of 100000 exceeded "
+         "(instruction budget exceeded); the conversation ends"},
+        {"Broken Talk", "Conversation 'Broken Talk' entry 2: script stopped: "},
+    };
     ConversationEngine& c = engine.system<ConversationEngine>();
     GameObject* girl = engine.Find("Schoolgirl_1_AI");
-    girl->GetComponent<ConversationTrigger>()->conversation = "Spin Talk";
-    doubleTap();
-    ASSERT_TRUE(c.isConversationActive());
-    ConversationPanel* p = panel();
-    ASSERT_EQ(p->shownResponses(), 1);
-    p->responseButton(0)->Press();  // its script never ends
-    engine.RunFrames(1);
-    EXPECT_FALSE(c.isConversationActive());
-    EXPECT_TRUE(
-        logged("Conversation 'Spin Talk' entry 2: script stopped: instruction budget of 100000 exceeded "
-               "(instruction budget exceeded); the conversation ends"));
-    EXPECT_TRUE(logged("myEndTest"));
-    EXPECT_FALSE(p->canvas()->activeSelf());
-    EXPECT_TRUE(engine.Find("MainCamera")->GetComponent<Camera>()->enabled());
-    EXPECT_FALSE(engine.Find("SequenceCamera")->GetComponent<Camera>()->enabled());
-    EXPECT_FALSE(girl->GetComponent<ConversationTrigger>()->enabled());
-    EXPECT_TRUE(girl->GetComponent<NavMeshAgent>()->enabled());
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.talk);
+        Log::ClearCapture();
+        girl->GetComponent<ConversationTrigger>()->conversation = k.talk;
+        doubleTap();
+        ASSERT_TRUE(c.isConversationActive());
+        ConversationPanel* p = panel();
+        ASSERT_EQ(p->shownResponses(), 1);
+        p->responseButton(0)->Press();  // its script fails
+        engine.RunFrames(1);
+        EXPECT_FALSE(c.isConversationActive());
+        const auto& log = Log::Captured();
+        const bool reported = std::any_of(log.begin(), log.end(), [&](const std::string& l) {
+            return l.rfind(k.logLine, 0) == 0 && l.find("the conversation ends") != std::string::npos;
+        });
+        EXPECT_TRUE(reported) << "no line starting '" << k.logLine << "'";
+        EXPECT_TRUE(logged("myEndTest"));
+        EXPECT_FALSE(p->canvas()->activeSelf());
+        EXPECT_TRUE(engine.Find("MainCamera")->GetComponent<Camera>()->enabled());
+        EXPECT_FALSE(engine.Find("SequenceCamera")->GetComponent<Camera>()->enabled());
+        EXPECT_FALSE(girl->GetComponent<ConversationTrigger>()->enabled());
+        EXPECT_TRUE(girl->GetComponent<NavMeshAgent>()->enabled());
+        engine.RunSeconds(2.6);  // past the block after a conversation
+    }
 }
 
 TEST_F(TalkScene, TheTreasureBoxNeedsABobbyPinAndCountsOnlyWhileItIsToDo) {
@@ -605,6 +640,7 @@ TEST_F(TalkScene, TheCombinationLockDoorOpensOnceTheCodeIsKnown) {
 }
 
 TEST(SceneNpcAgent, FollowingAndSittingUseTheWalkingTargetAndTheChairSeating) {
+    NpcAgentBridge* before = &NpcAgent();
     InstallNpcAgentBridge(nullptr);  // the built-in bridge
     Engine engine;
     engine.CreateGameObject("SittingColliderLogic")->AddComponent<SittingColliderLogic>();
@@ -647,6 +683,7 @@ TEST(SceneNpcAgent, FollowingAndSittingUseTheWalkingTargetAndTheChairSeating) {
         engine.DestroyImmediate(girl);
         engine.DestroyImmediate(chair);
     }
+    InstallNpcAgentBridge(before);
 }
 
 TEST_F(TalkScene, ADoubleTapWhileTheCrossbowViewIsUpIsDropped) {
@@ -661,4 +698,40 @@ TEST_F(TalkScene, ADoubleTapWhileTheCrossbowViewIsUpIsDropped) {
     engine.RunSeconds(0.5);
     doubleTap();
     EXPECT_TRUE(engine.system<ConversationEngine>().isConversationActive());
+}
+
+TEST_F(TalkScene, TheKillCaptionArmsOnlyForALivingNpcInAMercenariesMap) {
+    GameObject* girl = engine.Find("Schoolgirl_1_AI");
+    AI* ai = girl->AddComponent<AI>();
+    auto* options = engine.CreateGameObject("OptionsWithScript")->AddComponent<UIOptions>();
+    engine.RunFrames(1);  // its start takes its widgets from the scene
+    Text* caption = engine.CreateGameObject("KillCaption")->AddComponent<Text>();
+    options->textButtonKill = caption;
+    struct Case {
+        const char* scene;
+        bool knockedOut, dragging;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"SceneKirelsMercenaries", false, false, "Kill"},    {"SceneKirelsMercenaries_Map_3", false, false, "Kill"},
+        {"SceneKirelsMercenaries", true, false, ""},         {"SceneKirelsMercenaries", false, true, ""},
+        {"SceneFinalOutputSelectionReal", false, false, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.scene) + (k.knockedOut ? " knocked out" : "") + (k.dragging ? " dragging" : ""));
+        LoadingScene::LoadingSceneName = k.scene;
+        ai->iAmKnockedOut = k.knockedOut;
+        S::currentlyDragging = k.dragging;
+        engine.RunFrames(1);
+        EXPECT_EQ(caption->text, k.caption);
+    }
+    S::currentlyDragging = false;
+    ai->iAmKnockedOut = false;
+    LoadingScene::LoadingSceneName = "NothingLoaded";
+}
+
+TEST_F(TalkScene, AnEmptyConversationSlotOffersNoTalk) {
+    engine.Find("Schoolgirl_1_AI")->GetComponent<ConversationTrigger>()->conversation.clear();
+    engine.RunFrames(1);
+    EXPECT_EQ(prompt()->text, "");
 }

@@ -1,12 +1,16 @@
 // Death: the count, the ragdoll from the collider table with its joints, the
 // body falling to the floor, removal after 25 s, and the head rules.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "NpcTestSupport.h"
 #include "flow/AllStaticMemberVariable.h"
 #include "npc/AICharacterControl.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Random.h"
+#include "platform/core/Settings.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -14,6 +18,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderables.h"
 #include "player/ThirdPersonCharacter.h"
+#include "state/SaveFileStore.h"
+#include "state/SaveGame.h"
 
 using namespace vex;
 using namespace testing_npc;
@@ -197,4 +203,42 @@ TEST_F(Death, ARifleKillWithAWinningDrawPushesTheHeadAway) {
     GameObject* loose = engine.Find("xxxxxxxxxx");
     ASSERT_NE(loose, nullptr);
     EXPECT_GT(loose->GetComponent<Rigidbody>()->velocity().z, 0.5f);  // along the camera's view
+}
+
+TEST(DeathExperience, FifteenForEverySoldierThatDiesInAMercenariesMap) {
+    struct Case {
+        const std::string& scene;
+        int exp;
+    };
+    const Case cases[] = {{S::SCENE_NAME_MERCENARIES, 15},
+                          {S::SCENE_NAME_MERCENARIES_MAP_2, 15},
+                          {S::SCENE_NAME_MERCENARIES_MAP_3, 15},
+                          {S::SCENE_NAME_STORY_MODE, 0}};
+    const auto dir = std::filesystem::temp_directory_path() / ("vexmoor-npc-exp-" + std::to_string(::getpid()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        Settings::Set("DATA_DIR", dir.string());
+        Settings::Set("SAVE_SYNC", "false");
+        Settings::Set("SAVE_WRITE_BEHIND", "false");
+        ResetStatics(c.scene);
+        int exp = -1;
+        {
+            Engine engine;
+            auto* save = engine.CreateGameObject("SaveGame")->AddComponent<SaveGame>();
+            NpcParts npc = MakeNpc(engine, "Schoolgirl_25_AI");
+            NpcParts other = MakeNpc(engine, "Schoolgirl_26_AI", Vector3(3, 0, 0));
+            engine.Frame();
+            npc.ai->makeThisDie();
+            npc.ai->makeThisDie();  // a bolt into the body: no second reward
+            other.ai->makeThisDie();
+            engine.Frame();
+            DecodedSave d = SaveFileStore::ReadFile(save->saveFilePath());
+            exp = d.doc ? d.doc->jsonKirelOrvoStats.kirelsExp : 0;
+        }
+        EXPECT_EQ(exp, 2 * c.exp);
+    }
+    Settings::ClearOverrides();
+    std::filesystem::remove_all(dir);
 }

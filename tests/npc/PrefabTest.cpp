@@ -3,14 +3,18 @@
 // that walks, sees and falls, and what a template missing a part does.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <vector>
 
 #include "NpcTestSupport.h"
 #include "flow/AllStaticMemberVariable.h"
 #include "npc/AICharacterControl.h"
+#include "npc/AIMovement.h"
 #include "npc/NpcTriggers.h"
 #include "npc/RaycastCube.h"
 #include "platform/content/SceneFile.h"
+#include "platform/conversation/ConversationEngine.h"
 #include "platform/conversation/ConversationTrigger.h"
 #include "platform/core/Log.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -158,6 +162,20 @@ TEST(NpcTemplate, ASoldierHasEveryPartTheGameLooksUp) {
     EXPECT_EQ(LinesWith("AI: Schoolgirl_12_AI has no"), 0);
 }
 
+TEST(NpcTemplate, TheEmptyConversationSlotIsQuietUntilPlayed) {
+    ResetStatics(S::SCENE_NAME_MERCENARIES);
+    Log::ClearCapture();
+    Engine engine;
+    GameObject* npc = PlaceNpc(engine, "Schoolgirl_13_AI");
+    ASSERT_NE(npc, nullptr);
+    engine.system<ConversationEngine>().MarkReady();  // the scene's databases are loaded
+    engine.Frame();
+    EXPECT_EQ(LinesWith("has nothing to play"), 0);
+    // A scene that never filled the slot hears of it when the soldier is talked to.
+    EXPECT_FALSE(npc->GetComponent<ConversationTrigger>()->Play());
+    EXPECT_EQ(LinesWith("Conversation trigger on 'Schoolgirl_13_AI' has nothing to play"), 1);
+}
+
 TEST(NpcTemplate, AnUnarmedNpcLosesHerEyesAndShowsNoKatana) {
     ResetStatics(S::SCENE_NAME_STORY_MODE);
     Engine engine;
@@ -199,6 +217,69 @@ TEST(NpcTemplate, APlacedSoldierWalksSeesThePlayerAndFallsWhenKilled) {
     ASSERT_NE(hips, nullptr);
     EXPECT_LT(hips->position().y, 0.5f);  // on the floor, not standing
     EXPECT_GT(hips->position().y, -0.05f);
+}
+
+TEST(NpcTemplate, AKatanaStealthKillLeavesHerHeadOnTheFloor) {
+    ResetStatics(S::SCENE_NAME_MERCENARIES);
+    Engine engine;
+    MakeFloor(engine);
+    GameObject* npc = PlaceNpc(engine, "Schoolgirl_33_AI", Vector3(1, 0, 1));
+    ASSERT_NE(npc, nullptr);
+    // The hair root the hair placement makes beside "face".
+    Transform* face = npc->transform().Find("face");
+    ASSERT_NE(face, nullptr);
+    GameObject* hair = engine.CreateGameObject("SuperParent", face->parent());
+    engine.Frame();
+    S::boolKirelHasKatanaEquipped = true;
+    S::diDismembering = true;
+    npc->GetComponent<AI>()->makeThisDie();
+    engine.RunSeconds(2.0);
+    GameObject* head = engine.Find("xxxxxxxxxx");
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(hair->transform().parent(), &head->transform());
+    EXPECT_GT(head->transform().position().y, -0.05f);  // on the floor, not through it
+    EXPECT_LT(head->transform().position().y, 0.3f);
+    EXPECT_FALSE(Named(*npc, "PresetHead")->activeSelf());  // the template stays hidden
+    S::boolKirelHasKatanaEquipped = false;
+}
+
+TEST(NpcTemplate, PatrollingSoldiersPlanEachLegOnceAndPassEachOther) {
+    ResetStatics(S::SCENE_NAME_MERCENARIES);
+    Engine engine;
+    MakeFloor(engine);
+    // Two soldiers walking towards each other's posts, at indices 1 and 2 of the patrol (ticks at 5 s and 7 s).
+    auto* patrol = engine.CreateGameObject("AIMovement")->AddComponent<AIMovement>();
+    patrol->arArrays.emplace_back(nullptr);
+    patrol->arArraysCheckPoint.emplace_back(nullptr);
+    std::vector<GameObject*> soldiers;
+    const float ends[2] = {-4.0f, 4.0f};
+    for (int i = 0; i < 2; ++i) {
+        GameObject* npc =
+            PlaceNpc(engine, "Schoolgirl_" + std::to_string(50 + i) + "_AI", Vector3(ends[i], 0, 0.1f * i));
+        ASSERT_NE(npc, nullptr);
+        GameObject* route = engine.CreateGameObject("Route" + std::to_string(i));
+        engine.CreateGameObject("HomeX", &route->transform())->transform().setPosition(Vector3(ends[i], 0, 0.1f * i));
+        engine.CreateGameObject("Post", &route->transform())
+            ->transform()
+            .setPosition(Vector3(ends[1 - i], 0, 0.1f * i));
+        patrol->arArrays.emplace_back(npc);
+        patrol->arArraysCheckPoint.emplace_back(route);
+        soldiers.push_back(npc);
+    }
+    float closest = 1e9f;
+    for (int f = 0; f < 25 * 50; ++f) {  // to 25 s: each leg begins once and is walked to its end
+        engine.Frame(0.02f);
+        const Vector3 d = soldiers[0]->transform().position() - soldiers[1]->transform().position();
+        closest = std::min(closest, std::hypot(d.x, d.z));
+    }
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        auto* agent = soldiers[static_cast<size_t>(i)]->GetComponent<NavMeshAgent>();
+        EXPECT_LT(std::abs(soldiers[static_cast<size_t>(i)]->transform().position().x - ends[1 - i]), 0.8f);
+        EXPECT_EQ(agent->pathSearchCount(), 1);
+        EXPECT_EQ(agent->replanCount(), 0);
+    }
+    EXPECT_GT(closest, 0.55f);  // kept clear: their capsules would touch at 0.5, unavoided they meet at 0.33
 }
 
 TEST(NpcTemplate, AMissingPartStopsThatStepNamesItOnceAndNothingCrashes) {

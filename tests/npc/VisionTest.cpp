@@ -90,7 +90,7 @@ TEST_F(Watch, CoverBetweenSoldierAndPlayerBlocksTheAlarm) {
     ASSERT_FALSE(eyes->lastVolley().empty());
     EXPECT_NEAR(eyes->lastVolley()[0].to.z, wall->transform().position().z - 0.25f, 1e-3f);
     EXPECT_EQ(eyes->debugVolley(),
-              "alarmed=0 volleys=" + std::to_string(eyes->volleys()) + " rays=7 player=0 blocked=7");
+              "alarmed=0 volleys=" + std::to_string(eyes->volleys()) + " rays=7 player=0 blocked=7 plans=0 replans=0");
     // The debug view keeps the blocked rays drawn between volleys.
     int blockedLines = 0;
     for (const DebugLine& line : engine.system<PhysicsWorld>().debugLines())

@@ -285,6 +285,11 @@ void ConversationEngine::SetQuestField(const std::string& quest, const std::stri
     q.fields.emplace_back(field, value);
 }
 
+void ConversationEngine::triggerEnabled(ConversationTrigger* trigger, bool enabled) {
+    std::erase(enabledTriggers_, trigger);
+    if (enabled) enabledTriggers_.push_back(trigger);
+}
+
 /* [SECTION] playing a conversation */
 
 bool ConversationEngine::StartConversation(const std::string& title, GameObject* actor, GameObject* conversant) {
@@ -302,6 +307,9 @@ bool ConversationEngine::StartConversation(const std::string& title, GameObject*
     currentDb_ = db;
     actor_ = actor;
     conversant_ = conversant;
+    // Scripts name the two sides by their objects (for host functions that take a name).
+    SetVariable("Actor", Data(actor ? actor->name() : std::string()));
+    SetVariable("Conversant", Data(conversant ? conversant->name() : std::string()));
     const int version = view_.version;
     view_ = ConversationView();
     view_.version = version;

@@ -6,6 +6,8 @@
 //
 // Scripts see (besides the sandbox's Lua subset and the host functions):
 //   Variable["name"]                      read / write a conversation variable
+//   Variable["Actor"], Variable["Conversant"]  the object names of the two
+//                                         sides of the conversation now playing
 //   GetQuestState(q), SetQuestState(q, s) quest states ("unassigned", "active", "success", ...)
 //   GetQuestField(q, f), SetQuestField(q, f, v)   ("State" is the state itself)
 //   ShowAlert(text [, seconds])           a timed alert (4 seconds by default)
@@ -26,6 +28,8 @@
 #include "platform/scene/Engine.h"
 
 namespace vex {
+
+class ConversationTrigger;
 
 // How subtitle lines advance.
 enum class ContinueButtonMode {
@@ -135,7 +139,13 @@ public:
     // Runs a Lua condition string outside a conversation (tools, tests).
     bool EvaluateCondition(const std::string& code, bool& result, std::string& error);
 
+    // The conversation triggers that are enabled on active objects, in the order they were
+    // enabled (the game asks which NPC is being talked to many times a conversation).
+    const std::vector<ConversationTrigger*>& enabledTriggers() const { return enabledTriggers_; }
+    void triggerEnabled(ConversationTrigger* trigger, bool enabled);
+
 private:
+    std::vector<ConversationTrigger*> enabledTriggers_;
     struct LoadedDatabase;
     const Conversation* findConversation(const std::string& title, const LoadedDatabase** db = nullptr) const;
     QuestRecord* findQuest(const std::string& name);

@@ -8,11 +8,20 @@
 namespace vex {
 
 void ConversationTrigger::OnEnable() {
+    engine().system<ConversationEngine>().triggerEnabled(this, true);
     if (!startOnEnable) return;
     Ref<ConversationTrigger> self(this);
     engine().system<ConversationEngine>().WhenReady([self] {
         if (ConversationTrigger* t = self.get(); t && t->isActiveAndEnabled()) t->Play();
     });
+}
+
+void ConversationTrigger::OnDisable() {
+    if (auto* c = engine().findSystem<ConversationEngine>()) c->triggerEnabled(this, false);
+}
+
+void ConversationTrigger::OnDestroy() {
+    if (auto* c = engine().findSystem<ConversationEngine>()) c->triggerEnabled(this, false);
 }
 
 void ConversationTrigger::Awake() {

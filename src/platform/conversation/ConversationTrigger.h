@@ -18,6 +18,8 @@ public:
     bool startOnEnable = true;
 
     void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
     // Once the scene's databases are loaded, a trigger whose conversation is
     // missing says so (and again whenever it is played).
     void Awake() override;

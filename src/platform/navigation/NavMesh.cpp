@@ -18,6 +18,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/scene/SceneManager.h"
 
 namespace vex {
 
@@ -246,6 +247,12 @@ bool NavMesh::Ensure() {
     tried_ = true;
     if (Rebuild()) return true;
     impl_->collidersAtFailedBuild = colliders;
+    // Said once per try: a new try comes only when colliders come or go.
+    if (!impl_->agents.empty()) {
+        const std::string& scene = engine_.scenes().activeSceneName();
+        Log::Line("Navigation: no navigation mesh can be built for scene '" + (scene.empty() ? "(none)" : scene) +
+                  "' (no walkable floor); its " + std::to_string(impl_->agents.size()) + " agents stand still");
+    }
     return false;
 }
 
@@ -340,6 +347,27 @@ bool NavMesh::CalculatePath(const Vector3& source, const Vector3& target, NavMes
 const dtNavMesh* NavMesh::nativeMesh() const { return impl_->nav; }
 
 const NavMeshStats& NavMesh::stats() const { return impl_->stats; }
+
+void NavMesh::BeginFrame() {
+    NavMeshImpl& m = *impl_;
+    NavCrowd& crowd = m.crowd;
+    const long frame = engine_.time().frameCount;
+    crowd.begin(frame, m.agents.size());
+    if (!m.nav) return;
+    for (NavMeshAgent* a : m.agents) {
+        AgentState& s = *a->state_;
+        if (!a->avoidance || !s.placed || s.generation != m.generation) continue;
+        NavCrowd::Entry e;
+        e.pos = a->nextPosition();
+        e.vel = s.velocity;
+        e.desired = s.desired;
+        e.radius = a->radius;
+        e.height = a->height;
+        e.alive = true;
+        s.crowdIndex = crowd.add(e);
+        s.crowdFrame = frame;
+    }
+}
 
 bool NavMesh::CalculatePath(Engine& engine, const Vector3& source, const Vector3& target, NavMeshPath& path) {
     return engine.system<NavMesh>().CalculatePath(source, target, path);

@@ -42,6 +42,8 @@ struct NavMeshBuildSettings {
 // What the agents asked of Detour so far (for tests and tools).
 struct NavMeshStats {
     uint64_t pathSearches = 0;    // full path plans
+    uint64_t replans = 0;         // plans for a destination the agent was already walking to
+    uint64_t avoidanceSteps = 0;  // agent steps bent around neighbours
     uint64_t targetMoves = 0;     // destinations changed within the planned path's end
     uint64_t cornerSearches = 0;  // corner finding along a corridor
 };
@@ -54,6 +56,8 @@ public:
     ~NavMesh() override;
 
     void SceneChanged() override;
+    // Takes the agents' snapshot for this frame's local avoidance.
+    void BeginFrame() override;
 
     NavMeshBuildSettings settings;
     // Layers whose colliders count as scene geometry (not characters,

@@ -11,7 +11,8 @@ namespace vex {
 
 namespace {
 constexpr int kMaxCorners = 32;
-constexpr float kTeleport = 1.0f;  // a transform jump farther than this re-places the agent
+constexpr float kTeleport = 1.0f;    // a transform jump farther than this re-places the agent
+constexpr float kFollowStep = 1.0f;  // a destination moved less than this walks the path's end on
 }  // namespace
 
 NavMeshAgent::NavMeshAgent() : state_(std::make_unique<AgentState>()) {}
@@ -38,6 +39,13 @@ void NavMeshAgent::OnDisable() {
         auto& v = nm->impl().agents;
         v.erase(std::remove(v.begin(), v.end(), this), v.end());
     }
+    // Neighbours stop seeing it at once.
+    if (auto* nm = engine().findSystem<NavMesh>(); nm && state_->crowdFrame == nm->impl().crowd.frame) {
+        auto& entries = nm->impl().crowd.entries;
+        if (state_->crowdIndex >= 0 && state_->crowdIndex < static_cast<int>(entries.size()))
+            entries[static_cast<size_t>(state_->crowdIndex)].alive = false;
+    }
+    state_->crowdIndex = -1;
     // A disabled agent forgets its path, as the game expects when it re-enables one.
     ResetPath();
     state_->status = NavMeshPathStatus::PathInvalid;
@@ -84,6 +92,20 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
         ++m.stats.targetMoves;
         return true;
     }
+    // A target that moved a little further (a chased player stepping into the next polygon): the
+    // path's end walks over the mesh to it and the path is kept, unless something stands between.
+    if (s.hasPath && s.status == NavMeshPathStatus::PathComplete && endRef &&
+        glm::length(target - s.destination) < kFollowStep &&
+        s.corridor.moveTargetPosition(&end.x, m.query, &m.filter)) {
+        s.cornersFresh = false;
+        const float* reached = s.corridor.getTarget();
+        if (s.corridor.getLastPoly() == endRef && std::hypot(reached[0] - end.x, reached[2] - end.z) < 0.05f) {
+            s.destination = target;
+            ++m.stats.targetMoves;
+            return true;
+        }
+        // Blocked on the way: a new plan below replaces the moved end.
+    }
     const dtPolyRef startRef = s.corridor.getFirstPoly();
     if (!endRef || !startRef) {
         ResetPath();
@@ -94,6 +116,13 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     int n = 0;
     const float* pos = s.corridor.getPos();
     ++m.stats.pathSearches;
+    ++s.pathSearches;
+    if (s.plannedValid && glm::length(target - s.plannedFor) < 1e-3f) {
+        ++s.replans;
+        ++m.stats.replans;
+    }
+    s.plannedFor = target;
+    s.plannedValid = true;
     const dtStatus st = m.query->findPath(startRef, endRef, pos, &end.x, &m.filter, polys, &n, 256);
     if (dtStatusFailed(st) || n == 0) {
         ResetPath();
@@ -137,6 +166,9 @@ bool NavMeshAgent::Warp(const Vector3& position) {
     state_->lastSetValid = true;
     return true;
 }
+
+int NavMeshAgent::pathSearchCount() const { return static_cast<int>(state_->pathSearches); }
+int NavMeshAgent::replanCount() const { return static_cast<int>(state_->replans); }
 
 bool NavMeshAgent::hasPath() const { return state_->hasPath; }
 NavMeshPathStatus NavMeshAgent::pathStatus() const { return state_->status; }
@@ -260,11 +292,29 @@ void NavMeshAgent::Update() {
         toCorner = glm::length(toward);
         if (toCorner > 1e-5f) desired = toward * (speed / toCorner);
     }
+    s.desired = desired;
+    NavCrowd& crowd = m.crowd;
+    const int me = avoidance && s.crowdFrame == crowd.frame ? s.crowdIndex : -1;
     if (updatePosition) {
         if (toCorner > 1e-5f && dt > 0.0f) {
-            const Vector3 next = before + toward * (std::min(speed * dt, toCorner) / toCorner);
+            Vector3 step = toward * (std::min(speed * dt, toCorner) / toCorner);
+            if (me >= 0) {
+                // Bent around the neighbours; never farther than the next corner.
+                uint64_t drawn = 0;
+                const Vector3 v = crowd.avoid(me, desired, speed, drawn);
+                if (drawn) ++m.stats.avoidanceSteps;
+                step = v * dt;
+                const float len = glm::length(step);
+                if (len > toCorner) step *= toCorner / len;
+            }
+            const Vector3 next = before + step;
             s.corridor.movePosition(&next.x, m.query, &m.filter);
             s.cornersFresh = false;
+            if (me >= 0) {
+                // Out of anybody it still overlaps; standing agents are not pushed by walkers this way.
+                const Vector3 apart = crowd.separate(me, nextPosition());
+                if (glm::length(apart - nextPosition()) > 1e-5f) s.corridor.movePosition(&apart.x, m.query, &m.filter);
+            }
         }
         // The corridor keeps its position on the mesh's surface (heights included).
         t.setPosition(nextPosition() + Vector3(0, baseOffset, 0));
@@ -272,6 +322,12 @@ void NavMeshAgent::Update() {
         s.lastSetValid = true;
     }
     s.velocity = dt > 0.0f ? (nextPosition() - before) / dt : Vector3(0.0f);
+    if (me >= 0) {
+        NavCrowd::Entry& e = crowd.entries[static_cast<size_t>(me)];
+        e.pos = nextPosition();
+        e.vel = s.velocity;
+        e.desired = desired;
+    }
 
     if (updateRotation) {
         Vector3 look = updatePosition ? s.velocity : desired;
@@ -295,7 +351,12 @@ VEX_COMPONENT(NavMeshAgent, Component) {
     t.field("updateRotation", &NavMeshAgent::updateRotation);
     t.field("isStopped", &NavMeshAgent::isStopped);
     t.field("baseOffset", &NavMeshAgent::baseOffset);
+    t.field("radius", &NavMeshAgent::radius);
+    t.field("height", &NavMeshAgent::height);
+    t.field("avoidance", &NavMeshAgent::avoidance);
     t.method("ResetPath", &NavMeshAgent::ResetPath);
+    t.method("pathSearchCount", &NavMeshAgent::pathSearchCount);
+    t.method("replanCount", &NavMeshAgent::replanCount);
 }
 
 }  // namespace vex

@@ -32,6 +32,9 @@ public:
     // Keeps the path but stands still.
     bool isStopped = false;
     float baseOffset = 0.0f;  // height of the transform above the mesh
+    float radius = 0.3f;      // for keeping clear of other agents
+    float height = 1.8f;
+    bool avoidance = true;
 
     // Plans a path to the point; false when the agent is disabled, not on the
     // mesh, or no point of the mesh is near the target.
@@ -57,6 +60,11 @@ public:
     Vector3 steeringTarget() const;
     // Corners of the remaining path.
     NavMeshPath path() const;
+
+    // Path plans made by this agent so far, and how many of them were for a
+    // destination it was already walking to (after a new mesh or a jump).
+    int pathSearchCount() const;
+    int replanCount() const;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -1,0 +1,51 @@
+#include "npc/InitStuffForStoryMode.h"
+
+#include "flow/LoadingScene.h"
+#include "flow/SceneLinks.h"
+#include "npc/InitStuffRoutineStorymodeOnly.h"
+#include "platform/content/TypeRegistry.h"
+#include "platform/render/Renderables.h"
+#include "platform/scene/Engine.h"
+#include "player/ThirdPersonUserControl.h"
+#include "state/SaveGame.h"
+
+namespace vex {
+
+void InitStuffForStoryMode::Awake() {
+    const std::string& scene = engine().scenes().activeSceneName();
+    if (!scene.empty() && LoadingScene::LoadingSceneName != scene) LoadingScene::LoadingSceneName = scene;
+}
+
+void InitStuffForStoryMode::Start() {
+    Engine& e = engine();
+    GameObject* player = e.Find("Player");
+    if (GameObject* rig = e.Find("FINAL_Camera")) {
+        rig->ForEachDescendant([&](GameObject& o) {
+            if (o.name() != "MainCamera") return;
+            if (Camera* cam = o.GetComponent<Camera>()) cam->setEnabled(true);
+            if (player)
+                if (auto* control = player->GetComponent<ThirdPersonUserControl>()) control->updateMainCamera(&o);
+        });
+    }
+    flow::PlayMusic(e, bgMusic, false);
+    if (SaveGame* save = FindComponent<SaveGame>(e, "SaveGame")) {
+        save->showEverythingForScene();
+        save->hideChallengeOnly();
+        save->showstoryModeOnly();
+        save->showButtonHideX();
+        // The store's own start leaves the joystick disabled.
+        save->movestickEnabled(true);
+        save->showTestCanvasCrosshair();
+    }
+    flow::ResetPose(player);
+    if (bringNpcsIn)
+        if (auto* scheduler = FindComponent<InitStuffRoutineStorymodeOnly>(e, "AI_InitStuffRoutine"))
+            scheduler->refreshMe();
+}
+
+VEX_COMPONENT(InitStuffForStoryMode, Component) {
+    t.field("bgMusic", &InitStuffForStoryMode::bgMusic);
+    t.field("bringNpcsIn", &InitStuffForStoryMode::bringNpcsIn);
+}
+
+}  // namespace vex
