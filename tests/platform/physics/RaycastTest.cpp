@@ -139,9 +139,9 @@ TEST_F(RaycastTest, HitsBodiesAndMovedColliders) {
     EXPECT_EQ(hit.rigidbody, nullptr);
 }
 
-// Rays through a crowd of resting and drifting balls (the broadphase's two
-// trees, walked nearest box first and cut short at the first hit) find the
-// same nearest ball as testing every ball along the ray.
+// Rays through a crowd of resting and drifting balls (both of the
+// broadphase's trees) find the same nearest ball as testing every ball along
+// the ray.
 TEST_F(RaycastTest, ThroughACrowdTheNearestBallWins) {
     std::mt19937 random(11);
     std::uniform_real_distribution<float> at(-10.0f, 10.0f), size(0.15f, 0.7f), jitter(-0.3f, 0.3f);
