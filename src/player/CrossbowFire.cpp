@@ -6,8 +6,10 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
+#include "player/CrossbowArrow.h"
 #include "state/SaveGame.h"
 #include "state/SceneNames.h"
 
@@ -89,6 +91,9 @@ void CrossbowFire::shootArcherToCrossbow() {
         GameObject* arrow = engine().Instantiate(*prefab, from.position(), from.rotation());
         arrow->SetActive(true);
         curArrow = arrow;
+        // A bolt is a trigger that carries its impact rules, whatever the template left out.
+        for (Collider* c : arrow->GetComponents<Collider>()) c->isTrigger = true;
+        if (!arrow->GetComponent<CrossbowArrow>()) arrow->AddComponent<CrossbowArrow>();
         auto* body = arrow->GetComponent<Rigidbody>();
         if (!body) body = arrow->AddComponent<Rigidbody>();
         body->mass = 5.0f;

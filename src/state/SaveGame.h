@@ -90,7 +90,8 @@ public:
         textSupplements, textCatFood, textArrows, textItems;
     Ref<Text> textMap1HighestLevel, textMap1Date, textMap2HighestLevel, textMap2Date, textMap3HighestLevel,
         textMap3Date;
-    Ref<Text> textArrowsCrossbow;  // the crossbow's arrow counter on the play screen
+    Ref<Text> textArrowsCrossbow;     // the crossbow's arrow counter on the play screen
+    Ref<Text> remainingNumberOfNPCS;  // Mercenaries: soldiers left and the treasure goal
     // Stat bars: grey = maximum, orange = current.
     Ref<Image> barLifeMax, barLife, barDamageMax, barDamage, barRangeMax, barRange, barCoolDownMax, barCoolDown,
         barSpeedMax, barSpeed;
@@ -185,6 +186,9 @@ public:
     void updateMercenariesHighScoreIfneccesaayry(int level);
     void updateMercenariesHighScoreMap2Ifneccesaayry(int level);
     void updateMercenariesHighScoreMap3Ifneccesaayry(int level);
+    // The Mercenaries counter label from the run's statics (SaveGameMercenaries.cpp).
+    void updateRemainingAndTreasureChestNumberOfNPCS();
+    static std::string RemainingAndTreasureText();
     // Worn appearance (stored, written by the next save) and its application.
     void updateKirelsLense(const std::string& key);
     void updateKirelsHair(const std::string& key);

@@ -82,6 +82,7 @@ VEX_COMPONENT(SaveGame, Component) {
     t.field("textMap3HighestLevel", &SaveGame::textMap3HighestLevel);
     t.field("textMap3Date", &SaveGame::textMap3Date);
     t.field("textArrowsCrossbow", &SaveGame::textArrowsCrossbow);
+    t.field("remainingNumberOfNPCS", &SaveGame::remainingNumberOfNPCS);
     t.field("barLifeMax", &SaveGame::barLifeMax);
     t.field("barLife", &SaveGame::barLife);
     t.field("barDamageMax", &SaveGame::barDamageMax);
@@ -175,6 +176,7 @@ VEX_COMPONENT(SaveGame, Component) {
     t.method("doPurchaseTransaction", &SaveGame::doPurchaseTransactionText);
     t.method("giveUSDandDiamondsToKirl", &SaveGame::giveUSDandDiamondsToKirlText);
     t.method("getMercenariesLevel", &SaveGame::getMercenariesLevel);
+    t.method("updateRemainingAndTreasureChestNumberOfNPCS", &SaveGame::updateRemainingAndTreasureChestNumberOfNPCS);
     t.method("getMercenariesLevelMap2", &SaveGame::getMercenariesLevelMap2);
     t.method("getMercenariesLevelMap3", &SaveGame::getMercenariesLevelMap3);
     t.method("achievedThisMercenariesLevel", &SaveGame::achievedThisMercenariesLevel);

@@ -608,8 +608,12 @@ TEST_F(Bolts, ArrowsAreSpentOnlyInTheMercenariesMaps) {
     GameObject* shown = make("ArrowToSee", crossbowObject);
     auto* crossbow = crossbowObject->AddComponent<CrossbowFire>();
     crossbow->arrowToSee = shown;
-    crossbow->prefabArrow = bolt(Vector3(0, -50, 0));
-    crossbow->prefabArrow->SetActive(false);
+    // A bare template (a box on a body): the fired bolt still becomes a trigger with the impact rules.
+    GameObject* bare = make("CrossbowBoltTemplate", nullptr, Vector3(0, -50, 0));
+    bare->AddComponent<BoxCollider>();
+    bare->AddComponent<Rigidbody>()->useGravity = false;
+    bare->SetActive(false);
+    crossbow->prefabArrow = bare;
     const struct {
         const char* scene;
         int arrowsBefore, arrowsAfter;
@@ -630,6 +634,11 @@ TEST_F(Bolts, ArrowsAreSpentOnlyInTheMercenariesMaps) {
         options->uiButtonDynamicOptions("CROSSBOW_SHOOT");
         EXPECT_EQ(store->newJSON->jsonPossession.kirelsArrows, c.arrowsAfter) << c.scene;
         EXPECT_EQ(crossbow->curArrow.get() != nullptr, c.fires) << c.scene;
+        if (GameObject* fired = crossbow->curArrow.get()) {
+            EXPECT_NE(fired->GetComponent<CrossbowArrow>(), nullptr);
+            EXPECT_TRUE(fired->GetComponent<BoxCollider>()->isTrigger);
+            EXPECT_EQ(fired->GetComponent<Rigidbody>()->mass, 5.0f);
+        }
     }
 }
 

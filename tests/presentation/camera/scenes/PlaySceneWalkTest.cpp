@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/CameraManagerStoryMode.h"
 #include "flow/LoadingScene.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
@@ -34,14 +35,16 @@ struct PlayScene {
     Vector3 starts[4];
 };
 
-// The maps are 30 m squares around the origin; the home is a furnished 9 m room.
+// The story placeholder is a 30 m square around the origin; the home is a furnished 9 m room;
+// the lanes on the Mercenaries maps lie in the open ground round each map's start point.
 const Vector3 kMapStarts[4] = {{0, 0.05f, -8}, {0, 0.05f, 8}, {-8, 0.05f, 0}, {8, 0.05f, 0}};
 const PlayScene kScenes[] = {
     {"SceneKirelsHome", {{-4.5f, 0.05f, 17.1f}, {-4.5f, 0.05f, 24.9f}, {-6.4f, 0.05f, 19.3f}, {1.5f, 0.05f, 19.3f}}},
     {"SceneFinalOutputSelectionReal", {kMapStarts[0], kMapStarts[1], kMapStarts[2], kMapStarts[3]}},
-    {"SceneKirelsMercenaries", {kMapStarts[0], kMapStarts[1], kMapStarts[2], kMapStarts[3]}},
-    {"SceneKirelsMercenaries_Map_2", {kMapStarts[0], kMapStarts[1], kMapStarts[2], kMapStarts[3]}},
-    {"SceneKirelsMercenaries_Map_3", {kMapStarts[0], kMapStarts[1], kMapStarts[2], kMapStarts[3]}},
+    // Maps 1 and 2 start looking south (-z), map 3 north.
+    {"SceneKirelsMercenaries", {{12, 3.05f, 44}, {12, 3.05f, 30}, {24, 3.05f, 45}, {0, 3.05f, 45}}},
+    {"SceneKirelsMercenaries_Map_2", {{-15, 3.05f, 47}, {-15, 3.05f, 32}, {-6, 3.05f, 47.5f}, {-26, 3.05f, 47.5f}}},
+    {"SceneKirelsMercenaries_Map_3", {{-42, 2.05f, 28}, {-42, 2.05f, 46}, {-46, 2.05f, 44}, {-34, 2.05f, 44}}},
 };
 
 // Her middle lies inside the picture, in front of the camera.
@@ -63,6 +66,10 @@ TEST_P(PlaySceneWalk, FullStickEveryWayKeepsHerInViewAtOneSpeed) {
     ASSERT_NE(save, nullptr);
     save->showEverything();
     save->movestickEnabled(true);
+    // A map opens with its camera flight; she plays once it is skipped.
+    if (auto* flight = FindComponent<CameraManagerStoryMode>(engine, "CameraManagerStoryMode")) flight->uiButtonSkip();
+    // This is about her walk and the rig: a map's soldiers, who would see her and come for her, go.
+    for (GameObject* soldier : engine.FindGameObjectsWithTag("Respawn")) engine.Destroy(soldier);
     engine.RunSeconds(0.5);
 
     GameObject* player = engine.Find("Player");
@@ -128,6 +135,7 @@ TEST(PlaySceneRig, TouchTurningAndCrawlHeightStillWorkWhileItFollows) {
     ASSERT_NE(save, nullptr);
     save->showEverything();
     save->movestickEnabled(true);
+    if (auto* flight = FindComponent<CameraManagerStoryMode>(engine, "CameraManagerStoryMode")) flight->uiButtonSkip();
     engine.RunSeconds(0.3);
     Transform& pivot = engine.Find("FINAL_Camera/GameObjectPivot")->transform();
     Transform& cam = engine.Find("MainCamera")->transform();

@@ -1,0 +1,893 @@
+#!/usr/bin/env python3
+"""Writes the three Mercenaries map scenes from the layouts in this file.
+
+    python3 tools/mercenaries-maps/generate.py          # writes assets/scenes/SceneKirelsMercenaries*.json
+    python3 tools/mercenaries-maps/generate.py --check  # fails when a committed map differs from its layout
+
+Each map is a lit graybox: a floor at the height of its start point, an outer
+wall, buildings and long walls that shape the routes, cover that blocks the
+soldiers' eye rays (2 m high: their eyes are at about 1.5 m), crawl-only
+tubes (0.9 m clear: a crawling player fits, a standing one does not, and the
+volume inside keeps her down), three chests ("Treassure1".."Treassure3", one
+stays per run), the tower with its goal volume, the optional content of the
+higher levels ("LevelProfessional", "LevelKiller", "LevelAssassin"), weapons
+to pick up, the opening flight, the HUD and 51 patrolling soldiers.
+
+A designer changes a map by editing its MAPS entry below (rectangles in
+metres on the floor plan: centre x, z, size x, z, and height) and running the
+generator; it refuses a layout whose markers, chests, weapons or soldiers
+stand inside an obstacle or off the floor. Everything the maps share (the
+store, sound, HUD wiring, player, cat, camera rigs) is in
+play-scene-base.json next to this file. docs/mercenaries.md lists the object
+names the game and its tools look for.
+
+Soldiers: when assets/prefabs/NPC.json is a complete soldier (its root
+carries the agent "AI"), every soldier is an instance of it; otherwise each
+is assembled here from boxes with the same layout the NPC code relies on.
+"""
+
+import argparse
+import copy
+import json
+import math
+import os
+import random
+import sys
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCENES = os.path.join(ROOT, "assets", "scenes")
+PREFABS = os.path.join(ROOT, "assets", "prefabs")
+
+SOLDIERS = 51  # entries 0..50 of AIMovement.arArrays; names Schoolgirl_10_AI .. Schoolgirl_60_AI
+COVER_HEIGHT = 2.0
+TUBE_CLEAR = 0.9
+SAFE_START_RADIUS = 20.0  # no soldier starts or patrols this close to the player's start point (rays reach 14 m)
+
+# Colours of the graybox, by role (r, g, b).
+PALETTE = {
+    "floor": [0.42, 0.44, 0.46],
+    "floor_zone": [0.36, 0.40, 0.38],
+    "outer": [0.62, 0.62, 0.64],
+    "building": [0.72, 0.72, 0.70],
+    "wall": [0.80, 0.78, 0.74],
+    "cover": [0.78, 0.52, 0.24],
+    "tube": [0.25, 0.45, 0.70],
+    "tube_mark": [0.35, 0.75, 0.95],
+    "tower": [0.70, 0.16, 0.14],
+    "tower_trim": [0.95, 0.95, 0.95],
+    "goal": [0.15, 0.85, 0.35],
+    "chest": [0.55, 0.36, 0.16],
+    "chest_lid": [0.92, 0.76, 0.20],
+    "start": [0.20, 0.55, 0.95],
+    "LevelProfessional": [0.85, 0.80, 0.25],
+    "LevelKiller": [0.90, 0.45, 0.15],
+    "LevelAssassin": [0.75, 0.15, 0.35],
+    "soldier": [0.19, 0.19, 0.25],
+    "skin": [0.88, 0.69, 0.56],
+    "marker": [0.95, 0.25, 0.25],
+}
+
+# The three layouts. Rectangles are [centre x, centre z, size x, size z, height].
+MAPS = [
+    {
+        "scene": "SceneKirelsMercenaries",
+        "title": "Mercenaries: map 1 (harbour yard)",
+        "ground": 3.0,
+        "start": (11.399, 41.0),
+        "start_yaw": 180,
+        "bounds": (-30.0, 30.0, -50.0, 48.0),  # min x, max x, min z, max z
+        "tower": (-20.0, -42.0),
+        "chests": [(25.5, 8.0), (-25.0, 20.0), (2.0, -26.0)],
+        "weapons": [("Katana", (20.0, 36.0)), ("Crossbow", (4.0, 36.0)), ("Rifle", (-6.0, 4.5))],
+        "zones": [[0.0, 24.0, 56.0, 44.0], [0.0, -25.0, 56.0, 46.0]],
+        "buildings": [
+            [-16.0, 30.0, 12.0, 8.0, 5.0],
+            [18.0, 20.0, 9.0, 10.0, 5.0],
+            [-2.0, 18.0, 8.0, 6.0, 4.0],
+            [-18.0, -14.0, 10.0, 12.0, 6.0],
+            [14.0, -18.0, 12.0, 8.0, 5.0],
+            [0.0, -40.0, 10.0, 6.0, 4.0],
+        ],
+        # The long wall across the yard: a guarded gate in the east, the tube in the west.
+        "walls": [
+            [-9.0, 0.0, 42.0, 1.0, 4.0],
+            [24.0, 0.0, 12.0, 1.0, 4.0],
+            [-7.5, -30.0, 1.0, 14.0, 3.0],
+        ],
+        "tubes": [{"at": (-9.75, 0.0), "axis": "z", "length": 5.0}],
+        "cover": [
+            [6.0, 30.0, 3.0, 1.2], [-4.0, 34.0, 1.2, 3.0], [22.0, 32.0, 2.5, 1.2], [-24.0, 12.0, 1.2, 3.0],
+            [8.0, 10.0, 3.0, 1.2], [-10.0, 10.0, 2.5, 2.5], [26.0, 4.0, 2.0, 2.0], [4.0, 6.0, 1.2, 2.5],
+            [-24.0, -4.0, 2.5, 1.2], [4.0, -8.0, 3.0, 1.2], [22.0, -8.0, 1.2, 3.0], [-4.0, -20.0, 2.5, 2.5],
+            [8.0, -30.0, 3.0, 1.2], [22.0, -32.0, 2.5, 1.2], [-24.0, -32.0, 2.0, 2.0], [-12.0, -44.0, 1.2, 3.0],
+        ],
+        "level": {
+            "LevelProfessional": [[[-2.0, 26.0, 3.0, 1.2], [12.0, -4.0, 1.2, 3.0]], [[-14.0, -26.0, 3.0, 1.2]]],
+            "LevelKiller": [[[16.0, -2.5, 4.0, 1.0]], [[-24.0, -22.0, 4.0, 1.2], [10.0, -38.0, 1.2, 3.0]]],
+            "LevelAssassin": [[[-20.0, -36.0, 5.0, 1.0]], [[-14.0, -38.0, 1.0, 4.0]]],
+        },
+        "level_weapons": {"LevelKiller": [("Rifle", (-26.0, -26.0))], "LevelAssassin": [("Katana", (-26.0, -40.0))]},
+    },
+    {
+        "scene": "SceneKirelsMercenaries_Map_2",
+        "title": "Mercenaries: map 2 (courtyard ring)",
+        "ground": 3.0,
+        "start": (-14.95, 44.52),
+        "start_yaw": 180,
+        "bounds": (-50.0, 30.0, -40.0, 50.0),
+        "tower": (22.0, -32.0),
+        "chests": [(-44.0, -30.0), (-12.0, 8.0), (24.0, 30.0)],
+        "weapons": [("Katana", (-24.0, 36.0)), ("Rifle", (-6.0, 36.0)), ("Crossbow", (-40.0, 12.0))],
+        "zones": [[-10.0, 5.0, 24.0, 24.0]],
+        # The courtyard block in the middle: four wings with a gap in the north and a tube in the south.
+        "buildings": [
+            [-10.0, 19.0, 10.0, 4.0, 6.0],
+            [-10.0, -9.0, 10.0, 4.0, 6.0],
+            [-24.0, 5.0, 4.0, 32.0, 6.0],
+            [4.0, 5.0, 4.0, 32.0, 6.0],
+            [-36.0, 34.0, 10.0, 8.0, 5.0],
+            [18.0, 40.0, 10.0, 10.0, 5.0],
+            [-38.0, -18.0, 12.0, 8.0, 5.0],
+            [16.0, 6.0, 8.0, 12.0, 5.0],
+            [6.0, -28.0, 8.0, 8.0, 4.0],
+        ],
+        "walls": [
+            [-19.5, 19.0, 9.0, 1.0, 4.0],
+            [-0.5, 19.0, 5.0, 1.0, 4.0],
+            [-18.0, -9.0, 8.0, 1.0, 4.0],
+            [-2.5, -9.0, 5.0, 1.0, 4.0],
+            [-44.0, 0.0, 1.0, 20.0, 3.0],
+            [14.0, -14.0, 24.0, 1.0, 3.0],
+        ],
+        "tubes": [{"at": (-18.5, -9.0), "axis": "z", "length": 5.0}, {"at": (23.0, -14.0), "axis": "z", "length": 3.0}],
+        "cover": [
+            [-26.0, 42.0, 3.0, 1.2], [-4.0, 40.0, 1.2, 3.0], [8.0, 30.0, 3.0, 1.2], [-30.0, 22.0, 2.5, 2.5],
+            [-38.0, 4.0, 1.2, 3.0], [-10.0, 0.0, 2.5, 2.5], [-16.0, 12.0, 1.2, 3.0], [-4.0, 10.0, 1.2, 3.0],
+            [12.0, -4.0, 3.0, 1.2], [24.0, 16.0, 1.2, 3.0], [-30.0, -30.0, 3.0, 1.2], [-16.0, -24.0, 2.5, 2.5],
+            [-4.0, -34.0, 3.0, 1.2], [16.0, -24.0, 1.2, 2.5], [26.0, -24.0, 2.0, 2.0], [-46.0, 24.0, 2.0, 2.0],
+        ],
+        "level": {
+            "LevelProfessional": [[[-30.0, 10.0, 3.0, 1.2], [10.0, 20.0, 1.2, 3.0]], [[-22.0, -30.0, 3.0, 1.2]]],
+            "LevelKiller": [[[-10.0, 23.0, 5.0, 1.0]], [[18.0, -20.0, 1.2, 4.0], [0.0, -18.0, 3.0, 1.2]]],
+            "LevelAssassin": [[[16.0, -32.0, 1.0, 6.0]], [[26.0, -18.0, 4.0, 1.0]]],
+        },
+        "level_weapons": {"LevelKiller": [("Crossbow", (8.0, -20.0))], "LevelAssassin": [("Rifle", (24.0, -27.5))]},
+    },
+    {
+        "scene": "SceneKirelsMercenaries_Map_3",
+        "title": "Mercenaries: map 3 (terraces)",
+        "ground": 2.0,
+        "start": (-41.036, 33.676),
+        "start_yaw": 0,
+        "bounds": (-50.0, 50.0, 25.0, 120.0),
+        "tower": (42.0, 112.0),
+        "chests": [(45.0, 34.0), (-44.0, 112.0), (4.0, 78.0)],
+        "weapons": [("Crossbow", (-32.0, 30.0)), ("Katana", (-48.0, 30.0)), ("Rifle", (16.0, 64.0))],
+        "zones": [[0.0, 60.0, 96.0, 12.0], [0.0, 94.0, 96.0, 12.0]],
+        # Three terraces separated by long walls with offset openings, so the way zig-zags north-east.
+        "buildings": [
+            [-22.0, 44.0, 10.0, 8.0, 4.0],
+            [20.0, 40.0, 14.0, 8.0, 5.0],
+            [-30.0, 78.0, 12.0, 10.0, 5.0],
+            [26.0, 80.0, 10.0, 12.0, 5.0],
+            [-8.0, 108.0, 12.0, 8.0, 5.0],
+            [22.0, 104.0, 8.0, 6.0, 4.0],
+        ],
+        "walls": [
+            [-14.0, 52.0, 72.0, 1.0, 4.0],
+            [44.0, 52.0, 12.0, 1.0, 4.0],
+            [-42.0, 68.0, 16.0, 1.0, 4.0],
+            [14.0, 68.0, 72.0, 1.0, 4.0],
+            [-22.0, 86.0, 56.0, 1.0, 4.0],
+            [30.0, 86.0, 40.0, 1.0, 4.0],
+        ],
+        "tubes": [{"at": (-30.0, 52.0), "axis": "z", "length": 5.0}, {"at": (40.0, 86.0), "axis": "z", "length": 5.0}],
+        "cover": [
+            [-30.0, 34.0, 3.0, 1.2], [-6.0, 38.0, 1.2, 3.0], [8.0, 32.0, 2.5, 2.5], [36.0, 30.0, 1.2, 3.0],
+            [-36.0, 60.0, 3.0, 1.2], [-14.0, 58.0, 2.5, 2.5], [10.0, 62.0, 1.2, 3.0], [34.0, 60.0, 3.0, 1.2],
+            [-40.0, 90.0, 2.5, 2.5], [-14.0, 76.0, 1.2, 3.0], [10.0, 74.0, 3.0, 1.2], [40.0, 74.0, 2.5, 2.5],
+            [-26.0, 100.0, 3.0, 1.2], [4.0, 96.0, 1.2, 3.0], [32.0, 94.0, 3.0, 1.2], [36.0, 114.0, 1.2, 3.0],
+        ],
+        "level": {
+            "LevelProfessional": [[[-26.0, 58.0, 3.0, 1.2], [20.0, 58.0, 1.2, 3.0]], [[-4.0, 92.0, 3.0, 1.2]]],
+            "LevelKiller": [[[44.0, 56.0, 6.0, 1.0]], [[-2.0, 74.0, 1.2, 4.0], [24.0, 92.0, 3.0, 1.2]]],
+            "LevelAssassin": [[[40.0, 106.0, 6.0, 1.0]], [[30.0, 112.0, 1.0, 5.0]]],
+        },
+        "level_weapons": {"LevelKiller": [("Rifle", (-6.0, 78.0))], "LevelAssassin": [("Crossbow", (46.0, 100.0))]},
+    },
+]
+
+PLANS = {}  # floor plans as text, by scene (--plan)
+LEVEL_NAMES = ("LevelProfessional", "LevelKiller", "LevelAssassin")
+CHEST_NAMES = ("Treassure1", "Treassure2", "Treassure3")
+
+
+class LayoutError(Exception):
+    pass
+
+
+def r3(v):
+    return [round(float(x), 4) for x in v]
+
+
+def mat(name, color, texture=None):
+    m = {"name": name, "color": list(color) + [1]}
+    if texture:
+        m["mainTexture"] = texture
+    return m
+
+
+def box(name, center, size, color_key, collider=True, texture=None, extra=None, kinematic=False, tag=None,
+        layer=None):
+    """A lit box: its mesh at the object's scale and, unless told otherwise, a box collider."""
+    comps = [{"type": "MeshRenderer", "fields": {"mesh": "Box", "materials": [mat(name, PALETTE[color_key], texture)]}}]
+    if kinematic:
+        # Optional and removable content is a kinematic body, so it is not part of the
+        # navigation mesh's geometry and the cached mesh serves every run of the map.
+        comps.append({"type": "Rigidbody", "fields": {"isKinematic": True, "useGravity": False}})
+    if collider:
+        comps.append({"type": "BoxCollider"})
+    comps += extra or []
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if layer:
+        o["layer"] = layer
+    o.update({"position": r3(center), "scale": r3(size), "components": comps})
+    return o
+
+
+class Plan:
+    """The map's floor plan: what stands where, for the placement checks."""
+
+    def __init__(self, m):
+        self.m = m
+        self.rects = []  # (min x, max x, min z, max z, what)
+
+    def add(self, cx, cz, sx, sz, what):
+        self.rects.append((cx - sx / 2, cx + sx / 2, cz - sz / 2, cz + sz / 2, what))
+
+    def blocked(self, x, z, margin):
+        for (x0, x1, z0, z1, what) in self.rects:
+            if x0 - margin < x < x1 + margin and z0 - margin < z < z1 + margin:
+                return what
+        bx0, bx1, bz0, bz1 = self.m["bounds"]
+        if not (bx0 + margin < x < bx1 - margin and bz0 + margin < z < bz1 - margin):
+            return "the outer wall"
+        return None
+
+    def require_free(self, x, z, margin, what):
+        hit = self.blocked(x, z, margin)
+        if hit:
+            raise LayoutError("%s: %s at (%.2f, %.2f) stands in %s" % (self.m["scene"], what, x, z, hit))
+
+
+def build_geometry(m, plan):
+    g = m["ground"]
+    bx0, bx1, bz0, bz1 = m["bounds"]
+    w, d = bx1 - bx0, bz1 - bz0
+    cx, cz = (bx0 + bx1) / 2, (bz0 + bz1) / 2
+    objs = []
+    # The floor: a slab whose top is the ground height, drawn with the ground texture.
+    floor = {
+        "name": "Ground",
+        "position": r3([cx, g - 0.5, cz]),
+        "components": [{"type": "BoxCollider", "fields": {"size": r3([w + 2, 1, d + 2])}}],
+        "children": [
+            {
+                "name": "GroundTop",
+                "position": [0, 0.5, 0],
+                "scale": r3([(w + 2) / 10, 1, (d + 2) / 10]),
+                "components": [{"type": "MeshRenderer", "fields": {"mesh": "Plane", "materials": [mat("ground", PALETTE["floor"], "ground")]}}],
+            }
+        ],
+    }
+    for i, (zx, zz, zw, zd) in enumerate(m.get("zones", [])):
+        floor["children"].append({
+            "name": "Zone%d" % (i + 1),
+            "position": r3([zx - cx, 0.505, zz - cz]),
+            "scale": r3([zw / 10, 1, zd / 10]),
+            "components": [{"type": "MeshRenderer", "fields": {"mesh": "Plane", "materials": [mat("zone", PALETTE["floor_zone"], "ground")]}}],
+        })
+    objs.append(floor)
+    # The outer wall.
+    outer = {"name": "OuterWall", "children": []}
+    h = 5.0
+    for name, c, s in (
+        ("North", (cx, bz1 + 0.5), (w + 2, 1)),
+        ("South", (cx, bz0 - 0.5), (w + 2, 1)),
+        ("West", (bx0 - 0.5, cz), (1, d)),
+        ("East", (bx1 + 0.5, cz), (1, d)),
+    ):
+        outer["children"].append(box("OuterWall" + name, [c[0], g + h / 2, c[1]], [s[0], h, s[1]], "outer", texture="wall_concrete"))
+    objs.append(outer)
+    # Buildings and long walls.
+    blocks = {"name": "Buildings", "children": []}
+    for i, (x, z, sx, sz, hh) in enumerate(m["buildings"]):
+        blocks["children"].append(box("Building%d" % (i + 1), [x, g + hh / 2, z], [sx, hh, sz], "building", texture="wall_concrete"))
+        plan.add(x, z, sx, sz, "Building%d" % (i + 1))
+    objs.append(blocks)
+    walls = {"name": "Walls", "children": []}
+    for i, (x, z, sx, sz, hh) in enumerate(m["walls"]):
+        for k, (px, pz, psx, psz) in enumerate(wall_pieces(m, x, z, sx, sz)):
+            name = "Wall%d" % (i + 1) + ("" if k == 0 else "_%d" % k)
+            walls["children"].append(box(name, [px, g + hh / 2, pz], [psx, hh, psz], "wall", texture="wall_concrete"))
+            plan.add(px, pz, psx, psz, name)
+    objs.append(walls)
+    # Cover: blocks the eye rays of the soldiers.
+    cover = {"name": "Cover", "children": []}
+    for i, (x, z, sx, sz) in enumerate(m["cover"]):
+        cover["children"].append(box("Cover%d" % (i + 1), [x, g + COVER_HEIGHT / 2, z], [sx, COVER_HEIGHT, sz], "cover"))
+        plan.add(x, z, sx, sz, "Cover%d" % (i + 1))
+    objs.append(cover)
+    # Crawl-only tubes through the walls.
+    tubes = {"name": "Tubes", "children": []}
+    for i, t in enumerate(m["tubes"]):
+        tubes["children"].append(tube("Tube%d" % (i + 1), t, g, plan))
+    objs.append(tubes)
+    return objs
+
+
+TUBE_INNER = 1.2  # clear width of a tube
+TUBE_OUTER = TUBE_INNER + 0.6
+
+
+def wall_pieces(m, x, z, sx, sz):
+    """A wall split where a tube runs through it, so the tube is the only way through there."""
+    pieces = [(x, z, sx, sz)]
+    for t in m["tubes"]:
+        tx, tz = t["at"]
+        out = []
+        for (px, pz, psx, psz) in pieces:
+            inside = abs(tx - px) < psx / 2 and abs(tz - pz) < psz / 2
+            if not inside:
+                out.append((px, pz, psx, psz))
+                continue
+            if psx >= psz:  # runs along x: cut an opening at tx
+                a0, a1 = px - psx / 2, tx - TUBE_OUTER / 2
+                b0, b1 = tx + TUBE_OUTER / 2, px + psx / 2
+                out += [((a0 + a1) / 2, pz, a1 - a0, psz)] if a1 > a0 else []
+                out += [((b0 + b1) / 2, pz, b1 - b0, psz)] if b1 > b0 else []
+            else:
+                a0, a1 = pz - psz / 2, tz - TUBE_OUTER / 2
+                b0, b1 = tz + TUBE_OUTER / 2, pz + psz / 2
+                out += [(px, (a0 + a1) / 2, psx, a1 - a0)] if a1 > a0 else []
+                out += [(px, (b0 + b1) / 2, psx, b1 - b0)] if b1 > b0 else []
+        pieces = out
+    return pieces
+
+
+def tube(name, t, g, plan):
+    x, z = t["at"]
+    length = t["length"]
+    inner = TUBE_INNER
+    along_z = t["axis"] == "z"
+
+    def rect(dx, dz, sx, sz):
+        return (x + dx, z + dz, sx, sz) if along_z else (x + dz, z + dx, sz, sx)
+
+    parts = []
+    sides = []
+    for side, dx in (("Left", -(inner / 2 + 0.15)), ("Right", inner / 2 + 0.15)):
+        cx, cz, sx, sz = rect(dx, 0, 0.3, length)
+        parts.append(box(name + side, [cx - x, g + 0.65, cz - z], [sx, 1.3, sz], "tube"))
+        sides.append((cx, cz, sx, sz))
+    cx, cz, sx, sz = rect(0, 0, inner + 0.6, length)
+    parts.append(box(name + "Roof", [cx - x, g + TUBE_CLEAR + 0.3, cz - z], [sx, 0.6, sz], "tube"))
+    # The mouths are marked on the floor, so the way in reads from afar.
+    for end, dz in (("MouthA", -(length / 2 + 0.6)), ("MouthB", length / 2 + 0.6)):
+        mx, mz, msx, msz = rect(0, dz, inner, 1.0)
+        parts.append(box(name + end, [mx - x, g + 0.01, mz - z], [msx, 0.02, msz], "tube_mark", collider=False))
+    # Inside, standing up is not possible.
+    tx, tz, tsx, tsz = rect(0, 0, inner, length + 0.4)
+    parts.append({
+        "name": name + "Inside",
+        "layer": "Triggers",
+        "position": r3([tx - x, g + 0.45, tz - z]),
+        "components": [
+            {"type": "BoxCollider", "fields": {"isTrigger": True, "size": r3([tsx, 0.9, tsz])}},
+            {"type": "TriggerPreventStandingInTubes"},
+        ],
+    })
+    # Both ends must be reachable: open ground just beyond each mouth.
+    for dz in (-(length / 2 + 1.5), length / 2 + 1.5):
+        px, pz, _, _ = rect(0, dz, 0, 0)
+        plan.require_free(px, pz, 0.4, "the way into " + name)
+    for (cx, cz, sx, sz) in sides:
+        plan.add(cx, cz, sx, sz, name)
+    return {"name": name, "position": r3([x, 0, z]), "children": parts}
+
+
+def chest(name, pos, g, plan):
+    x, z = pos
+    plan.require_free(x, z, 0.9, "chest " + name)
+    plan.add(x, z, 1.2, 0.8, name)
+    return {
+        "name": name,
+        "position": r3([x, g, z]),
+        "components": [
+            {"type": "DoorSliding"},
+            {"type": "DoorSlidingActualDoorNoParent", "fields": {"easyLocked": True}},
+        ],
+        "children": [
+            box("ChestBody", [0, 0.3, 0], [1.2, 0.6, 0.8], "chest", collider=False),
+            # What the look ray meets: the lid, locked, opened with a bobby pin.
+            box("Lid", [0, 0.7, 0], [1.25, 0.2, 0.85], "chest_lid", kinematic=True, tag="Treasure Box",
+                extra=[{"type": "DoorSlidingOneParentUp"}]),
+            {"name": "ChestLight", "position": [0, 1.6, 0], "components": [{"type": "Light", "fields": {"type": "Point", "intensity": 1.2, "color": [1, 0.85, 0.4, 1], "shadows": "None"}}]},
+        ],
+    }
+
+
+def tower(m, g, plan):
+    x, z = m["tower"]
+    plan.require_free(x, z, 2.6, "the tower")
+    parts = []
+    for i, (dx, dz) in enumerate(((-2, -2), (2, -2), (-2, 2), (2, 2))):
+        parts.append(box("TowerLeg%d" % (i + 1), [dx, 4.0, dz], [0.6, 8.0, 0.6], "tower"))
+        plan.add(x + dx, z + dz, 0.6, 0.6, "the tower")
+    parts.append(box("TowerDeck", [0, 8.2, 0], [5.6, 0.4, 5.6], "tower_trim"))
+    parts.append(box("TowerHut", [0, 9.6, 0], [3.0, 2.4, 3.0], "tower"))
+    parts.append(box("TowerRoof", [0, 11.0, 0], [3.6, 0.4, 3.6], "tower_trim"))
+    parts.append(box("TowerGoalPad", [0, 0.02, 0], [3.2, 0.04, 3.2], "goal", collider=False))
+    parts.append({
+        "name": "TowerGoal",
+        "layer": "Triggers",
+        "position": [0, 1.0, 0],
+        "components": [
+            {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [3.2, 2.0, 3.2]}},
+            {"type": "TriggerMercenariesEndingMission1"},
+        ],
+    })
+    parts.append({"name": "TowerLight", "position": [0, 7.0, 0], "components": [{"type": "Light", "fields": {"type": "Point", "intensity": 2.0, "color": [1, 0.4, 0.3, 1], "shadows": "None"}}]})
+    return {"name": "Tower", "position": r3([x, g, z]), "children": parts}
+
+
+def level_content(m, g, plan):
+    objs = []
+    for name in LEVEL_NAMES:
+        for gi, group in enumerate(m["level"][name]):
+            children = []
+            for i, (x, z, sx, sz) in enumerate(group):
+                hh = COVER_HEIGHT + (0.6 if name == "LevelKiller" else 0.0)
+                children.append(box("%s%d_%d" % (name, gi + 1, i + 1), [x, g + hh / 2, z], [sx, hh, sz], name, kinematic=True))
+                plan.add(x, z, sx, sz, name)
+            if gi == 0:
+                # A weapon that comes with this level's content.
+                for prefab, (wx, wz) in m.get("level_weapons", {}).get(name, []):
+                    plan.require_free(wx, wz, 0.8, "%s's %s" % (name, prefab))
+                    children.append({"prefab": prefab, "name": prefab + name, "position": r3([wx, g + 0.1, wz])})
+            objs.append({"name": name, "components": [{"type": "MercenariesDestroyRandom"}], "children": children})
+    return objs
+
+
+def weapons(m, g, plan):
+    objs = []
+    for prefab, (x, z) in m["weapons"]:
+        plan.require_free(x, z, 0.8, "weapon " + prefab)
+        objs.append({"prefab": prefab, "name": prefab, "position": r3([x, g + 0.1, z])})
+    return objs
+
+
+def farthest_points(seeds, candidates, count):
+    chosen = []
+    pool = list(candidates)
+    for s in seeds:
+        best = min(pool, key=lambda p: (p[0] - s[0]) ** 2 + (p[1] - s[1]) ** 2)
+        chosen.append(best)
+        pool.remove(best)
+    while len(chosen) < count and pool:
+        best = max(pool, key=lambda p: min((p[0] - c[0]) ** 2 + (p[1] - c[1]) ** 2 for c in chosen))
+        chosen.append(best)
+        pool.remove(best)
+    return chosen
+
+
+def soldier_spots(m, plan, rng):
+    """Start points of the 51 soldiers, in list order: entries 0 and 30..50 patrol at every
+    level and cover the whole map (the first ones guard the chests and the tower); entries
+    29 down to 1 join one per level from level 2 on."""
+    bx0, bx1, bz0, bz1 = m["bounds"]
+    sx, sz = m["start"]
+    cands = []
+    step = 3.0
+    z = bz0 + 2.0
+    while z < bz1 - 2.0:
+        x = bx0 + 2.0
+        while x < bx1 - 2.0:
+            px, pz = x + rng.uniform(-0.8, 0.8), z + rng.uniform(-0.8, 0.8)
+            if (px - sx) ** 2 + (pz - sz) ** 2 > SAFE_START_RADIUS ** 2 and not plan.blocked(px, pz, 1.2):
+                cands.append((round(px, 2), round(pz, 2)))
+            x += step
+        z += step
+    tx, tz = m["tower"]
+    seeds = [(tx + 4.5, tz + 4.5), (tx - 4.5, tz + 4.5)] + [(cx + 3.0, cz - 3.0) for (cx, cz) in m["chests"]]
+    spots = farthest_points(seeds, cands, SOLDIERS)
+    if len(spots) < SOLDIERS:
+        raise LayoutError("%s: room for %d soldiers only" % (m["scene"], len(spots)))
+    base, extra = spots[:22], spots[22:]
+    order = [None] * SOLDIERS
+    order[0] = base[0]
+    for i, p in enumerate(base[1:]):
+        order[30 + i] = p
+    for i, p in enumerate(extra):
+        order[29 - i] = p
+    return order
+
+
+def route_points(m, plan, spot, rng):
+    x, z = spot
+    sx, sz = m["start"]
+    pts = [spot]
+    a = rng.uniform(0, 2 * math.pi)
+    for k in range(1, 4):
+        for _ in range(12):
+            ang = a + k * math.pi / 2 + rng.uniform(-0.4, 0.4)
+            dist = rng.uniform(3.0, 7.0)
+            px, pz = x + math.cos(ang) * dist, z + math.sin(ang) * dist
+            if plan.blocked(px, pz, 1.0):
+                continue
+            if (px - sx) ** 2 + (pz - sz) ** 2 < SAFE_START_RADIUS ** 2:
+                continue
+            pts.append((round(px, 2), round(pz, 2)))
+            break
+    return pts
+
+
+def box_soldier(name, pos, yaw):
+    """A soldier from boxes with the layout of the NPC template (body mesh at child 0/0/0,
+    vision cube at child 1 with the bar set and the eye points, the bones by name)."""
+
+    def look(size, color, at=(0, 0, 0)):
+        return {"name": "Look", "position": r3(at), "scale": r3(size),
+                "components": [{"type": "MeshRenderer", "fields": {"mesh": "Box", "materials": [mat("look", PALETTE[color])]}}]}
+
+    def bone(bname, at, children):
+        return {"name": bname, "position": r3(at), "children": children}
+
+    arm = lambda side, s: bone(side + "Arm", [0.17 * s, 0.28, 0], [
+        look([0.14, 0.09, 0.09], "soldier", [0.07 * s, 0, 0]),
+        bone(side + "ArmRoll", [0.14 * s, 0, 0], [
+            bone(side + "ForeArm", [0.12 * s, 0, 0], [
+                look([0.14, 0.07, 0.07], "skin", [0.06 * s, 0, 0]),
+                bone(side + "Hand", [0.15 * s, 0, 0], [look([0.09, 0.06, 0.08], "skin", [0.05 * s, 0, 0])]),
+            ])
+        ]),
+    ])
+    leg = lambda side, s: bone(side + "UpLeg", [0.1 * s, -0.05, 0], [
+        look([0.13, 0.42, 0.13], "soldier", [0, -0.21, 0]),
+        bone(side + "Leg", [0, -0.45, 0], [look([0.11, 0.42, 0.11], "soldier", [0, -0.2, 0])]),
+    ])
+    eyes = [{"name": "Eye%d" % e, "rotation": [0, -22 + 8 * (e - 1), 0]} for e in range(1, 9)]
+    return {
+        "name": name,
+        "tag": "Respawn",
+        "layer": "Characters",
+        "position": r3(pos),
+        "rotation": [0, round(yaw, 1), 0],
+        "components": [
+            {"type": "Animator", "fields": {"controller": "NPC"}},
+            {"type": "Rigidbody", "fields": {"mass": 60, "constraints": 112}},
+            {"type": "CapsuleCollider", "fields": {"center": [0, 0.85, 0], "height": 1.7, "radius": 0.25}},
+            {"type": "NavMeshAgent", "fields": {"speed": 1.6, "stoppingDistance": 0.6}},
+            {"type": "ThirdPersonCharacter"},
+            {"type": "AICharacterControl"},
+            {"type": "AI", "fields": {"prefabKatana": "Soldiers/%s/PrefabKatana" % name}},
+        ],
+        "children": [
+            {"name": "Model", "children": [{"name": "Body", "children": [
+                {"name": "Mesh", "scale": [0.01, 0.01, 0.01], "components": [{"type": "MeshRenderer", "fields": {"mesh": "Box", "materials": ["uniform", "underwear", "hair", "eyes"]}}]}]}]},
+            {"name": "VisionCube", "position": [0, 1.55, 0.1], "components": [{"type": "RaycastCube"}],
+             "children": [{"prefab": "BarSet", "name": "BarSet", "position": [0, 0.7, -0.1]}] + eyes},
+            bone("Hips", [0, 0.95, 0], [
+                look([0.32, 0.16, 0.2], "soldier", [0, 0.05, 0]),
+                bone("Spine1", [0, 0.2, 0], [
+                    look([0.34, 0.42, 0.2], "soldier", [0, 0.16, 0]),
+                    bone("Neck", [0, 0.36, 0], [bone("Head", [0, 0.06, 0], [
+                        look([0.2, 0.22, 0.2], "skin", [0, 0.1, 0]),
+                        bone("SuperParent", [0, 0.2, 0], [look([0.22, 0.07, 0.22], "soldier")]),
+                    ])]),
+                    arm("Left", -1), arm("Right", 1),
+                ]),
+                leg("Left", -1), leg("Right", 1),
+            ]),
+            # The katana the agent fits into the right hand when the soldier is created.
+            {"name": "PrefabKatana", "position": [0.3, 1.0, 0.1], "children": [
+                look([0.025, 0.012, 0.8], "tower_trim", [0, 0, 0.2]), look([0.03, 0.03, 0.22], "soldier", [0, 0, -0.3])]},
+        ],
+    }
+
+
+def npc_prefab_complete():
+    try:
+        with open(os.path.join(PREFABS, "NPC.json"), encoding="utf-8") as f:
+            root = json.load(f)
+    except (OSError, ValueError):
+        return False
+    return any(c.get("type") == "AI" for c in root.get("components", []))
+
+
+def soldiers(m, g, plan, rng):
+    use_prefab = npc_prefab_complete()
+    spots = soldier_spots(m, plan, rng)
+    people = {"name": "Soldiers", "children": []}
+    routes = {"name": "PatrolRoutes", "children": []}
+    names, route_names = [], []
+    for i, spot in enumerate(spots):
+        name = "Schoolgirl_%d_AI" % (10 + i)
+        yaw = rng.uniform(0, 360)
+        pos = [spot[0], g, spot[1]]
+        if use_prefab:
+            s = {"prefab": "NPC", "name": name, "position": r3(pos), "rotation": [0, round(yaw, 1), 0]}
+        else:
+            s = box_soldier(name, pos, yaw)
+        people["children"].append(s)
+        pts = route_points(m, plan, spot, rng)
+        route = {"name": "Route_%d" % (10 + i), "children": []}
+        for k, (px, pz) in enumerate(pts):
+            route["children"].append({
+                "name": "Waypoint_%d%s" % (k, "X" if k == 0 else ""),
+                "position": r3([px, g, pz]),
+            })
+        routes["children"].append(route)
+        names.append(name)
+        route_names.append(route["name"])
+    # The hint text is named here: when the patrol starts, the Mercenaries HUD is not shown yet
+    # (a lookup by name sees active objects only).
+    movement = {"name": "AIMovement", "components": [{"type": "AIMovement", "fields": {
+        "arArrays": names, "arArraysCheckPoint": route_names,
+        "textCloestEnemy": "HUD/ChallengeOnlyStuff/PanelMercenaries/closestNPCS"}}]}
+    return [people, routes, movement], use_prefab
+
+
+def flight(m, g):
+    """The opening flight: from high above the start towards the tower."""
+    sx, sz = m["start"]
+    tx, tz = m["tower"]
+    dx, dz = tx - sx, tz - sz
+    n = math.hypot(dx, dz)
+    ux, uz = dx / n, dz / n
+    a = [sx - ux * 4, g + 16.0, sz - uz * 4]
+    b = [tx - ux * 14, g + 14.0, tz - uz * 14]
+    yaw = math.degrees(math.atan2(ux, uz))
+    length = math.dist(a, b)
+    objs = [
+        {"name": "FlightStart", "position": r3(a)},
+        {"name": "FlightEnd", "position": r3(b)},
+        # Tagged as a main camera and listed after the play rig: the start-up switches the rig's
+        # camera off, so this one shows the map until the flight is skipped.
+        {"name": "FlightCamera", "tag": "MainCamera", "position": r3(a), "rotation": [32, round(yaw, 2), 0],
+         "components": [{"type": "Camera", "fields": {"fieldOfView": 60, "backgroundColor": [0.55, 0.65, 0.78, 1]}}]},
+        {"name": "CanvasCornerRight", "layer": "UI",
+         "components": [{"type": "Canvas", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5], "anchoredPosition": [0, 0], "sizeDelta": [0, 0], "sortingOrder": 5}}],
+         "children": [
+             {"name": "ButtonSkipFlight", "layer": "UI",
+              "components": [{"type": "Button", "fields": {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "anchoredPosition": [-20, -130], "sizeDelta": [170, 56], "normalColor": "#2c3e50e6",
+                                                          "onClick": [{"target": "CameraManagerStoryMode", "component": "CameraManagerStoryMode", "method": "uiButtonSkip"}]}}],
+              "children": [{"name": "Label", "layer": "UI", "components": [{"type": "Text", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5], "anchoredPosition": [0, 0], "sizeDelta": [0, 0], "text": "Skip flight", "fontSize": 20, "color": "#ffffffff", "alignment": "MiddleCenter", "raycastTarget": False}}]}]},
+             {"name": "TextMapTitle", "layer": "UI",
+              "components": [{"type": "Text", "fields": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "anchoredPosition": [0, -110], "sizeDelta": [900, 44], "text": m["title"], "fontSize": 28, "color": "#ffffffff", "alignment": "MiddleCenter", "raycastTarget": False}}]},
+         ]},
+    ]
+    # About seven seconds over the map; "Skip flight" (or a restart) ends it.
+    speed = round(length / 7.0, 3)
+    return objs, speed
+
+
+HUD_OVERRIDES = [
+    # The mark beside the interaction prompt, shown while something in view can be used.
+    {"path": "CanvasCrosshair",
+     "children": [{"name": "InteractionPromptMark", "layer": "UI", "components": [{"type": "Image", "enabled": False, "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5], "anchoredPosition": [0, 46], "sizeDelta": [14, 14], "sprite": "dot", "color": "#ffd24aff", "raycastTarget": False}}]}]},
+    # Right of the Menu / Stats / To start buttons, left of the help button.
+    {"path": "ChallengeOnlyStuff/PanelMercenaries", "fields": {"Image": {"sizeDelta": [540, 64], "anchoredPosition": [70, -42]}}},
+    {"path": "ChallengeOnlyStuff/PanelMercenaries/TextSoldiersLeft",
+     "fields": {"Text": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "anchoredPosition": [12, -4], "sizeDelta": [516, 28], "fontSize": 18, "text": ""}}},
+    {"path": "ChallengeOnlyStuff/PanelMercenaries/TextHealthLeft",
+     "fields": {"Text": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [12, 4], "sizeDelta": [150, 28], "fontSize": 16, "alignment": "MiddleLeft"}}},
+    {"path": "ChallengeOnlyStuff/PanelMercenaries/TextTreasure", "active": False},
+    {"path": "ChallengeOnlyStuff/PanelMercenaries",
+     "children": [{"name": "closestNPCS", "layer": "UI", "components": [{"type": "Text", "fields": {"anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0], "anchoredPosition": [-12, 4], "sizeDelta": [360, 28], "text": "", "fontSize": 16, "color": "#ffffffff", "alignment": "MiddleRight", "raycastTarget": False}}]}]},
+]
+
+
+def dialogue_reader():
+    """The interaction prompts: the look ray starts at her chest and runs along the play
+    camera's view, so what is in front of her and in view is what a double tap acts on."""
+    return {
+        "name": "InteractionPrompts",
+        "position": [0, 0, 0],
+        "components": [{"type": "DialogueReader", "fields": {
+            "rayCastHit": "Player/LookOrigin",
+            "imageObjectInformationCrosshair": "HUD/CanvasCrosshair/InteractionPromptMark",
+            "textInformationCrosshair": "HUD/CanvasCrosshair/TextInformationCrosshair",
+            "textInformationCrosshairExtra": "HUD/CanvasCrosshair/TextInformationCrosshairExtra",
+            "gdemoGUITextGameObject": "HUD/CanvasCrosshair/TextCrosshair",
+            "demoTalkDistance": 3.0,
+        }}],
+    }
+
+
+def ascii_plan(m, plan, spots, cell=2.0):
+    """The floor plan as text, north up: # building or wall, c cover, = tube, o optional
+    content, T tower, 1-3 chests, S start, s soldier (level 1), + soldier of higher levels."""
+    bx0, bx1, bz0, bz1 = m["bounds"]
+    cols, rows = int((bx1 - bx0) / cell), int((bz1 - bz0) / cell)
+    grid = [["." for _ in range(cols)] for _ in range(rows)]
+
+    def put(x, z, ch):
+        c, r = int((x - bx0) / cell), int((bz1 - z) / cell)
+        if 0 <= c < cols and 0 <= r < rows:
+            grid[r][c] = ch
+
+    for (x0, x1, z0, z1, what) in plan.rects:
+        ch = "#" if what.startswith(("Building", "Wall")) else "c" if what.startswith("Cover") else "=" if what.startswith("Tube") else "o" if what.startswith("Level") else None
+        if not ch:
+            continue
+        x = x0
+        while x < x1:
+            z = z0
+            while z < z1:
+                put(x, z, ch)
+                z += cell / 2
+            x += cell / 2
+    for i, (x, z) in enumerate(spots):
+        put(x, z, "s" if i == 0 or i >= 30 else "+")
+    for i, (x, z) in enumerate(m["chests"]):
+        put(x, z, str(i + 1))
+    put(*m["tower"], "T")
+    put(*m["start"], "S")
+    return "\n".join("".join(r) for r in grid)
+
+
+def make_scene(m, base):
+    plan = Plan(m)
+    rng = random.Random(m["scene"])
+    g = m["ground"]
+    sx, sz = m["start"]
+    plan.require_free(sx, sz, 1.0, "the start point")
+    objs = copy.deepcopy(base["objects"])
+    by_name = {o.get("name"): o for o in objs}
+    # The player stands at the start point as the scene is built (the start-up places her there too).
+    player = by_name["Player"]
+    player["position"] = r3([sx, g + 0.122 if m["scene"] != "SceneKirelsMercenaries_Map_3" else g + 0.134, sz])
+    player["rotation"] = [0, m["start_yaw"], 0]
+    player.setdefault("children", []).append({"name": "LookOrigin", "position": [0, 1.2, 0.35]})
+    by_name["CuCat"]["position"] = r3([sx + 0.8, g + 0.05, sz])
+    by_name["FINAL_Camera"]["position"] = r3([sx, g, sz])
+    # The play camera starts behind her, looking the way she faces (into the map).
+    by_name["FINAL_Camera"]["children"][0]["rotation"] = [0, m["start_yaw"], 0]
+    hud = by_name["HUD"]
+    hud["overrides"] = copy.deepcopy(HUD_OVERRIDES)
+    save_fields = by_name["SaveGame"]["components"][0]["fields"]
+    save_fields["remainingNumberOfNPCS"] = "HUD/ChallengeOnlyStuff/PanelMercenaries/TextSoldiersLeft"
+    # The interaction prompts ride on the play camera.
+    cam = by_name["FINAL_Camera"]["children"][0]["children"][0]
+    cam.setdefault("children", []).append(dialogue_reader())
+
+    geometry = build_geometry(m, plan)
+    twr = tower(m, g, plan)
+    chests = [chest(n, p, g, plan) for n, p in zip(CHEST_NAMES, m["chests"])]
+    optional = level_content(m, g, plan)
+    arms = weapons(m, g, plan)
+    people, use_prefab = soldiers(m, g, plan, rng)
+    spots = [(c["position"][0], c["position"][2]) for c in people[0]["children"]]
+    PLANS[m["scene"]] = ascii_plan(m, plan, spots)
+    fl, speed = flight(m, g)
+    cms = by_name["CameraManagerStoryMode"]["components"][0]["fields"]
+    cms.update({"stealthkill1Camera1": "FlightCamera", "canvasCornerRight": "CanvasCornerRight",
+                "startMarker": "FlightStart", "endMarker": "FlightEnd", "speed": speed})
+
+    lights = [
+        {"name": "Directional Light", "position": r3([0, g + 20, 0]), "rotation": [50, -30, 0],
+         "components": [{"type": "Light", "fields": {"type": "Directional", "intensity": 1.0, "shadows": "Soft"}}]},
+        {"name": "Fill Light", "position": r3([0, g + 20, 0]), "rotation": [35, 150, 0],
+         "components": [{"type": "Light", "fields": {"type": "Directional", "intensity": 0.35, "shadows": "None"}}]},
+    ]
+    start_pad = box("StartPad", [sx, g + 0.01, sz], [3.0, 0.02, 3.0], "start", collider=False)
+    startup = {"name": "MercenariesMap", "components": [{"type": "InitStuffForChallenge"}]}
+    scene = {
+        "scene": m["scene"],
+        "comment": "Generated by tools/mercenaries-maps/generate.py from its layout of this map; edit the layout and run the generator.",
+        "objects": objs + lights + geometry + [start_pad, twr] + chests + optional + arms + people + fl + [startup],
+    }
+    return scene, use_prefab
+
+
+SELECTION = "SceneKirelsMercenariesSelection"
+LEVEL_HANDLERS = {1: "uiSelectedLevel", 2: "uiSelectedLevelMap2", 3: "uiSelectedLevelMap3"}
+
+
+def wire_selection(scene):
+    """The selection screen's wiring: each level button calls its map's handler with its level,
+    the start button starts, and the check box and the watch-ad button sit above it."""
+    objs = scene["objects"]
+    logic = next(o for o in objs if o.get("name") == "MercenariesSelection")
+    logic["components"] = [{"type": "MercenariesSelection", "fields": {
+        "textSelectedLevel": "CanvasSelection/TextSelectedLevel",
+        "textSelectedMap": "CanvasSelection/TextSelectedMap",
+        "info": "CanvasSelection/TextInfo",
+        "playMerc": "CanvasSelection/ButtonStartKilling",
+    }}]
+    canvas = next(o for o in objs if o.get("name") == "CanvasSelection")
+    kids = canvas["children"]
+    for m, handler in LEVEL_HANDLERS.items():
+        group = next(c for c in kids if c.get("name") == "SurvivorMap%d" % m)
+        for k in range(30):
+            button = group["children"][k]
+            fields = next(c for c in button["components"] if c["type"] == "Button")["fields"]
+            fields["interactable"] = False
+            fields["onClick"] = [{"target": "MercenariesSelection", "component": "MercenariesSelection", "method": handler, "arg": k + 1}]
+    # The info text holds fifteen lines.
+    info = next(c for c in kids if c.get("name") == "TextInfo")
+    info["components"][0]["fields"].update({"anchoredPosition": [40, 8], "sizeDelta": [900, 240], "fontSize": 12})
+    start = next(c for c in kids if c.get("name") == "ButtonStartKilling")
+    next(c for c in start["components"] if c["type"] == "Button")["fields"]["onClick"] = [
+        {"target": "MercenariesSelection", "component": "MercenariesSelection", "method": "uiStartKilling"}]
+    kids[:] = [c for c in kids if c.get("name") not in ("ToggleNoStealthKillCamera", "ButtonWatchAd")]
+
+    def label(text, size, align="MiddleCenter", offset=(0, 0), delta=(0, 0)):
+        return {"name": "Label", "layer": "UI", "components": [{"type": "Text", "fields": {
+            "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5], "anchoredPosition": list(offset),
+            "sizeDelta": list(delta), "text": text, "fontSize": size, "color": "#ffffffff", "alignment": align,
+            "raycastTarget": False}}]}
+
+    kids.append({"name": "ToggleNoStealthKillCamera", "layer": "UI", "components": [{"type": "Toggle", "fields": {
+        "anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0], "anchoredPosition": [-40, 196], "sizeDelta": [260, 32],
+        "isOn": False, "onValueChanged": [{"target": "MercenariesSelection", "component": "MercenariesSelection", "method": "uiCheckboxToggleRemoveOutOfTheGame"}]}}],
+        "children": [label("No stealth-kill camera", 16, "MiddleLeft", (17, 0), (-34, 0))]})
+    kids.append({"name": "ButtonWatchAd", "layer": "UI", "components": [
+        {"type": "Button", "fields": {"anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0], "anchoredPosition": [-40, 238], "sizeDelta": [260, 46],
+                                      "interactable": True, "onClick": [{"target": "MercenariesSelection", "component": "MercenariesSelection", "method": "uiButtonWatchAdGetAdditionalShells"}]}},
+        {"type": "Image", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5], "anchoredPosition": [0, 0], "sizeDelta": [0, 0], "sprite": "button", "color": [0.15, 0.35, 0.2, 0.95]}}],
+        "children": [label("Watch ad", 18)]})
+    return scene
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--check", action="store_true", help="compare with the committed scenes instead of writing")
+    ap.add_argument("--plan", action="store_true", help="print each map's floor plan as text and write nothing")
+    args = ap.parse_args()
+    with open(os.path.join(HERE, "play-scene-base.json"), encoding="utf-8") as f:
+        base = json.load(f)
+    bad = False
+    for m in MAPS:
+        try:
+            scene, use_prefab = make_scene(m, base)
+        except LayoutError as e:
+            print("layout error: %s" % e, file=sys.stderr)
+            return 2
+        if args.plan:
+            print("%s\n%s\n" % (m["title"], PLANS[m["scene"]]))
+            continue
+        text = json.dumps(scene, indent=1, ensure_ascii=False) + "\n"
+        path = os.path.join(SCENES, m["scene"] + ".json")
+        if args.check:
+            with open(path, encoding="utf-8") as f:
+                if f.read() != text:
+                    print("%s differs from its layout; run %s" % (path, os.path.relpath(__file__, ROOT)), file=sys.stderr)
+                    bad = True
+            continue
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        print("wrote %s (soldiers %s)" % (os.path.relpath(path, ROOT), "from the NPC prefab" if use_prefab else "assembled from boxes"))
+    if args.plan:
+        return 0
+    path = os.path.join(SCENES, SELECTION + ".json")
+    with open(path, encoding="utf-8") as f:
+        current = f.read()
+    text = json.dumps(wire_selection(json.loads(current)), indent=1, ensure_ascii=False) + "\n"
+    if args.check:
+        if text != current:
+            print("%s is not wired as the generator wires it" % path, file=sys.stderr)
+            bad = True
+    elif text != current:
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        print("wired %s" % os.path.relpath(path, ROOT))
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
