@@ -56,7 +56,7 @@ private:
     int height_ = 720;
     bool fullScreen_ = false;
     int targetFrameRate_ = -1;
-    ShadowQuality shadowQuality_ = ShadowQuality::Hard;
+    ShadowQuality shadowQuality_ = ShadowQuality::Off;
     unsigned requests_ = 0;
     int actualWidth_ = 1280;
     int actualHeight_ = 720;
