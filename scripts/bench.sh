@@ -25,7 +25,9 @@
 # benchmarks of a program; VEX_BENCH_MIN_TIME (0.1) seconds per benchmark and
 # round; VEX_BENCH_CORE (the last core) for the one-core runs; VEX_BUILD_DIR
 # (build). The table goes to standard output (Markdown); the exit status is 1
-# when a goal does not hold.
+# when a goal does not hold or a row is MISSING: a program that fails, writes
+# no output or reports an error for a benchmark (say, no display) leaves its
+# rows without figures, and that never reads as a pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -62,73 +64,120 @@ fi
 # row alone (its two halves alternate closely, so load on a shared machine
 # hits both alike), then its figures together; mode "one" (pinned) or "all".
 runs() {
-  "$1" --benchmark_list_tests=true 2>/dev/null | python3 -c '
+  local listed
+  listed="$("$1" --benchmark_list_tests=true 2>/dev/null)" || return 1
+  python3 -c '
 import re, sys
-names = [l.strip() for l in sys.stdin if re.search(r"/(ours|bare|figure)$", l.strip())]
+# Google Benchmark appends its run options to a name ("/iterations:90", "/real_time" ...):
+# the row and side are read from the name without them.
+plain = lambda n: re.sub(r"(/(iterations:\d+|repeats:\d+|threads:\d+|min_time:[0-9.]+|real_time|manual_time|process_time))+$", "", n)
+names = [l.strip() for l in sys.stdin if re.search(r"/(ours|bare|figure)$", plain(l.strip()))]
 # Brackets become "." (the benchmark library refuses an escaped bracket in its extended regex).
 esc = lambda n: re.sub(r"[\[\]]", ".", re.sub(r"([.^$*+?(){}|\\])", r"\\\1", n))
 groups = {}
 for n in names:
-    row, _, side = n.rpartition("/")
+    row, _, side = plain(n).rpartition("/")
     key = (("all" if "[all cores]" in row else "one"), row if side != "figure" else "")
     groups.setdefault(key, []).append(n)
+# "<mode> TAB <regex> TAB <names, one per line as \\n>": the names are the rows expected back.
 for (mode, _), members in groups.items():
-    print(mode, "^(" + "|".join(esc(n) for n in members) + ")$")
-'
+    print(mode, "^(" + "|".join(esc(n) for n in members) + ")$", "\\n".join(members), sep="\t")
+' <<<"$listed"
 }
 
+# Every row a program lists is expected in the table: a run that fails, writes
+# nothing, or reports a benchmark's error leaves its rows "missing", and a
+# missing row fails the run as loudly as a goal that does not hold.
 i=0
 for p in "${programs[@]}"; do
   name="$(basename "$p")"
-  while read -r mode filter; do
+  if ! filters="$(runs "$p")"; then
+    echo "bench.sh: $name does not list its benchmarks" >&2
+    echo "$name" >>"$OUT/unlisted"
+    continue
+  fi
+  while IFS=$'\t' read -r mode filter expected; do
     [ -n "$filter" ] || continue
     i=$((i + 1))
+    json="$OUT/$(printf %04d $i).$mode.json"
+    printf '%b\n' "$expected" >"${json%.json}.expected"
     pin=()
     [ "$mode" = one ] && pin=(taskset -c "$CORE")
     echo "bench.sh: $name $filter ($([ "$mode" = one ] && echo "core $CORE of $CORES" || echo "all $CORES cores"))" >&2
     if ! "${pin[@]}" "${wrap[@]}" "$p" --benchmark_filter="$filter" --benchmark_format=json \
       --benchmark_repetitions="$ROUNDS" --benchmark_enable_random_interleaving=true \
-      --benchmark_min_time="$MIN_TIME" >"$OUT/$(printf %04d $i).$mode.json" 2>"$OUT/$i.log"; then
+      --benchmark_min_time="$MIN_TIME" >"$json" 2>"$OUT/$i.log"; then
       echo "bench.sh: $name failed; its log:" >&2
       tail -20 "$OUT/$i.log" >&2
-      rm -f "$OUT/$(printf %04d $i).$mode.json"
+      echo "$name exited with an error" >"${json%.json}.failed"
+    elif [ ! -s "$json" ]; then
+      echo "bench.sh: $name wrote no output; its log:" >&2
+      tail -20 "$OUT/$i.log" >&2
+      echo "$name wrote no output" >"${json%.json}.failed"
     fi
-  done < <(runs "$p")
+  done <<<"$filters"
 done
 
 python3 - "$OUT" "$CORE" "$CORES" "$ROUNDS" <<'EOF'
-import glob, json, os, statistics, sys
+import glob, json, os, re, statistics, sys
 
 out, core, cores, rounds = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
+# A name without the run options Google Benchmark appends ("/iterations:90", "/real_time" ...).
+def plain(n):
+    return re.sub(r"(/(iterations:\d+|repeats:\d+|threads:\d+|min_time:[0-9.]+|real_time|manual_time|process_time))+$", "", n)
 scale = {"ns": 1e9, "us": 1e6, "ms": 1e3, "s": 1.0}
 rows = {}  # row -> {"ours"/"bare"/"figure": {"rounds": [...], "unit", "goal", "label"}}
+missing = {}  # row -> why a half of it never came back
 order = []
-for path in sorted(glob.glob(os.path.join(out, "*.json"))):
-    mode = path.rsplit(".", 2)[-2]
-    try:
-        doc = json.load(open(path))
-    except ValueError:
-        continue
+
+def note_row(row):
+    if row not in rows:
+        rows[row] = {}
+        order.append(row)
+
+for path in sorted(glob.glob(os.path.join(out, "*.expected"))):
+    base = path[: -len(".expected")]
+    mode = base.rsplit(".", 1)[-1]
+    expected = [n for n in open(path).read().split("\n") if n]
+    why = open(base + ".failed").read().strip() if os.path.exists(base + ".failed") else ""
+    doc = {}
+    if not why:
+        try:
+            doc = json.load(open(base + ".json"))
+        except (OSError, ValueError) as e:
+            why = f"unreadable output ({e})"
+    got = set()
+    errors = {}
     # In the order the program lists them; rounds in order, so ours and bare pair up.
     for b in sorted(doc.get("benchmarks", []),
                     key=lambda b: (b.get("family_index", 0), b.get("repetition_index", 0))):
-        if b.get("run_type") != "iteration" or b.get("error_occurred"):
+        name = b.get("run_name", b.get("name", ""))
+        if b.get("error_occurred"):
+            errors[name] = b.get("error_message", "error")
             continue
-        row, _, side = b["run_name"].rpartition("/")
+        if b.get("run_type") != "iteration":
+            continue
+        got.add(name)
+        row, _, side = plain(name).rpartition("/")
         unit = b.get("time_unit", "ns")
         if b.get("items_per_second"):
             value = scale[unit] / b["items_per_second"]
         else:
             value = b["real_time"]
-        if row not in rows:
-            rows[row] = {}
-            order.append(row)
+        note_row(row)
         e = rows[row].setdefault(side, {"rounds": [], "unit": unit, "goal": None, "label": "", "mode": mode})
         e["rounds"].append(value)
         if "goal" in b:
             e["goal"] = b["goal"]
         if b.get("label"):
             e["label"] = b["label"]
+    for name in expected:
+        if name in got:
+            continue
+        row, _, side = plain(name).rpartition("/")
+        note_row(row)
+        reason = why or errors.get(name) or "no figures in the output"
+        missing.setdefault(row, []).append(f"/{side}: {reason}")
 
 def fmt(v, unit):
     digits = 0 if v >= 100 else 1 if v >= 10 else 2 if v >= 1 else 3
@@ -139,8 +188,17 @@ print(f"Medians of {rounds} alternating rounds; one-core rows on core {core} of 
 print("| work | ours | bare | ratio | goal | holds? | note |")
 print("|---|---|---|---|---|---|---|")
 failed = False
+unlisted = os.path.join(out, "unlisted")
+if os.path.exists(unlisted):
+    for name in open(unlisted).read().split():
+        failed = True
+        print(f"| {name} | - | - | - | - | MISSING | the program does not list its benchmarks |")
 for row in order:
     r = rows[row]
+    if row in missing:
+        failed = True
+        print(f"| {row} | - | - | - | - | MISSING | {'; '.join(missing[row])} |")
+        continue
     ours, bare, fig = r.get("ours"), r.get("bare"), r.get("figure")
     note = (ours or fig or bare or {}).get("label", "")
     if ours and bare:
@@ -160,8 +218,15 @@ for row in order:
         print(f"| {row} | {fmt(value, fig['unit'])} | - | - | "
               f"{'-' if goal is None else '≤ ' + fmt(goal, fig['unit'])} | {holds} | {note} |")
     else:
+        # A lone /ours or /bare is a naming slip: shown, and failed, so it is fixed.
+        failed = True
         side = "ours" if ours else "bare"
-        print(f"| {row} | {fmt(statistics.median((ours or bare)['rounds']), (ours or bare)['unit'])} | - | - | - | - "
+        print(f"| {row} | {fmt(statistics.median((ours or bare)['rounds']), (ours or bare)['unit'])} | - | - | - | NO "
               f"| only /{side} found (a figure alone is named /figure) |")
+if not order and not os.path.exists(unlisted):
+    failed = True
+    print("| (nothing) | - | - | - | - | MISSING | no program listed a table row |")
+if failed:
+    print("\nbench.sh: a goal does not hold or a row is missing (see the table)", file=sys.stderr)
 sys.exit(1 if failed else 0)
 EOF

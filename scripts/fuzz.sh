@@ -10,14 +10,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${VEX_FUZZ_BUILD_DIR:-build-fuzz}"
 JOBS="${VEX_JOBS:-$(nproc)}"
+# The short run is CI's: 10 s a target (a few hundred thousand inputs) finds
+# what a fresh change breaks; --long is the search.
 runs=200000
-seconds=20
+seconds=10
 case "${1:-}" in
   --long) runs=1000000; seconds=0 ;;
   --runs) runs="$2"; seconds=0 ;;
 esac
+# Line tables only (-g1): crash reports keep their file and line, and the
+# build is about a sixth cheaper than with full debug information.
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
   -DVEX_FUZZ=ON -DVEX_BUILD_BENCH=OFF -DVEX_FUZZ_RUNS="$runs" -DVEX_FUZZ_SECONDS="$seconds" > /dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS" --target vex_fuzzers
 timeout_args=()

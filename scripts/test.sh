@@ -8,9 +8,25 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 extra=()
+# CI (.ci/run sets VEX_CI=1) builds what its tests run and no more: no
+# benchmarks (they are timed by scripts/bench.sh, never by a test), and debug
+# information as line tables only (-g1: a failure's stack trace keeps its
+# functions, files and lines; full -g costs half as much compile time again and
+# much larger links). A developer's build/ keeps its own settings.
+if [ -n "${VEX_CI:-}" ] && [ "${1:-}" != "--sanitize" ]; then
+  extra=(-DVEX_BUILD_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+  # Crash injection: 100 kills instead of 300 (scripts/crash-injection.sh is the long form).
+  export VEX_CRASH_KILLS="${VEX_CRASH_KILLS:-100}"
+fi
 if [ "${1:-}" = "--sanitize" ]; then
   export VEX_BUILD_DIR="${VEX_BUILD_DIR:-build-asan}"
-  extra=(-DVEX_SANITIZE=ON -DVEX_BUILD_BENCH=OFF)
+  # -O1 and line tables: what the sanitizers are usually run with. With GCC's
+  # address + undefined-behaviour instrumentation, -O2 -g compiles about 2.2
+  # times slower than -O1 -g1; every check stays in, and reports keep their
+  # file and line.
+  extra=(-DVEX_SANITIZE=ON -DVEX_BUILD_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
   export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
   export LSAN_OPTIONS="suppressions=$PWD/.ci/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

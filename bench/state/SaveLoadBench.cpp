@@ -1,6 +1,7 @@
 // One save of the default document (tamper code, JSON text, cipher, Base64,
 // atomic replace with the backup, no fsync) and one load, each against the
-// bare cost of writing-and-renaming or reading the same number of bytes.
+// bare cost of writing-and-renaming or reading the same number of bytes
+// (the table rows "save, whole, wall" and "load, whole, wall").
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -34,6 +35,7 @@ vex::SaveGame& Store() {
         s->file = BenchDir() + "/SaveGameVexmoor.json";
         s->newJSON = std::make_unique<vex::JSON>(vex::JSON::CreateNew());
         s->SaveCurrent();
+        vex::SaveFileStore::Flush();  // written behind: on disk before anyone reads it
         return s;
     }();
     return *store;
@@ -41,10 +43,15 @@ vex::SaveGame& Store() {
 
 void BM_SaveDefaultDocument(benchmark::State& state) {
     vex::SaveGame& s = Store();
-    for (auto _ : state) s.SaveCurrent();
+    // The whole save: the game writes it behind its frame, so wait for the writer each time.
+    for (auto _ : state) {
+        s.SaveCurrent();
+        vex::SaveFileStore::Flush();
+    }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(vex::Files::Read(s.file)->size()));
+    state.SetLabel("text, cipher, write behind and its wait, backup, rename; bare: write and rename of the bytes");
 }
-BENCHMARK(BM_SaveDefaultDocument);
+BENCHMARK(BM_SaveDefaultDocument)->Name("save, whole, wall/ours")->Unit(benchmark::kMicrosecond);
 
 void BM_BareWriteAndRename(benchmark::State& state) {
     const std::string bytes = *vex::Files::Read(Store().file);
@@ -52,7 +59,7 @@ void BM_BareWriteAndRename(benchmark::State& state) {
     for (auto _ : state) vex::Files::WriteAtomic(path, bytes, nullptr, false);
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
-BENCHMARK(BM_BareWriteAndRename);
+BENCHMARK(BM_BareWriteAndRename)->Name("save, whole, wall/bare")->Unit(benchmark::kMicrosecond);
 
 // The two halves of a save: the text and cipher work, and the file work.
 void BM_SaveTextAndCipherOnly(benchmark::State& state) {
@@ -79,14 +86,15 @@ void BM_LoadDefaultDocument(benchmark::State& state) {
         s.Load();
         if (vex::Log::Captured().size() > 10000) vex::Log::ClearCapture();
     }
+    state.SetLabel("read, Base64, AES, text into the document; bare: the read alone");
 }
-BENCHMARK(BM_LoadDefaultDocument);
+BENCHMARK(BM_LoadDefaultDocument)->Name("load, whole, wall/ours")->Unit(benchmark::kMicrosecond);
 
 void BM_BareRead(benchmark::State& state) {
     const std::string path = Store().file;
     for (auto _ : state) benchmark::DoNotOptimize(vex::Files::Read(path));
 }
-BENCHMARK(BM_BareRead);
+BENCHMARK(BM_BareRead)->Name("load, whole, wall/bare")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

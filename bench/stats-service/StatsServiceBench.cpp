@@ -30,8 +30,13 @@ void BM_LevelCheckReusedConnection(benchmark::State& state) {
         if (RawClient::status(c.receive()) != 200) state.SkipWithError("no answer");
         if (c.closedByPeer()) break;
     }
+    state.counters["goal"] = 5;  // ms: "a few milliseconds"
 }
-BENCHMARK(BM_LevelCheckReusedConnection)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(90);
+BENCHMARK(BM_LevelCheckReusedConnection)
+    ->Name("stats service, level check on a reused connection/figure")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(90);
 
 void BM_LevelCheckNewConnection(benchmark::State& state) {
     vextest::Service service;
@@ -41,7 +46,10 @@ void BM_LevelCheckNewConnection(benchmark::State& state) {
         if (RawClient::status(c.receive()) != 200) state.SkipWithError("no answer");
     }
 }
-BENCHMARK(BM_LevelCheckNewConnection)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LevelCheckNewConnection)
+    ->Name("stats service, level check on a new connection/figure")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_LevelCheckUnderSlowClients(benchmark::State& state) {
     vextest::Service service;
@@ -67,7 +75,11 @@ void BM_LevelCheckUnderSlowClients(benchmark::State& state) {
     stop = true;
     for (auto& t : slow) t.join();
 }
-BENCHMARK(BM_LevelCheckUnderSlowClients)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
+BENCHMARK(BM_LevelCheckUnderSlowClients)
+    ->Name("stats service, level check under 14 slow clients/figure")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(50);
 
 void BM_LevelCheckUnderPasswordGuessing(benchmark::State& state) {
     vextest::Service service;
@@ -95,7 +107,11 @@ void BM_LevelCheckUnderPasswordGuessing(benchmark::State& state) {
     for (auto& t : guessers) t.join();
     state.counters["guesses_hashed"] = hashed.load();
 }
-BENCHMARK(BM_LevelCheckUnderPasswordGuessing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+BENCHMARK(BM_LevelCheckUnderPasswordGuessing)
+    ->Name("stats service, level check under 200 password guessers/figure")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(200);
 
 }  // namespace
 

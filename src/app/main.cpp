@@ -1,7 +1,8 @@
 // vexmoor: the game. Opens a window when a display is there (or runs
 // headless with --headless), starts the way the application starts (the
 // first scene, which forwards to the start screen) or with --scene, and can
-// run an automation script against the running game.
+// run an automation script against the running game. A run can be recorded
+// (--record) and played back to the same end (--replay), see docs/replay.md.
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +11,9 @@
 
 #include "app/Desktop.h"
 #include "app/automation/Automation.h"
+#include "app/replay/EndState.h"
+#include "app/replay/ReplayFile.h"
+#include "app/replay/ReplaySession.h"
 #include "flow/ContentErrorPanel.h"
 #include "platform/content/Statics.h"
 #include "platform/content/TypeRegistry.h"
@@ -17,6 +21,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Tape.h"
 #include "platform/scene/Engine.h"
 
 VEX_SETTING(FIRST_SCENE, "GameInitScene", "scene the application opens with");
@@ -43,6 +48,9 @@ struct Options {
     int height = 720;
     bool quiet = false;
     bool verbose = false;
+    std::string record;
+    std::string replay;
+    std::string endState;
 };
 
 // The program's own messages (what it does, warnings, errors): on standard
@@ -54,7 +62,7 @@ void Say(const std::string& line, bool error = false) {
     if ((!gQuiet || error) && !vex::Log::Echoes()) std::cerr << line << "\n";
 }
 
-int applySettings(const Options& opt) {
+int applySettings(const Options& opt, bool dataDir = true) {
     for (const std::string& kv : opt.sets) {
         const size_t eq = kv.find('=');
         if (eq == std::string::npos || eq == 0) {
@@ -68,8 +76,16 @@ int applySettings(const Options& opt) {
         }
         vex::Settings::Set(name, kv.substr(eq + 1));
     }
-    if (!opt.dataDir.empty()) vex::Settings::Set("DATA_DIR", opt.dataDir);
+    if (dataDir && !opt.dataDir.empty()) vex::Settings::Set("DATA_DIR", opt.dataDir);
     return 0;
+}
+
+bool writeEndState(const std::string& path, vex::Engine& engine) {
+    std::string error;
+    if (vex::Files::WriteAtomic(path, vex::ReplayFile::JsonText(vex::EndState::Take(engine)) + "\n", &error, false))
+        return true;
+    Say("vexmoor: cannot write the end state: " + error, true);
+    return false;
 }
 
 void listComponents() {
@@ -131,9 +147,38 @@ int main(int argc, char** argv) {
     app.add_option("--height", opt.height, "window height");
     app.add_flag("--quiet", opt.quiet, "only errors on standard error");
     app.add_flag("--verbose", opt.verbose, "echo the game's log lines to standard error as well");
+    app.add_option("--record", opt.record, "record this run's inputs to a replay file (docs/replay.md)");
+    app.add_option("--replay", opt.replay, "play a recorded run back and check that it ends the same way");
+    app.add_option("--end-state", opt.endState,
+                   "write what the run ended with (scene, save, dead soldiers, positions) to this file");
     CLI11_PARSE(app, argc, argv);
 
+    // A replay file is read and checked before anything else happens; a bad one plays nothing.
+    vex::ReplayPlayer player;
+    vex::ReplayRecorder recorder;
+    const bool replaying = !opt.replay.empty();
+    if (replaying) {
+        if (!opt.script.empty() || !opt.scene.empty() || !opt.record.empty()) {
+            std::cerr << "vexmoor: --replay plays the recorded run; it does not take --script, --scene or --record\n";
+            return 2;
+        }
+        std::string error;
+        if (!player.Load(opt.replay, error)) {
+            std::cerr << "vexmoor: cannot replay " << opt.replay << ": " << error << "\n";
+            return 2;
+        }
+    }
+
     if (int rc = applySettings(opt)) return rc;
+    if (replaying) {
+        // The recording's settings, then what the command line changes on top of them.
+        std::string error;
+        if (!player.Prepare(opt.dataDir, error)) {
+            std::cerr << "vexmoor: cannot replay " << opt.replay << ": " << error << "\n";
+            return 2;
+        }
+        applySettings(opt, false);
+    }
     if (opt.printSettings) {
         std::cout << vex::Settings::Describe();
         return 0;
@@ -161,7 +206,7 @@ int main(int argc, char** argv) {
                        "scripts/run.sh plays the demo)"
                      : "") +
             "; for the window run under a desktop session or xvfb-run");
-    } else if (!windowed && opt.script.empty() && opt.frames <= 0 && opt.seconds <= 0.0) {
+    } else if (!windowed && opt.script.empty() && opt.frames <= 0 && opt.seconds <= 0.0 && !replaying) {
         Say("vexmoor: running without a window until stopped with Ctrl+C");
     }
     vex::Random::InitState(static_cast<int>(vex::Clock::NowMs() & 0x7fffffff));
@@ -174,10 +219,49 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const std::string first = opt.scene.empty() ? vex::Settings::Get("FIRST_SCENE") : opt.scene;
+    const std::string first = replaying           ? player.recording().header.scene
+                              : opt.scene.empty() ? vex::Settings::Get("FIRST_SCENE")
+                                                  : opt.scene;
+    // The tape runs from before the first scene loads (it draws the seed) to the end of the run.
+    if (!opt.record.empty()) recorder.Begin(engine, first, opt.script);
+    if (replaying) {
+        Say("vexmoor: replaying " + opt.replay + " (recorded " + player.recording().header.recordedAt + ", " +
+            std::to_string(player.recording().frames) + " frames) with the data folder " + player.dataDir());
+        player.Start(engine);
+    }
+    // Every way out of a recorded run writes its file, a failed script's above all.
+    auto finish = [&](int rc) {
+        if (!opt.endState.empty() && !writeEndState(opt.endState, engine) && rc == 0) rc = 2;
+        if (opt.record.empty()) return rc;
+        std::string error;
+        const long frames = vex::Tape::framesStarted();
+        if (!recorder.Finish(engine, opt.record, error)) {
+            Say("vexmoor: cannot write the recording " + opt.record + ": " + error, true);
+            return rc == 0 ? 2 : rc;
+        }
+        Say("vexmoor: recorded " + std::to_string(frames) + " frames to " + opt.record);
+        return rc;
+    };
     if (!engine.scenes().LoadScene(first)) {
         Say("vexmoor: " + engine.scenes().lastError(), true);
+        vex::Tape::Stop();
         return 2;
+    }
+
+    if (replaying) {
+        if (windowed) {
+            vex::DesktopOptions d = windowOptions(opt);
+            vex::RunDesktop(engine, d, [&] { return !player.finished(); });
+        }
+        while (!player.finished() && !engine.quitRequested()) engine.Frame(1.0f / 60.0f);
+        bool same = false;
+        const std::string report = player.Finish(engine, same);
+        if (!opt.endState.empty() && !writeEndState(opt.endState, engine)) return 2;
+        if (same)
+            Say("vexmoor: " + report.substr(0, report.size() - 1));
+        else
+            Say("vexmoor: " + report.substr(0, report.size() - 1), true);
+        return same ? 0 : 4;
     }
 
     if (!opt.script.empty()) {
@@ -194,10 +278,10 @@ int main(int argc, char** argv) {
             result = vex::RunAutomationScript(engine, opt.script);
         if (!result.ok) {
             Say("script failed: " + result.message, true);
-            return 1;
+            return finish(1);
         }
         Say("script passed: " + opt.script);
-        return 0;
+        return finish(0);
     }
 
     if (windowed) {
@@ -205,7 +289,7 @@ int main(int argc, char** argv) {
         d.screenshotPath = opt.screenshot;
         d.screenshotAfter = opt.after;
         d.seconds = opt.seconds;
-        return vex::RunDesktop(engine, d, [] { return true; });
+        return finish(vex::RunDesktop(engine, d, [] { return true; }));
     }
     if (!opt.screenshot.empty()) {
         Say("vexmoor: --screenshot needs a window (a display or xvfb-run)", true);
@@ -215,7 +299,7 @@ int main(int argc, char** argv) {
     // A run that ends on the broken-content panel did not play.
     if (std::string shown = contentErrors.shownMessage(); !shown.empty()) {
         std::cerr << "vexmoor: ended on broken content: " << engine.scenes().lastFailure().error << "\n";
-        return 3;
+        return finish(3);
     }
-    return 0;
+    return finish(0);
 }

@@ -51,6 +51,9 @@ void SaveGame::Start() {
     initResolutionFPS();
     initUIButtons();
     file = saveFilePath();
+    // A save queued a moment ago (a restored document) is on disk first, so
+    // whether the file exists does not depend on the writer thread's speed.
+    SaveFileStore::Flush();
     if (Files::Exists(file)) {
         Log::Line("SAVE GAME FILE DOES EXIST");
     } else {

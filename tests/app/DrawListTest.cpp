@@ -228,6 +228,11 @@ TEST(ShadowQuality, CapsTheLightAndReadsItsSetting) {
     EXPECT_EQ(ParseShadowQuality("OFF"), ShadowQuality::Off);
     EXPECT_FALSE(ParseShadowQuality("ultra").has_value());
 
+    Settings::ClearOverrides();
+    {
+        Engine engine;  // the default: off
+        EXPECT_EQ(engine.system<Display>().shadowQuality(), ShadowQuality::Off);
+    }
     Settings::Set("SHADOW_QUALITY", "soft");
     {
         Engine engine;
@@ -236,8 +241,8 @@ TEST(ShadowQuality, CapsTheLightAndReadsItsSetting) {
     Log::ClearCapture();
     Settings::Set("SHADOW_QUALITY", "ultra");
     {
-        Engine engine;
-        EXPECT_EQ(engine.system<Display>().shadowQuality(), ShadowQuality::Hard);
+        Engine engine;  // falls back to the default
+        EXPECT_EQ(engine.system<Display>().shadowQuality(), ShadowQuality::Off);
         ASSERT_FALSE(Log::Captured().empty());
         EXPECT_NE(Log::Captured().back().find("'ultra'"), std::string::npos);
     }

@@ -8,10 +8,12 @@
 #include "platform/content/Statics.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
+#include "platform/core/Tape.h"
 #include "platform/dialogue/Alerts.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/TapeAddress.h"
 #include "platform/ui/Widgets.h"
 
 namespace vex {
@@ -133,6 +135,19 @@ GameObject* objectArg(lua_State* L, int idx) {
     return o;
 }
 
+// How a recorded run names the object argument `idx`: the name the script
+// gave, or the object's tape address.
+Data tapeObject(lua_State* L, int idx, const GameObject& o) {
+    if (lua_type(L, idx) == LUA_TSTRING) return Data(std::string(lua_tostring(L, idx)));
+    return TapeAddress(o);
+}
+
+// Open around a command that changes the game: a recorded run keeps it as
+// an input. No Lua error may be raised while it is open.
+#define VEX_TAPE_INPUT(kind, ...)                                                       \
+    TapeInput tape(kind, Tape::recording() ? Data::Array{__VA_ARGS__} : Data::Array{}); \
+    if (!tape.accepted()) return fail(L, "a replay is playing; scripts cannot change the game");
+
 GameObject* selfObject(lua_State* L) {
     auto* ref = static_cast<Ref<GameObject>*>(luaL_checkudata(L, 1, kObjectMeta));
     return ref->get();
@@ -167,7 +182,9 @@ int objActive(lua_State* L) {
 
 int objSetActive(lua_State* L) {
     VEX_SELF_OR_FAIL
-    o->SetActive(lua_toboolean(L, 2) != 0);
+    const bool active = lua_toboolean(L, 2) != 0;
+    VEX_TAPE_INPUT("set_active", TapeAddress(*o), active)
+    o->SetActive(active);
     return 0;
 }
 
@@ -226,6 +243,22 @@ int objTap(lua_State* L) {
     return 0;
 }
 
+// A widget's rectangle on the 1280 x 720 reference screen (top-left origin):
+// x, y, width, height and whether it is shown, so a script can touch a button
+// where a finger would (at the default window size these are window pixels).
+int objRect(lua_State* L) {
+    VEX_SELF_OR_FAIL
+    auto* w = o->GetComponent<Widget>();
+    if (!w) return fail(L, "'%s' has no widget", o->name().c_str());
+    const ScreenRect r = w->screenRect();
+    lua_pushnumber(L, r.x);
+    lua_pushnumber(L, r.y);
+    lua_pushnumber(L, r.width);
+    lua_pushnumber(L, r.height);
+    lua_pushboolean(L, w->visible());
+    return 5;
+}
+
 int objEnabled(lua_State* L) {
     VEX_SELF_OR_FAIL
     const char* type = luaL_checkstring(L, 2);
@@ -265,6 +298,7 @@ int objSetPosition(lua_State* L) {
     VEX_SELF_OR_FAIL
     const Vector3 at(static_cast<float>(luaL_checknumber(L, 2)), static_cast<float>(luaL_checknumber(L, 3)),
                      static_cast<float>(luaL_checknumber(L, 4)));
+    VEX_TAPE_INPUT("set_position", TapeAddress(*o), at.x, at.y, at.z)
     o->transform().setPosition(at);
     if (auto* body = o->GetComponent<Rigidbody>()) body->setVelocity(Vector3(0.0f));
     return 0;
@@ -281,6 +315,7 @@ int objToString(lua_State* L) {
 int gameLoadScene(lua_State* L) {
     Engine& e = engineOf(L);
     const std::string name = luaL_checkstring(L, 1);
+    VEX_TAPE_INPUT("load_scene", name)
     if (!e.scenes().LoadScene(name)) return fail(L, "%s", e.scenes().lastError().c_str());
     return 0;
 }
@@ -371,14 +406,21 @@ int callOn(lua_State* L, GameObject* o, const std::string& comp, const std::stri
     const MethodInfo* m = c->type()->findMethod(method);
     if (!m) return fail(L, "%s has no callable method '%s'", comp.c_str(), method.c_str());
     const Data arg = lua_gettop(L) >= argIdx ? toData(L, argIdx) : Data();
-    pushData(L, m->call(*c, arg));
+    Data result;
+    {
+        // game.call_first is kept as a call on the object it found.
+        VEX_TAPE_INPUT("call", argIdx == 4 ? tapeObject(L, 1, *o) : TapeAddress(*o), comp, method, arg)
+        result = m->call(*c, arg);
+    }
+    pushData(L, result);
     return 1;
 }
 
 int gameCall(lua_State* L) {
     GameObject* o = objectArg(L, 1);
     if (!o) return -1;
-    return callOn(L, o, luaL_checkstring(L, 2), luaL_checkstring(L, 3), 4);
+    const std::string comp = luaL_checkstring(L, 2), method = luaL_checkstring(L, 3);
+    return callOn(L, o, comp, method, 4);
 }
 
 int gameCallFirst(lua_State* L) {
@@ -425,13 +467,17 @@ int gameSet(lua_State* L) {
     Component* c = componentArgs(L);
     if (!c) return -1;
     const std::string field = luaL_checkstring(L, 3);
-    if (field == "enabled") {
-        c->setEnabled(lua_toboolean(L, 4) != 0);
-        return 0;
-    }
+    const Data value = field == "enabled" ? Data(lua_toboolean(L, 4) != 0) : toData(L, 4);
     std::string err;
-    if (!SetField(*c, field, toData(L, 4), &err)) return fail(L, "%s", err.c_str());
-    return 0;
+    {
+        VEX_TAPE_INPUT("set", tapeObject(L, 1, c->gameObject()), std::string(lua_tostring(L, 2)), field, value)
+        if (field == "enabled") {
+            c->setEnabled(value.asBool());
+            return 0;
+        }
+        if (SetField(*c, field, value, &err)) return 0;
+    }
+    return fail(L, "%s", err.c_str());
 }
 
 int gameStatic(lua_State* L) {
@@ -444,8 +490,13 @@ int gameStatic(lua_State* L) {
 
 int gameSetStatic(lua_State* L) {
     std::string err;
-    if (!Statics::Set(luaL_checkstring(L, 1), toData(L, 2), &err)) return fail(L, "%s", err.c_str());
-    return 0;
+    const std::string name = luaL_checkstring(L, 1);
+    const Data value = toData(L, 2);
+    {
+        VEX_TAPE_INPUT("set_static", name, value)
+        if (Statics::Set(name, value, &err)) return 0;
+    }
+    return fail(L, "%s", err.c_str());
 }
 
 int gameLog(lua_State* L) {
@@ -560,6 +611,7 @@ void OpenGameApi(lua_State* L, Engine& engine, ScriptPacing* pacing) {
                                           {"tag", wrap<objTag>},
                                           {"parent", wrap<objParent>},
                                           {"set_position", wrap<objSetPosition>},
+                                          {"rect", wrap<objRect>},
                                           {nullptr, nullptr}};
     lua_newtable(L);
     luaL_setfuncs(L, objMethods, 0);

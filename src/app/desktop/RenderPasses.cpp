@@ -105,8 +105,7 @@ void ShadowPass(GpuScene& gpu, ShaderProgram& depth, const DrawOrder& casters, i
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void SetLighting(ShaderProgram& lit, GpuScene& gpu, const SceneView& view, const SceneLight& light,
-                 float softRadiusTexels) {
+void SetLighting(ShaderProgram& lit, GpuScene& gpu, const SceneView& view, const SceneLight& light) {
     const Vector3 bg(view.background.r, view.background.g, view.background.b);
     const Vector3 horizon = glm::mix(bg, Vector3(0.92f, 0.90f, 0.86f), 0.45f);
     lit.use();
@@ -124,7 +123,6 @@ void SetLighting(ShaderProgram& lit, GpuScene& gpu, const SceneView& view, const
     lit.set("uFogEnd", std::min(220.0f, view.farClip));
     lit.set("uPointPos", light.pointPositions);
     lit.set("uPointColor", light.pointColors);
-    lit.set("uSoftRadius", softRadiusTexels / static_cast<float>(std::max(gpu.shadowSize, 1)));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, gpu.shadowTexture);
     lit.set("uShadow", 0);

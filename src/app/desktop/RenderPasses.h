@@ -37,8 +37,7 @@ int WriteInstances(InstanceStream& stream, const DrawList& list, const DrawOrder
 void ShadowPass(GpuScene& gpu, ShaderProgram& depth, const DrawOrder& casters, int base, const SceneLight& light);
 
 // Sets the lighting uniforms of a lit program for this view and light.
-void SetLighting(ShaderProgram& lit, GpuScene& gpu, const SceneView& view, const SceneLight& light,
-                 float softRadiusTexels);
+void SetLighting(ShaderProgram& lit, GpuScene& gpu, const SceneView& view, const SceneLight& light);
 
 // Opaque primitives with back faces culled, nearest runs first.
 void OpaquePass(GpuScene& gpu, ShaderProgram& lit, const DrawOrder& order, int base);

@@ -10,18 +10,13 @@ namespace vex {
 
 namespace {
 
-// Shadow map edge and filter radius (in texels) per shadow mode. Both modes compare the
-// four texels around a sample (bilinear), so edges are smooth at a quarter of the texels
-// of a nearest-texel map of the same look; soft ones take four such taps about 8 cm apart.
-struct ShadowSetup {
-    int mapSize;
-    float softRadiusTexels;
-};
-ShadowSetup shadowSetup(LightShadows mode) {
-    constexpr int kMapSize = 1024;
-    if (mode == LightShadows::Soft) return {kMapSize, 0.08f / (2 * kShadowRadius) * kMapSize};
-    return {kMapSize, 0};
-}
+// Shadow map edge per shadow mode. Each pixel makes one bilinear comparison of the four
+// texels around it, so an edge blends over one texel: hard shadows get a 1024² map
+// (about 5 cm texels over the 48 m square), soft ones a 512² map (about 9 cm), which
+// softens the edge and also halves the map's edge to draw and clear. On the software
+// renderer a filtered lookup is among the dearest things a pixel does, so soft edges
+// come from the coarser map rather than from more lookups.
+int shadowMapSize(LightShadows mode) { return mode == LightShadows::Soft ? 512 : 1024; }
 
 }  // namespace
 
@@ -30,6 +25,7 @@ SceneRenderer::~SceneRenderer() {
 }
 
 ShaderProgram* SceneRenderer::lightingProgram(int shadowMode, int points) {
+    shadowMode = std::min(shadowMode, 1);  // hard and soft differ only in their map
     ShaderProgram& p = lit_[shadowMode * 10 + points];
     if (!p.ok() && !p.failed())
         p.build("lighting (shadows " + std::to_string(shadowMode) + ", point lights " + std::to_string(points) + ")",
@@ -38,7 +34,7 @@ ShaderProgram* SceneRenderer::lightingProgram(int shadowMode, int points) {
 }
 
 bool SceneRenderer::init(std::string* error) {
-    if (!lightingProgram(2, 0) || !lightingProgram(0, 0)) {
+    if (!lightingProgram(1, 0) || !lightingProgram(0, 0)) {
         if (error) *error = "the lighting shader does not build (see the log)";
         return false;
     }
@@ -73,10 +69,10 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     OrderOpaque(list_, viewFrustum, view_.position, view_.detail, opaqueOrder_);
     OrderTransparent(list_, viewFrustum, view_.position, view_.detail, transparentOrder_);
     const bool shadows = light.shadows != LightShadows::None;
-    const ShadowSetup setup = shadowSetup(light.shadows);
+    const int mapSize = shadowMapSize(light.shadows);
     if (shadows)
         OrderShadowCasters(list_, Frustum::FromMatrix(light.lightViewProjection),
-                           DetailScale{static_cast<float>(setup.mapSize) / (2 * kShadowRadius), false}, shadowOrder_);
+                           DetailScale{static_cast<float>(mapSize) / (2 * kShadowRadius), false}, shadowOrder_);
     else
         shadowOrder_.clear();
     stats_.culled = stats_.items - static_cast<int>(opaqueOrder_.items.size() + transparentOrder_.items.size());
@@ -107,8 +103,7 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     glDepthMask(GL_TRUE);
 
     // [Shadow map]
-    if (shadows && gpu_.resizeShadowMap(setup.mapSize, nullptr))
-        ShadowPass(gpu_, depth_, shadowOrder_, shadowBase, light);
+    if (shadows && gpu_.resizeShadowMap(mapSize, nullptr)) ShadowPass(gpu_, depth_, shadowOrder_, shadowBase, light);
 
     // [Opaque]
     glViewport(0, 0, width, height);
@@ -119,7 +114,7 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         lightingProgram(static_cast<int>(light.shadows), static_cast<int>(light.pointPositions.size()));
     if (!lit) lit = lightingProgram(0, 0);
     if (lit) {
-        SetLighting(*lit, gpu_, view_, light, setup.softRadiusTexels);
+        SetLighting(*lit, gpu_, view_, light);
         OpaquePass(gpu_, *lit, opaqueOrder_, opaqueBase);
     }
 

@@ -56,7 +56,8 @@ public:
     const SceneView& view() const { return view_; }
 
 private:
-    // The lighting program for a shadow mode (0 none, 1 hard, 2 soft) and point-light count, built on first use.
+    // The lighting program for a shadow mode (0 none, 1 hard, 2 soft: one program for both,
+    // they differ in their map) and point-light count, built on first use.
     ShaderProgram* lightingProgram(int shadowMode, int points);
 
     std::map<int, ShaderProgram> lit_;

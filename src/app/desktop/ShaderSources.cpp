@@ -95,11 +95,6 @@ uniform vec3 uFog;
 in vec3 vShadow;
 uniform sampler2DShadow uShadow;
 #endif
-#if SHADOW_MODE == 2
-uniform float uSoftRadius;
-// Four taps on a turned square, each a bilinear 2 x 2 comparison (linear filtering of the depth texture).
-const vec2 kTaps[4] = vec2[](vec2(-0.94, -0.34), vec2(0.34, -0.94), vec2(0.94, 0.34), vec2(-0.34, 0.94));
-#endif
 out vec4 fragColor;
 PATTERN_MASK
 void main() {
@@ -113,12 +108,10 @@ void main() {
     }
 #if SHADOW_MODE == 0
     vec3 c = base + direct;
-#elif SHADOW_MODE == 1
-    vec3 c = base + direct * texture(uShadow, vShadow);
 #else
-    float sum = 0.0;
-    for (int i = 0; i < 4; ++i) sum += texture(uShadow, vShadow + vec3(kTaps[i] * uSoftRadius, 0.0));
-    vec3 c = base + direct * (sum * 0.25);
+    // One bilinear 2 x 2 comparison (linear filtering of the depth texture): the edge
+    // blends over one texel, so the map's texel size sets how soft it is.
+    vec3 c = base + direct * texture(uShadow, vShadow);
 #endif
     fragColor = vec4(mix(c, uFog, vFog), vColor.a);
 }

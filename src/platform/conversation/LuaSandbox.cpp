@@ -16,6 +16,7 @@
 #include <map>
 
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 
 namespace vex {
 
@@ -242,6 +243,13 @@ LuaSandbox::LuaSandbox(size_t memoryLimitBytes) : impl_(std::make_unique<Impl>()
     luaL_requiref(L, LUA_TABLIBNAME, luaopen_table, 1);
     luaL_requiref(L, LUA_MATHLIBNAME, luaopen_math, 1);
     luaL_requiref(L, LUA_UTF8LIBNAME, luaopen_utf8, 1);
+    lua_settop(L, 0);
+    // Lua seeds math.random from the time and memory addresses; seed it from
+    // the game's clock instead, which a recorded run keeps and its replay gives back.
+    if (lua_getglobal(L, "math") == LUA_TTABLE && lua_getfield(L, -1, "randomseed") == LUA_TFUNCTION) {
+        lua_pushinteger(L, static_cast<lua_Integer>(Clock::NowMs()));
+        lua_pcall(L, 1, 0, 0);
+    }
     lua_settop(L, 0);
     // string.dump would hand out bytecode, and pattern matching can backtrack
     // for minutes inside one C call where the instruction budget cannot stop

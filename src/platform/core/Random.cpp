@@ -1,6 +1,9 @@
 #include "platform/core/Random.h"
 
 #include <chrono>
+#include <random>
+
+#include "platform/core/Tape.h"
 
 namespace vex {
 namespace {
@@ -46,10 +49,31 @@ float Random::Range(float minInclusive, float maxInclusive) {
 
 float Random::Value() { return static_cast<float>(next() & 0xFFFFFF) / static_cast<float>(0xFFFFFF); }
 
-int64_t Clock::NowMs() {
+namespace {
+int64_t liveNowMs() {
     if (source()) return source()();
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+int64_t Clock::NowMs() {
+    if (!Tape::active()) return liveNowMs();
+    // A replay that reads the clock more often than its recording sees the last time again.
+    static int64_t last = 0;
+    const Data::Array v = Tape::Reading("clock", [] { return Data::Array{Data(liveNowMs())}; }, {Data(last)});
+    last = v.empty() ? last : v[0].asInt();
+    return last;
+}
+
+uint32_t Random::DeviceBits() {
+    auto live = [] {
+        std::random_device device;
+        return Data::Array{Data(static_cast<int64_t>(device()))};
+    };
+    if (!Tape::active()) return static_cast<uint32_t>(live()[0].asInt());
+    const Data::Array v = Tape::Reading("entropy", live, {Data(int64_t{0})});
+    return v.empty() ? 0u : static_cast<uint32_t>(v[0].asInt());
 }
 
 int Clock::Millisecond() { return static_cast<int>(NowMs() % 1000); }

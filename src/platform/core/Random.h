@@ -15,9 +15,14 @@ public:
     static float Range(float minInclusive, float maxInclusive);
     // Uniform float in [0, 1].
     static float Value();
+    // 32 bits from the system's random device (ids that must differ between
+    // machines); recorded and replayed by the tape like the clock.
+    static uint32_t DeviceBits();
 };
 
-// Wall-clock time. Tests replace the source to make reseeds repeatable.
+// Wall-clock time. Tests replace the source to make reseeds repeatable; the
+// tape (Tape.h) records every reading and serves them again in a replay.
+// Game code reads the time only here, never from the system.
 class Clock {
 public:
     using Source = std::function<int64_t()>;  // milliseconds since the Unix epoch

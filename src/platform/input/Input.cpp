@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/core/Tape.h"
 #include "platform/input/UiInput.h"
 #include "platform/ui/Widgets.h"
 
@@ -25,18 +26,31 @@ Touch* Input::find(int fingerId) {
 }
 
 void Input::PointerDown(int fingerId, Vector2 windowPos) {
+    TapeInput tape("down", {fingerId, windowPos.x, windowPos.y});
+    if (!tape.accepted()) return;
     pending_.push_back({Kind::Down, fingerId, WindowToScreen(windowPos)});
 }
 void Input::PointerMove(int fingerId, Vector2 windowPos) {
+    TapeInput tape("move", {fingerId, windowPos.x, windowPos.y});
+    if (!tape.accepted()) return;
     pending_.push_back({Kind::Move, fingerId, WindowToScreen(windowPos)});
 }
 void Input::PointerUp(int fingerId, Vector2 windowPos) {
+    TapeInput tape("up", {fingerId, windowPos.x, windowPos.y});
+    if (!tape.accepted()) return;
     pending_.push_back({Kind::Up, fingerId, WindowToScreen(windowPos)});
 }
-void Input::PointerCancel(int fingerId) { pending_.push_back({Kind::Cancel, fingerId, Vector2(0, 0)}); }
+void Input::PointerCancel(int fingerId) {
+    TapeInput tape("cancel", {fingerId});
+    if (!tape.accepted()) return;
+    pending_.push_back({Kind::Cancel, fingerId, Vector2(0, 0)});
+}
 
 void Input::SetScreenSize(int width, int height) {
     if (width <= 0 || height <= 0) return;  // a minimised window reports 0 x 0
+    if (width == width_ && height == height_) return;
+    TapeInput tape("screen", {width, height});
+    if (!tape.accepted()) return;
     width_ = width;
     height_ = height;
 }
@@ -158,6 +172,8 @@ Touch Input::GetTouch(int index) const {
 }
 
 void Input::SetKey(const std::string& key, bool down) {
+    TapeInput tape("key", {key, down});
+    if (!tape.accepted()) return;
     if (down)
         keys_.insert(lower(key));
     else
@@ -166,17 +182,32 @@ void Input::SetKey(const std::string& key, bool down) {
 
 bool Input::GetKey(const std::string& key) const { return keys_.count(lower(key)) > 0; }
 
-void Input::TypeText(const std::string& text) { engine_.system<UiInput>().TypeText(text); }
-void Input::Backspace() { engine_.system<UiInput>().Backspace(); }
-void Input::SubmitText() { engine_.system<UiInput>().Submit(); }
+void Input::TypeText(const std::string& text) {
+    TapeInput tape("text", {text});
+    if (tape.accepted()) engine_.system<UiInput>().TypeText(text);
+}
+void Input::Backspace() {
+    TapeInput tape("backspace", {});
+    if (tape.accepted()) engine_.system<UiInput>().Backspace();
+}
+void Input::SubmitText() {
+    TapeInput tape("submit", {});
+    if (tape.accepted()) engine_.system<UiInput>().Submit();
+}
 
 void Input::SetStickOverride(const std::string& axesName, Vector2 axes) {
     auto it = overrides_.find(axesName);
     if (it != overrides_.end() && it->second.axes == axes) return;  // same value: a release still holds
+    TapeInput tape("stick", {axesName, axes.x, axes.y});
+    if (!tape.accepted()) return;
     overrides_[axesName] = Override{axes, -1};
 }
 
-void Input::ClearStickOverride(const std::string& axesName) { overrides_.erase(axesName); }
+void Input::ClearStickOverride(const std::string& axesName) {
+    if (!overrides_.count(axesName)) return;
+    TapeInput tape("unstick", {axesName});
+    if (tape.accepted()) overrides_.erase(axesName);
+}
 
 bool Input::StickOverride(const std::string& axesName, Vector2& out) const {
     auto it = overrides_.find(axesName);
@@ -186,6 +217,8 @@ bool Input::StickOverride(const std::string& axesName, Vector2& out) const {
 }
 
 void Input::SuspendStickOverride(const std::string& axesName) {
+    TapeInput tape("suspend", {axesName});
+    if (!tape.accepted()) return;
     auto it = overrides_.find(axesName);
     if (it != overrides_.end()) it->second.suspendedThrough = fixedSteps_ + 1;
 }

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/Tape.h"
 #include "platform/input/TouchStick.h"
+#include "platform/scene/TapeAddress.h"
 #include "platform/scene/Transform.h"
 
 namespace vex {
@@ -128,6 +130,8 @@ void UiInput::Reset() {
 void UiInput::Focus(InputField* field) {
     InputField* old = focused_.get();
     if (old == field) return;
+    TapeInput tape("focus", {Tape::active() && field ? TapeAddress(field->gameObject()) : Data()});
+    if (!tape.accepted()) return;
     focused_ = Ref<InputField>(field);
     if (old) InvokeEvent(old->onEndEdit, Data(old->text));
 }

@@ -75,10 +75,22 @@ void PhysicsWorld::SceneChanged() { impl_->rays.clear(); }
 
 void PhysicsWorld::SyncNow() { impl_->sync(0.0f); }
 
+namespace {
+// Moving objects (bodies, and the triggers they carry) past which pairs are
+// searched once per step, the moving set's tree against itself and against the
+// resting set, rather than by one tree query per object each time it moves.
+// The per-object queries are cheaper for a few movers and grow faster than
+// their count for many (a crowded map of walking soldiers); both find the same
+// pairs before the narrow phase.
+constexpr int kMoversForOnePairSearch = 256;
+}  // namespace
+
 void PhysicsWorld::FixedStep(float dt) {
     Impl& w = *impl_;
     w.sync(dt);
     w.applySprings(dt);
+    auto& tree = static_cast<btDbvtBroadphase&>(*w.broadphase);
+    tree.m_deferedcollide = tree.m_sets[0].m_leaves > kMoversForOnePairSearch;
     w.world->stepSimulation(dt, 0, dt);
     w.lastStepTime = engine_.time().fixedTime;
     w.writeBack();

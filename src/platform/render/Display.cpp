@@ -7,7 +7,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 
-VEX_SETTING(SHADOW_QUALITY, "hard",
+// Off by default: with Mesa's software renderer (what a machine without a graphics
+// driver draws with) a crowded map holds 60 frames a second only without shadows.
+VEX_SETTING(SHADOW_QUALITY, "off",
             "shadows drawn in the window: off, hard or soft (a light never gets more than its own mode); the options "
             "menu changes it while the game runs");
 
@@ -39,7 +41,7 @@ Display::Display(Engine&) {
     if (auto q = ParseShadowQuality(text))
         shadowQuality_ = *q;
     else
-        Log::Line("SHADOW_QUALITY: '" + text + "' is not off, hard or soft; using hard");
+        Log::Line("SHADOW_QUALITY: '" + text + "' is not off, hard or soft; using off");
 }
 
 void Display::SetResolution(int width, int height, bool fullScreen) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/Tape.h"
 #include "platform/scene/Engine.h"
 
 namespace vex {
@@ -41,6 +42,9 @@ public:
 
     // The size the window really has (reported by the front end).
     void setActualSize(int width, int height) {
+        if (width == actualWidth_ && height == actualHeight_) return;
+        TapeInput tape("window", {width, height});
+        if (!tape.accepted()) return;
         actualWidth_ = width;
         actualHeight_ = height;
     }
@@ -52,7 +56,7 @@ private:
     int height_ = 720;
     bool fullScreen_ = false;
     int targetFrameRate_ = -1;
-    ShadowQuality shadowQuality_ = ShadowQuality::Hard;
+    ShadowQuality shadowQuality_ = ShadowQuality::Off;
     unsigned requests_ = 0;
     int actualWidth_ = 1280;
     int actualHeight_ = 720;

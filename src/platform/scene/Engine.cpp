@@ -6,6 +6,7 @@
 
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
+#include "platform/core/Tape.h"
 
 namespace vex {
 namespace {
@@ -482,6 +483,8 @@ void Engine::compactObjects() {
 /* [SECTION] frame loop */
 
 void Engine::Frame(float unscaledDelta) {
+    // A replay feeds the recorded inputs here and sets the recorded frame time.
+    unscaledDelta = Tape::FrameStart(unscaledDelta);
     inFrame_ = true;
     time_.unscaledDeltaTime = unscaledDelta;
     const float clamped = std::min(unscaledDelta, time_.maximumDeltaTime);
@@ -536,6 +539,7 @@ void Engine::Frame(float unscaledDelta) {
     scenes_->process();
     forSystems([](EngineSystem& s) { s.EndFrame(); });
     inFrame_ = false;
+    Tape::FrameEnd();
 }
 
 void Engine::RunFrames(int frames, float unscaledDelta) {

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/content/TypeRegistry.h"
+#include "platform/core/Tape.h"
+#include "platform/scene/TapeAddress.h"
 
 namespace vex {
 
@@ -45,6 +47,16 @@ bool Widget::visible() const {
 
 void Button::Press() {
     if (!interactable || !visible()) return;
+    if (!Tape::active()) {
+        InvokeEvent(onClick);
+        return;
+    }
+    // A press from outside the game (a key binding, a script) is an input;
+    // one that a touch makes is checked again in a replay.
+    const Data address = TapeAddress(gameObject());
+    TapeInput tape("press", {address});
+    if (!tape.accepted()) return;
+    if (Tape::inFrame()) Tape::Check("pressed", {address});
     InvokeEvent(onClick);
 }
 

@@ -12,12 +12,13 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <random>
 #include <thread>
 
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Tape.h"
 
 extern char** environ;
 
@@ -121,6 +122,7 @@ struct WebClient::Impl {
         return n;
     }
     std::map<CURL*, std::unique_ptr<Transfer>> transfers;
+    std::vector<std::shared_ptr<WebRequest>> replayed;  // waiting for their recorded replies
     int running = 0;
 };
 
@@ -141,13 +143,24 @@ std::shared_ptr<WebRequest> WebClient::PostForm(const std::string& url, const We
     auto request = std::make_shared<WebRequest>();
     request->url_ = url;
     request->postData_ = Web::EncodeForm(form);
+    request->tapeSeq_ = Tape::WebStarted(url);
+    if (Tape::replaying()) {
+        WebRequest& r = *request;
+        r.done_ = Tape::WebReply(r.tapeSeq_, true, r.status_, r.error_, r.body_);
+        if (!r.done_) impl_->replayed.push_back(request);
+        return request;
+    }
+    auto failAtStart = [&](const std::string& error) {
+        request->error_ = error;
+        request->done_ = true;
+        Tape::WebReplied(request->tapeSeq_, url, 0, error, "", true);
+        return request;
+    };
 
     CURL* easy = curl_easy_init();
     if (easy == nullptr || impl_->multi == nullptr) {
         if (easy != nullptr) curl_easy_cleanup(easy);
-        request->error_ = "the web client could not start a request";
-        request->done_ = true;
-        return request;
+        return failAtStart("the web client could not start a request");
     }
     auto transfer = std::make_unique<Impl::Transfer>();
     transfer->request = request;
@@ -165,9 +178,7 @@ std::shared_ptr<WebRequest> WebClient::PostForm(const std::string& url, const We
     CURLMcode added = curl_multi_add_handle(impl_->multi, easy);
     if (added != CURLM_OK) {
         curl_easy_cleanup(easy);
-        request->error_ = curl_multi_strerror(added);
-        request->done_ = true;
-        return request;
+        return failAtStart(curl_multi_strerror(added));
     }
     impl_->transfers.emplace(easy, std::move(transfer));
     // Start connecting now rather than at the next frame.
@@ -176,6 +187,17 @@ std::shared_ptr<WebRequest> WebClient::PostForm(const std::string& url, const We
 }
 
 void WebClient::Poll() {
+    auto& replayed = impl_->replayed;
+    for (size_t i = 0; i < replayed.size();) {
+        WebRequest& r = *replayed[i];
+        if (Tape::WebReply(r.tapeSeq_, false, r.status_, r.error_, r.body_)) {
+            r.postData_.clear();
+            r.done_ = true;
+            replayed.erase(replayed.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
     if (impl_->transfers.empty()) return;
     curl_multi_perform(impl_->multi, &impl_->running);
     int left = 0;
@@ -202,13 +224,14 @@ void WebClient::Poll() {
         r.postData_.clear();
         r.postData_.shrink_to_fit();
         r.done_ = true;
+        Tape::WebReplied(r.tapeSeq_, r.url_, r.status_, r.error_, r.body_);
         curl_multi_remove_handle(impl_->multi, easy);
         curl_easy_cleanup(easy);
         impl_->transfers.erase(it);
     }
 }
 
-std::size_t WebClient::pending() const { return impl_->transfers.size(); }
+std::size_t WebClient::pending() const { return impl_->transfers.size() + impl_->replayed.size(); }
 
 WebRequests::WebRequests(Engine& /*engine*/) {}
 
@@ -240,6 +263,27 @@ WebResponse Web::Get(const std::string& url, std::size_t maxBodyBytes) {
 }
 
 WebResponse Web::Get(const std::string& url, std::size_t maxBodyBytes, double timeoutSeconds) {
+    if (!Tape::active()) return LiveGet(url, maxBodyBytes, timeoutSeconds);
+    // Recorded as it came back; a replay never goes out to the network.
+    const Data::Array v = Tape::Reading(
+        "get",
+        [&] {
+            WebResponse r = LiveGet(url, maxBodyBytes, timeoutSeconds);
+            return Data::Array{Data(url), Data(static_cast<int64_t>(r.status)), Data(r.body), Data(r.error)};
+        },
+        {Data(url), Data(int64_t{0}), Data(""), Data("the recording holds no reply for " + url)});
+    WebResponse response;
+    if (v.size() >= 4) {
+        if (v[0].isString() && v[0].asString() != url)
+            Tape::Diverged("the probe went to " + url + ", the recording's went to " + v[0].asString());
+        response.status = static_cast<long>(v[1].asInt());
+        response.body = v[2].isString() ? v[2].asString() : std::string();
+        response.error = v[3].isString() ? v[3].asString() : std::string();
+    }
+    return response;
+}
+
+WebResponse Web::LiveGet(const std::string& url, std::size_t maxBodyBytes, double timeoutSeconds) {
     globalInit();
     WebResponse response;
     CURL* easy = curl_easy_init();
@@ -284,10 +328,10 @@ std::string Web::DeviceId() {
         while (!id.empty() && std::isspace(static_cast<unsigned char>(id.back()))) id.pop_back();
     }
     if (!valid(id)) {
-        std::random_device device;
         static const char* hex = "0123456789abcdef";
         id.clear();
-        for (int i = 0; i < 32; ++i) id += hex[device() & 15];
+        for (int word = 0; word < 4; ++word)
+            for (uint32_t bits = Random::DeviceBits(), i = 0; i < 8; ++i, bits >>= 4) id += hex[bits & 15];
         std::string error;
         if (!Files::WriteAtomic(path, id + "\n", &error))
             Log::Line("Device id could not be stored in " + path + ": " + error);

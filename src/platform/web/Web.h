@@ -12,9 +12,12 @@
 //     if (!req->error().empty()) ...; use req->text();
 //
 // Nothing here logs a form body: posts may carry account names and passwords.
+// A recorded run keeps each reply (not the form) on the tape; a replay sends
+// nothing and hands the recorded reply back in the frame it came in.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -48,6 +51,7 @@ private:
     std::string error_;
     long status_ = 0;
     bool done_ = false;
+    int64_t tapeSeq_ = 0;  // its number on the tape (recording or replay), else 0
 };
 
 // A set of concurrent transfers on one libcurl multi handle. Main thread only.
@@ -120,6 +124,10 @@ public:
     // True for https addresses and for http addresses of a loopback host
     // (localhost, 127.0.0.0/8, [::1]): where a password may be sent.
     static bool IsHttpsOrLoopback(const std::string& url);
+
+private:
+    // The GET itself, past the tape.
+    static WebResponse LiveGet(const std::string& url, std::size_t maxBodyBytes, double timeoutSeconds);
 };
 
 }  // namespace vex

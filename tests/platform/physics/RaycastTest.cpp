@@ -1,4 +1,6 @@
 // Ray casts: length limit, first collider on the way, layer masks, triggers.
+#include <random>
+
 #include "PhysicsFixture.h"
 
 namespace vex::test {
@@ -135,6 +137,65 @@ TEST_F(RaycastTest, HitsBodiesAndMovedColliders) {
     ASSERT_TRUE(Physics::Raycast(engine, Vector3(0), Vector3(0, 0, 1), 20.0f, hit));
     EXPECT_EQ(hit.gameObject, door);
     EXPECT_EQ(hit.rigidbody, nullptr);
+}
+
+// Rays through a crowd of resting and drifting balls (both of the
+// broadphase's trees) find the same nearest ball as testing every ball along
+// the ray.
+TEST_F(RaycastTest, ThroughACrowdTheNearestBallWins) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> at(-10.0f, 10.0f), size(0.15f, 0.7f), jitter(-0.3f, 0.3f);
+    struct Ball {
+        GameObject* object;
+        float radius;
+    };
+    std::vector<Ball> balls;
+    // A 9 x 9 grid 2.2 apart (no two touch); every other ball drifts slowly, so the resting
+    // ones settle in the resting tree and the drifting ones stay in the moving one.
+    for (int i = 0; i < 81; ++i) {
+        GameObject* ball = engine.CreateGameObject("Ball" + std::to_string(i));
+        ball->transform().setPosition(
+            Vector3((i % 9 - 4) * 2.2f + jitter(random), jitter(random), (i / 9 - 4) * 2.2f + jitter(random)));
+        auto* sphere = ball->AddComponent<SphereCollider>();
+        sphere->radius = size(random);
+        if (i % 2) Body(ball, false)->setVelocity(Vector3(0.3f, 0, 0.2f));
+        balls.push_back({ball, sphere->radius});
+    }
+    Step(5);
+    int checked = 0, hits = 0;
+    for (int r = 0; r < 300; ++r) {
+        const Vector3 origin(at(random) * 1.5f, jitter(random), at(random) * 1.5f);
+        const Vector3 dir = glm::normalize(Vector3(at(random), at(random) * 0.02f, at(random)));
+        // Every ball; rays that start inside one or graze one (within 1 cm) are left out.
+        float nearest = 25.0f;
+        GameObject* expected = nullptr;
+        bool unclear = false;
+        for (const Ball& b : balls) {
+            const Vector3 toCentre = b.object->transform().position() - origin;
+            const float along = glm::dot(toCentre, dir);
+            const float miss = glm::length(toCentre - dir * along);
+            unclear =
+                unclear || glm::length(toCentre) < b.radius + 0.01f || (along > 0 && std::abs(miss - b.radius) < 0.01f);
+            if (along <= 0 || miss >= b.radius) continue;
+            const float enter = along - std::sqrt(b.radius * b.radius - miss * miss);
+            if (enter < nearest) {
+                nearest = enter;
+                expected = b.object;
+            }
+        }
+        if (unclear) continue;
+        ++checked;
+        RaycastHit hit;
+        const bool got = Physics::Raycast(engine, origin, dir, 25.0f, hit);
+        SCOPED_TRACE("ray " + std::to_string(r));
+        ASSERT_EQ(got, expected != nullptr);
+        if (!got) continue;
+        ++hits;
+        EXPECT_EQ(hit.gameObject, expected);
+        EXPECT_NEAR(hit.distance, nearest, 0.01f);
+    }
+    EXPECT_GT(checked, 250);
+    EXPECT_GT(hits, 100);  // the crowd is dense enough to test the cut
 }
 
 TEST_F(RaycastTest, DegenerateRaysMiss) {
