@@ -11,6 +11,7 @@
 #include "platform/input/Input.h"
 #include "platform/navigation/NavMesh.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
 
@@ -146,9 +147,14 @@ int gameRaycast(lua_State* L) {
     const float length = static_cast<float>(luaL_checknumber(L, 7));
     const bool ignoreTriggers = lua_toboolean(L, 8) != 0;
     RaycastHit hit;
-    if (!Physics::Raycast(engineOf(L), from, dir, length, hit, Physics::DefaultRaycastLayers,
-                          ignoreTriggers ? QueryTriggerInteraction::Ignore : QueryTriggerInteraction::Collide) ||
-        !hit.gameObject) {
+    // The script only looks: the world is read as the last step left it.
+    PhysicsWorld& world = engineOf(L).system<PhysicsWorld>();
+    world.observerQueries = true;
+    const bool found =
+        Physics::Raycast(engineOf(L), from, dir, length, hit, Physics::DefaultRaycastLayers,
+                         ignoreTriggers ? QueryTriggerInteraction::Ignore : QueryTriggerInteraction::Collide);
+    world.observerQueries = false;
+    if (!found || !hit.gameObject) {
         lua_pushnil(L);
         return 1;
     }

@@ -34,7 +34,7 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit& hit,
                            unsigned layerMask, QueryTriggerInteraction triggers) {
     Impl& w = *impl_;
-    if (w.dirty) w.sync(0.0f);
+    if (w.dirty && !observerQueries) w.sync(0.0f);
     const float len = glm::length(direction);
     if (!(len > 1e-9f) || !(maxDistance > 0.0f)) return false;
     const float dist = std::min(maxDistance, 1e6f);

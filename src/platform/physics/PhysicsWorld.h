@@ -58,6 +58,11 @@ public:
     DebugLines debugLines() const;
     void addDebugSource(std::function<void(DebugLines&)> source);
     bool recordRays = true;
+    // Queries from an observer (an automation script, a bot) must leave the simulation as it
+    // would have run without them, and bringing the world up to date between steps does not
+    // (a kinematic body takes its velocity from the pose change the step sees). While set,
+    // a query reads the world as it was last brought up to date.
+    bool observerQueries = false;
 
     /* used by the components */
     void add(Collider& c);
