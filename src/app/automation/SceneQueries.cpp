@@ -1,5 +1,5 @@
 // Read-only scene queries for automation scripts and bots: which way an
-// object faces, a widget's colour and rectangle, paths and points on the
+// object faces, a widget's colour, paths and points on the
 // navigation mesh, a physics ray, the screen size and the wall clock. None of
 // them changes the game.
 #include <chrono>
@@ -80,24 +80,6 @@ int objColor(lua_State* L) {
     lua_pushnumber(L, c.b);
     lua_pushnumber(L, c.a);
     return 4;
-}
-
-// obj:rect(): x, y, width, height on the 1280 x 720 reference screen (top-left origin), and
-// whether the widget is shown.
-int objRect(lua_State* L) {
-    VEX_SELF_OR_FAIL
-    auto* w = o->GetComponent<Widget>();
-    if (!w) {
-        lua_pushfstring(L, "'%s' has no widget", o->name().c_str());
-        return -1;
-    }
-    const ScreenRect r = w->screenRect();
-    lua_pushnumber(L, r.x);
-    lua_pushnumber(L, r.y);
-    lua_pushnumber(L, r.width);
-    lua_pushnumber(L, r.height);
-    lua_pushboolean(L, w->visible());
-    return 5;
 }
 
 // game.nav_path(x1, y1, z1, x2, y2, z2): the corners {{x, y, z}, ...} of the path over the
@@ -208,7 +190,6 @@ void OpenSceneQueries(lua_State* L, Engine& engine, int gameTable, int methods) 
     static const luaL_Reg objFns[] = {{"forward", wrap<objForward>},
                                       {"right", wrap<objRight>},
                                       {"color", wrap<objColor>},
-                                      {"rect", wrap<objRect>},
                                       {nullptr, nullptr}};
     lua_pushvalue(L, methods);
     luaL_setfuncs(L, objFns, 0);
