@@ -1,6 +1,6 @@
 -- The headless demo: starts the game the way the application starts, visits
--- the home, walks around, tries the Mercenaries gate and the skill tree,
--- and prints what happens on the way.
+-- the home, walks around, tries the Mercenaries gate and the skill tree, lets
+-- the bot play a level of the first map, and prints what happens on the way.
 local function say(fmt, ...) print(string.format("[%6.2fs] " .. fmt, game.time(), ...)) end
 
 local function waitFor(sceneName, seconds)
@@ -56,6 +56,21 @@ if press("ButtonMercenaries") then
   game.wait(3)
   if game.alert() ~= "" then say("alert: %s", game.alert()) end
   waitFor("SceneKirelsMercenariesSelection", 10)
+end
+
+-- Then a level of the first map, played by the bot the way a player does: the stick, the touch
+-- camera and the HUD buttons (tools/bot, docs/bot.md).
+local here = debug.getinfo(1, "S").source:match("^@(.*)[/\\]") or "."
+package.path = here .. "/../tools/bot/?.lua;" .. package.path
+local found, Bot = pcall(require, "bot")
+if found then
+  say("Mercenaries, map 1, level 1: the bot plays it")
+  local bot = Bot.new({})
+  bot:enter_level("SceneKirelsMercenaries", 1)
+  local run = bot:play({})
+  bot:print_story(run)
+else
+  say("the bot module is not there (%s)", tostring(Bot))
 end
 
 local sounds = game.sounds()
