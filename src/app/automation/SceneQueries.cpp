@@ -187,10 +187,8 @@ int gameWallTime(lua_State* L) {
 void OpenSceneQueries(lua_State* L, Engine& engine, int gameTable, int methods) {
     gameTable = lua_absindex(L, gameTable);
     methods = lua_absindex(L, methods);
-    static const luaL_Reg objFns[] = {{"forward", wrap<objForward>},
-                                      {"right", wrap<objRight>},
-                                      {"color", wrap<objColor>},
-                                      {nullptr, nullptr}};
+    static const luaL_Reg objFns[] = {
+        {"forward", wrap<objForward>}, {"right", wrap<objRight>}, {"color", wrap<objColor>}, {nullptr, nullptr}};
     lua_pushvalue(L, methods);
     luaL_setfuncs(L, objFns, 0);
     lua_pop(L, 1);
