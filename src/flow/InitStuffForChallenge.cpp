@@ -54,14 +54,7 @@ void InitStuffForChallenge::Start() {
     e.scenes().UnloadUnusedAssets();
     // 2. The play cameras on, and the player's input moves relative to them.
     GameObject* player = e.Find("Player");
-    if (GameObject* rig = e.Find("FINAL_Camera")) {
-        rig->ForEachDescendant([&](GameObject& o) {
-            if (o.name() != "MainCamera") return;
-            if (Camera* cam = o.GetComponent<Camera>()) cam->setEnabled(true);
-            if (player)
-                if (auto* control = player->GetComponent<ThirdPersonUserControl>()) control->updateMainCamera(&o);
-        });
-    }
+    flow::EnablePlayCameras(e, player);
     // 3. The quest of the mode.
     flow::SetQuestField(e, "MERCENARIES SURVIVAL", "State", "active");
     // 4. The opening flight shows first; skipping it brings the play camera back. A map

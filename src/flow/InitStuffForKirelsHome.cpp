@@ -13,15 +13,7 @@ namespace vex {
 void InitStuffForKirelsHome::Start() {
     Engine& e = engine();
     GameObject* player = e.Find("Player");
-    if (GameObject* rig = e.Find("FINAL_Camera")) {
-        rig->ForEachDescendant([&](GameObject& o) {
-            if (o.name() != "MainCamera") return;
-            if (Camera* cam = o.GetComponent<Camera>()) cam->setEnabled(true);
-            // The player's input moves relative to this camera.
-            if (player)
-                if (auto* control = player->GetComponent<ThirdPersonUserControl>()) control->updateMainCamera(&o);
-        });
-    }
+    flow::EnablePlayCameras(e, player);
     flow::PlayMusic(e, bgMusic, false);
     flow::Place(player, -2.474825f, 0.3040006f, 19.31899f);
 

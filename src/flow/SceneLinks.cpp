@@ -5,9 +5,11 @@
 #include "platform/content/TypeRegistry.h"
 #include "platform/conversation/ConversationEngine.h"
 #include "platform/core/Log.h"
+#include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/web/Web.h"
 #include "player/ThirdPersonCharacter.h"
+#include "player/ThirdPersonUserControl.h"
 
 namespace vex::flow {
 
@@ -25,6 +27,17 @@ void PlayMusic(Engine& engine, const AudioClipRef& clip, bool stopFirst) {
 
 void StopMusic(Engine& engine) {
     if (AudioSource* source = musicSource(engine)) source->Stop();
+}
+
+void EnablePlayCameras(Engine& engine, GameObject* player) {
+    GameObject* rig = engine.Find("FINAL_Camera");
+    if (!rig) return;
+    rig->ForEachDescendant([&](GameObject& o) {
+        if (o.name() != "MainCamera") return;
+        if (Camera* cam = o.GetComponent<Camera>()) cam->setEnabled(true);
+        if (player)
+            if (auto* control = player->GetComponent<ThirdPersonUserControl>()) control->updateMainCamera(&o);
+    });
 }
 
 void SetMotorFlag(GameObject* object, bool ThirdPersonCharacter::*flag, bool value) {

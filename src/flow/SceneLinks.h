@@ -1,5 +1,5 @@
 // Small steps the start-up components share: the music source on
-// "AudioManager", the motor's pose flags, placing an object, opening an
+// "AudioManager", the motor's pose flags, the play cameras, placing an object, opening an
 // address, the quest fields of the conversation engine. A missing object or
 // component ends that step quietly; the next step still runs.
 #pragma once
@@ -24,6 +24,10 @@ void StopMusic(Engine& engine);
 void SetMotorFlag(GameObject* object, bool ThirdPersonCharacter::*flag, bool value);
 // The motor's resetPose on `object`.
 void ResetPose(GameObject* object);
+
+// The play cameras ("MainCamera" under "FINAL_Camera") on, and the input of `player` (may be
+// null) moving relative to them.
+void EnablePlayCameras(Engine& engine, GameObject* player);
 
 // Places an object; false when it is missing.
 bool Place(GameObject* object, float x, float y, float z);

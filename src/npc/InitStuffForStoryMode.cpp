@@ -19,14 +19,7 @@ void InitStuffForStoryMode::Awake() {
 void InitStuffForStoryMode::Start() {
     Engine& e = engine();
     GameObject* player = e.Find("Player");
-    if (GameObject* rig = e.Find("FINAL_Camera")) {
-        rig->ForEachDescendant([&](GameObject& o) {
-            if (o.name() != "MainCamera") return;
-            if (Camera* cam = o.GetComponent<Camera>()) cam->setEnabled(true);
-            if (player)
-                if (auto* control = player->GetComponent<ThirdPersonUserControl>()) control->updateMainCamera(&o);
-        });
-    }
+    flow::EnablePlayCameras(e, player);
     flow::PlayMusic(e, bgMusic, false);
     if (SaveGame* save = FindComponent<SaveGame>(e, "SaveGame")) {
         save->showEverythingForScene();
