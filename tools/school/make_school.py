@@ -374,8 +374,8 @@ def prefab_component_types():
         return {c["type"] for c in json.load(f).get("components", [])}
 
 
-def npc(spec, prefab_types):
-    name, (x, z), yaw, seated, (talk, barks), uniform, hair = spec
+def npc(entry, prefab_types):
+    name, (x, z), yaw, seated, (talk, barks), uniform, hair = entry
     wanted = [
         ("Rigidbody", {"mass": 50, "constraints": 112}),
         ("CapsuleCollider", {"height": 1.6, "radius": 0.25, "center": [0, 0.8, 0]}),
