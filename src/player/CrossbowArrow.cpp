@@ -5,7 +5,6 @@
 #include "platform/content/TypeRegistry.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/ParticleSystem.h"
 #include "platform/scene/Engine.h"
 #include "player/UIOptions.h"
 
@@ -15,10 +14,6 @@ VEX_COMPONENT(CrossbowArrow, Component) {
     t.field("blocked", &CrossbowArrow::blocked);
     t.field("myForce", &CrossbowArrow::myForce);
     t.field("latestSplatter", &CrossbowArrow::latestSplatter);
-}
-
-namespace {
-constexpr float kSplatterSeconds = 60.0f;
 }
 
 void CrossbowArrow::OnTriggerEnter(Collider& other) {
@@ -40,19 +35,12 @@ void CrossbowArrow::OnTriggerEnter(Collider& other) {
             body->isKinematic = true;
             body->useGravity = false;
         }
-        auto* options = FindComponent<UIOptions>(engine(), "OptionsWithScript");
-        if (GameObject* splatter = options ? options->mySplatter.get() : nullptr) {
-            hit.ForEachDescendant([&](GameObject& part) {
-                if (part.name() != "Hips") return;
-                GameObject* copy = engine().Instantiate(*splatter, part.transform().position(), Quaternion(1, 0, 0, 0));
-                if (!copy) return;
-                copy->SetActive(true);
-                if (auto* particles = copy->GetComponentInChildren<ParticleSystem>(true)) particles->setEmission(true);
-                latestSplatter = copy;
-            });
+        // The same hip splatter a blow leaves (removed after its time by the player's options).
+        if (auto* options = FindComponent<UIOptions>(engine(), "OptionsWithScript")) {
+            options->spawnHipSplatter(hit);
+            latestSplatter = options->latestSplatter.get();
         }
         if (ai) ai->addHereForce(&gameObject(), myForce);
-        if (GameObject* last = latestSplatter.get()) engine().Destroy(last, kSplatterSeconds);
         return;
     }
     if (!blocked) engine().Destroy(&gameObject());

@@ -131,6 +131,10 @@ public:
     // Drops one carried weapon: a copy with a body and the drop box of `weaponName` lands in front of her.
     void doDropLogic(GameObject* equippedWeapon, const std::string& weaponName);
 
+    /* BLOOD */
+    // A copy of `mySplatter` at the hips of `character` (a blow, a bolt), removed after a minute.
+    void spawnHipSplatter(GameObject& character);
+
 private:
     void enterCrossbowView();
     void enterRifleView();
@@ -141,7 +145,6 @@ private:
     void fireRifle();
     void stealthKill(GameObject* npc);
     void meleeBlow();
-    void spawnHipSplatter(GameObject& character);
     Routine hipSplatterAfter(Ref<GameObject> character, float seconds);
     Routine neckSplatterAfter(float seconds);
     Routine bloodyAfter(Ref<GameObject> npc, float seconds);
