@@ -61,7 +61,7 @@ BulletMap::BulletMap(const benchmap::Layout& layout) {
         world_->addCollisionObject(o.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         statics_.push_back(std::move(o));
     };
-    shapes_.push_back(std::make_unique<btBoxShape>(btVector3(50, 0.5f, 50)));
+    shapes_.push_back(std::make_unique<btBoxShape>(btVector3(layout.floorSide * 0.5f, 0.5f, layout.floorSide * 0.5f)));
     addStatic(shapes_.back().get(), Pose(0, -0.5f, 0));
     for (const Box& b : layout.boxes) {
         shapes_.push_back(std::make_unique<btBoxShape>(btVector3(b.sizeX * 0.5f, 1.0f, b.sizeZ * 0.5f)));

@@ -1,9 +1,12 @@
 // The map the physics benchmarks run on, as plain numbers, so that our
 // world and the bare library's anchors are built from the same layout: a
 // 100 x 100 floor, 200 boxes and a number of soldiers (each a capsule body
-// with a stealth-kill trigger sphere in front of it).
+// with a stealth-kill trigger sphere in front of it). MakeMapLayout keeps
+// the Mercenaries map's density instead (51 soldiers and 200 boxes to the
+// 100 x 100 floor), growing the floor with the count.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -15,6 +18,7 @@ struct Box {
 };
 
 struct Layout {
+    float floorSide = 100.0f;  // square, centred on the origin
     std::vector<Box> boxes;
     std::vector<std::pair<float, float>> soldiers;             // x, z on the floor
     std::vector<std::vector<std::pair<float, float>>> routes;  // four patrol points each, in turn
@@ -28,15 +32,18 @@ constexpr float kTriggerRadius = 0.5f;
 constexpr float kTriggerY = 1.0f, kTriggerZ = -0.6f;
 constexpr float kStep = 0.02f;
 
-inline Layout MakeLayout(int soldiers) {
+inline Layout MakeLayout(int soldiers, float floorSide = 100.0f, int boxes = 200) {
     Layout l;
+    l.floorSide = floorSide;
     std::mt19937 rng(7);
-    std::uniform_real_distribution<float> pos(-45.0f, 45.0f), size(0.5f, 3.0f);
-    for (int i = 0; i < 200; ++i) {
+    // Boxes and posts keep 5 m from the edges.
+    const float reach = floorSide * 0.5f - 5.0f;
+    std::uniform_real_distribution<float> pos(-reach, reach), size(0.5f, 3.0f), yaw(-180.0f, 180.0f);
+    for (int i = 0; i < boxes; ++i) {
         Box b;
         b.x = pos(rng);
         b.z = pos(rng);
-        b.yawDeg = pos(rng) * 4.0f;
+        b.yawDeg = yaw(rng);
         b.sizeX = size(rng);
         b.sizeZ = size(rng);
         l.boxes.push_back(b);
@@ -50,6 +57,14 @@ inline Layout MakeLayout(int soldiers) {
         l.routes.push_back({{x + sx, z}, {x + sx, z + sz}, {x, z + sz}, {x, z}});
     }
     return l;
+}
+
+// As many soldiers and boxes to the square metre as on the Mercenaries map
+// (51 soldiers, 200 boxes, 100 x 100), on a floor as large as that takes.
+constexpr int kMapSoldiers = 51;
+inline Layout MakeMapLayout(int soldiers) {
+    const float share = static_cast<float>(std::max(soldiers, 1)) / static_cast<float>(kMapSoldiers);
+    return MakeLayout(soldiers, 100.0f * std::sqrt(share), static_cast<int>(std::lround(200.0f * share)));
 }
 
 // The walking velocity soldier i is given at step k: circles of a few metres,

@@ -33,7 +33,7 @@ constexpr int kMercenaries = 51;  // soldiers on the game's Mercenaries map
 void AddGeometry(Engine& engine, const benchmap::Layout& l) {
     GameObject* floor = engine.CreateGameObject("Floor");
     floor->transform().setPosition(Vector3(0, -0.5f, 0));
-    floor->AddComponent<BoxCollider>()->size = Vector3(100, 1, 100);
+    floor->AddComponent<BoxCollider>()->size = Vector3(l.floorSide, 1, l.floorSide);
     for (const benchmap::Box& b : l.boxes) {
         GameObject* box = engine.CreateGameObject("Box");
         box->transform().setPosition(Vector3(b.x, 1.0f, b.z));
@@ -89,7 +89,7 @@ struct MapScene {
     Engine engine;
     long hits = 0;
     explicit MapScene(int soldiers) {
-        const benchmap::Layout l = benchmap::MakeLayout(soldiers);
+        const benchmap::Layout l = benchmap::MakeMapLayout(soldiers);
         AddGeometry(engine, l);
         NavMesh& nav = engine.system<NavMesh>();
         nav.Ensure();

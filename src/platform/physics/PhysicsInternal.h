@@ -62,7 +62,16 @@ struct PhysicsNode {
     bool isBody = false;
     bool trigger = false;
     BodyProxy* attached = nullptr;  // the body a collider moves with; a body itself
+    int bodyTag = -1;               // a body's own number, unique among bodies (see TagObject)
 };
+
+// The pair filter runs for every pair of overlapping bounds each step: what
+// it needs is copied into the collision object itself (its user indices,
+// next to the bounds Bullet has just read), so it never fetches the node.
+// User index: the tag of the body it moves with (-1: none); user index 2:
+// the flags below (Bullet's -1: not one of ours).
+constexpr int kTagTrigger = 1, kTagDynamicBody = 2;
+inline int g_nextBodyTag = 0;
 
 struct ColliderProxy : PhysicsNode {
     Collider* collider = nullptr;
@@ -205,6 +214,7 @@ struct PhysicsWorld::Impl {
     void destroyOwnObject(ColliderProxy& p);
     void wakeAround(const btCollisionObject& o);
     void touchAabb(btCollisionObject& o);
+    size_t movers = 0;     // bodies in the world and the triggers they carry, at the last sync
     bool aabbsNow = true;  // moved objects' bounds are updated in the sync (no step follows)
     void writeBack();
 
@@ -229,6 +239,10 @@ struct PhysicsWorld::Impl {
 inline const PhysicsNode* NodeOf(const btCollisionObject* o) {
     return static_cast<const PhysicsNode*>(o->getUserPointer());
 }
+
+// Copies the node's filter facts into its collision object; called whenever
+// they change (a new object, a body that turned kinematic or left).
+void TagObject(btCollisionObject& o, const PhysicsNode& n);
 
 inline std::pair<uint64_t, uint64_t> PairKey(const Collider& a, const Collider& b) {
     const uint64_t x = a.instanceId(), y = b.instanceId();

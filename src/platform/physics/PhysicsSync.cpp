@@ -107,6 +107,7 @@ void PhysicsWorld::Impl::syncCollider(ColliderProxy& p) {
             p.object = std::make_unique<btCollisionObject>();
             p.object->setCollisionShape(p.shape.get());
             p.object->setUserPointer(static_cast<PhysicsNode*>(&p));
+            TagObject(*p.object, p);
             int flags = btCollisionObject::CF_STATIC_OBJECT;
             if (trigger) flags = btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
             p.object->setCollisionFlags(flags);
@@ -234,6 +235,7 @@ void PhysicsWorld::Impl::syncBody(BodyProxy& b, float dt) {
             b.moving = false;
         }
         b.kinematic = kinematic;
+        TagObject(body, b);
         b.mass = mass;
         b.constraints = -1;
         if (readd) addBodyToWorld(b);
@@ -318,6 +320,7 @@ void PhysicsWorld::Impl::sync(float dt) {
     // Most colliders have not changed: the cost is in fetching what to
     // compare, so what is compared a few colliders ahead is fetched early.
     const size_t n = colliders.size();
+    size_t moving = 0;
     for (size_t i = 0; i < n; ++i) {
         if (i + 8 < n) __builtin_prefetch(colliders[i + 8].get());
         if (i + 4 < n) {
@@ -328,8 +331,13 @@ void PhysicsWorld::Impl::sync(float dt) {
             __builtin_prefetch(q.owner);
         }
         syncCollider(*colliders[i]);
+        if (colliders[i]->object && colliders[i]->attached) ++moving;
     }
-    for (auto& b : bodies) syncBody(*b, dt);
+    for (auto& b : bodies) {
+        syncBody(*b, dt);
+        moving += b->inWorld;
+    }
+    movers = moving;
     syncCharacterJoints();
     retired.clear();  // every compound now holds only live shapes
     dirty = false;

@@ -21,7 +21,9 @@ struct Filter : btOverlapFilterCallback {
 struct Dispatcher : btCollisionDispatcher {
     using btCollisionDispatcher::btCollisionDispatcher;
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-        if (NodeOf(a)->trigger || NodeOf(b)->trigger) return true;
+        if ((a->getUserIndex2() | b->getUserIndex2()) & kTagTrigger) {
+            if (a->getUserIndex2() >= 0 && b->getUserIndex2() >= 0) return true;
+        }
         return btCollisionDispatcher::needsCollision(a, b);
     }
 };
@@ -57,18 +59,26 @@ void PhysicsWorld::Impl::collidersOf(const btCollisionObject* o, std::vector<uin
     for (const ColliderProxy* c : static_cast<const BodyProxy*>(n)->children) out.push_back(c->collider->instanceId());
 }
 
+void TagObject(btCollisionObject& o, const PhysicsNode& n) {
+    o.setUserIndex(n.attached ? n.attached->bodyTag : -1);
+    int flags = n.trigger ? kTagTrigger : 0;
+    if (n.isBody && !static_cast<const BodyProxy&>(n).kinematic) flags |= kTagDynamicBody;
+    o.setUserIndex2(flags);
+}
+
 bool PhysicsWorld::Impl::pairAllowed(const btCollisionObject* a, const btCollisionObject* b) const {
+    const int fa = a->getUserIndex2(), fb = b->getUserIndex2();
+    if (fa < 0 || fb < 0) return false;  // not one of ours
+    const int ba = a->getUserIndex(), bb = b->getUserIndex();
+    if (ba >= 0 && ba == bb) return false;  // parts of one body
+    if ((fa | fb) & kTagTrigger) {
+        if (ba < 0 && bb < 0) return false;  // two static volumes never meet
+    } else if (!((fa | fb) & kTagDynamicBody)) {
+        return false;
+    }
+    if (jointIgnored.empty() && ignored.empty()) return true;
     const PhysicsNode* na = NodeOf(a);
     const PhysicsNode* nb = NodeOf(b);
-    if (!na || !nb) return false;
-    if (na->attached && na->attached == nb->attached) return false;  // parts of one body
-    if (na->trigger || nb->trigger) {
-        if (!na->attached && !nb->attached) return false;  // two static volumes never meet
-    } else {
-        const bool dynA = na->isBody && !static_cast<const BodyProxy*>(na)->kinematic;
-        const bool dynB = nb->isBody && !static_cast<const BodyProxy*>(nb)->kinematic;
-        if (!dynA && !dynB) return false;
-    }
     if (!jointIgnored.empty() && na->attached && nb->attached) {
         const BodyProxy* x = na->attached;
         const BodyProxy* y = nb->attached;
@@ -127,7 +137,7 @@ void PhysicsWorld::Impl::updateTriggers() {
         const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
         const btCollisionObject* a = m->getBody0();
         const btCollisionObject* b = m->getBody1();
-        if (!NodeOf(a)->trigger && !NodeOf(b)->trigger) continue;
+        if (!((a->getUserIndex2() | b->getUserIndex2()) & kTagTrigger)) continue;
         for (int k = 0; k < m->getNumContacts(); ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
             if (pt.getDistance() > 0.0f) continue;

@@ -82,7 +82,7 @@ namespace {
 // The per-object queries are cheaper for a few movers and grow faster than
 // their count for many (a crowded map of walking soldiers); both find the same
 // pairs before the narrow phase.
-constexpr int kMoversForOnePairSearch = 256;
+constexpr size_t kMoversForOnePairSearch = 256;
 }  // namespace
 
 void PhysicsWorld::FixedStep(float dt) {
@@ -90,7 +90,9 @@ void PhysicsWorld::FixedStep(float dt) {
     w.sync(dt);
     w.applySprings(dt);
     auto& tree = static_cast<btDbvtBroadphase&>(*w.broadphase);
-    tree.m_deferedcollide = tree.m_sets[0].m_leaves > kMoversForOnePairSearch;
+    // Bullet keeps every object in its moving set (each bound is set again every
+    // step), so the movers are counted here rather than read from the tree.
+    tree.m_deferedcollide = w.movers > kMoversForOnePairSearch;
     w.world->stepSimulation(dt, 0, dt);
     w.lastStepTime = engine_.time().fixedTime;
     w.writeBack();
@@ -146,6 +148,8 @@ void PhysicsWorld::add(Rigidbody& rb) {
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, b->empty.get(), btVector3(1, 1, 1));
     b->body = std::make_unique<btRigidBody>(info);
     b->body->setUserPointer(static_cast<PhysicsNode*>(b.get()));
+    b->bodyTag = g_nextBodyTag++ & 0x3fffffff;
+    TagObject(*b->body, *b);
     btTransform tr;
     tr.setOrigin(ToBt(rb.transform().position()));
     tr.setRotation(ToBt(rb.transform().rotation()));
@@ -170,7 +174,10 @@ void PhysicsWorld::remove(Rigidbody& rb) {
         c->childIndex = -1;
     }
     for (auto& c : w.colliders)
-        if (c->attached == b) c->attached = nullptr;
+        if (c->attached == b) {
+            c->attached = nullptr;
+            if (c->object) TagObject(*c->object, *c);
+        }
     w.removeBodyFromWorld(*b);
     for (auto it = w.jointIgnored.begin(); it != w.jointIgnored.end();)
         it = (it->first == b || it->second == b) ? w.jointIgnored.erase(it) : std::next(it);
