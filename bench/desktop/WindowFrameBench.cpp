@@ -6,13 +6,16 @@
 // "[all cores]" rows use every core, the others are pinned to one core by
 // scripts/bench.sh; the row "on 2 cores" holds itself to two; the particle
 // row pairs the map with 20 effects of 200 particles (/ours) with the same
-// map without them (/bare).
+// map, the same window and the same moment with the effects switched off
+// (/bare): one world serves both halves, so its rounds alternate without a
+// new load in between and differ by the effects alone.
 // Needs a display; under Xvfb this measures Mesa's software renderer, which
 // draws on every core it may use:
 //   scripts/bench.sh desktop
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/bin/bench_desktop
 //   xvfb-run -a -s "-screen 0 1280x720x24" taskset -c 0 build/bin/bench_desktop
-// `--screenshots DIR` also writes each row's picture to DIR/<row>.png.
+// `--screenshots DIR` also writes each row's picture to DIR/<row>.png (not the
+// particle row's halves, whose world stays open between their rounds).
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <unistd.h>
@@ -21,6 +24,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -32,6 +36,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/render/Display.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/scene/Engine.h"
 
 namespace {
@@ -53,9 +58,93 @@ struct Row {
     int cores = 0;                              // hold the renderer to this many cores (0: as given)
     double goal = 0;                            // the largest figure (ms) or ratio that holds (0: none)
     std::string label;
+    bool effectsOn = true;  // with `effects`: off measures the same world with them switched off
 };
 
+// The world the two halves of the particle row share: made by whichever
+// half runs first, kept while they alternate, dropped before any other row.
+struct SharedWorld {
+    std::filesystem::path data;
+    vex::Engine engine;
+    std::unique_ptr<vex::DesktopSession> session;
+    ~SharedWorld() {
+        session.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(data, ignored);
+    }
+};
+std::unique_ptr<SharedWorld> gShared;
+
+void SetEffects(vex::Engine& engine, bool on) {
+    for (vex::ParticleSystem* ps : engine.FindObjectsOfType<vex::ParticleSystem>()) ps->setEnabled(on);
+}
+
+// Frames of a world made and warmed up: the timed loop and the row's counters.
+void TimeFrames(benchmark::State& state, const Row& row, vex::Engine& engine, vex::DesktopSession& session) {
+    double game = 0, draw = 0;
+    const double cpuStart = processCpuMs();
+    for (auto _ : state) {
+        session.frame([] { return true; });
+        game += session.last().updateMs;
+        draw += session.last().drawMs;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["game_ms"] = game / n;
+    state.counters["draw_ms"] = draw / n;
+    // The work of every thread (the software renderer's too) per frame: load from other
+    // programs on the machine stretches the frame time but not this.
+    state.counters["cpu_all_threads_ms"] = (processCpuMs() - cpuStart) / n;
+    state.counters["characters"] = vexbench::CountCharacters(engine);
+    if (row.effects > 0) state.counters["particles"] = vexbench::CountParticles(engine);
+    state.counters["cores"] = static_cast<double>(vexbench::UsableCores());
+    if (row.goal > 0) state.counters["goal"] = row.goal;
+    const char* shadows = vex::ShadowQualityName(engine.system<vex::Display>().shadowQuality());
+    state.SetLabel(row.label + (row.label.empty() ? "" : "; ") + "shadows " + shadows + ", " +
+                   std::to_string(vexbench::UsableCores()) + " cores");
+}
+
+// The particle row's halves: the shared world with the effects on or off.
+void SharedFrame(benchmark::State& state, const Row& row) {
+    if (!vex::DesktopAvailable()) {
+        state.SkipWithError("no display (run under xvfb-run)");
+        return;
+    }
+    if (!gShared) {
+        auto w = std::make_unique<SharedWorld>();
+        w->data = std::filesystem::temp_directory_path() / ("vexmoor-bench-shared-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(w->data);
+        vex::Settings::Set("DATA_DIR", w->data.string());
+        vex::Settings::Set("DESKTOP_VSYNC", "false");
+        vex::Settings::Set("DESKTOP_FRAME_CAP", "false");
+        vex::Log::SetEcho(false);
+        if (!w->engine.scenes().LoadScene(row.scene)) {
+            state.SkipWithError(("scene " + row.scene + " does not load").c_str());
+            return;
+        }
+        w->session = std::make_unique<vex::DesktopSession>(w->engine, vex::DesktopOptions{});
+        std::string error;
+        if (!w->session->open(&error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        for (int i = 0; i < 60; ++i) {  // load, start and warm up
+            w->session->frame([] { return true; });
+            if (i == 5 && vexbench::AddSoldiers(w->engine, row.soldiers) < 0) {
+                state.SkipWithError("the scene has no \"Player\" to copy soldiers from");
+                return;
+            }
+            if (i == 5) vexbench::AddEffects(w->engine, row.effects, 200);
+        }
+        gShared = std::move(w);
+    }
+    SetEffects(gShared->engine, row.effectsOn);
+    // A few frames untimed: the switch itself, and the drawing settled on it.
+    for (int i = 0; i < 5; ++i) gShared->session->frame([] { return true; });
+    TimeFrames(state, row, gShared->engine, *gShared->session);
+}
+
 void WindowFrame(benchmark::State& state, const Row& row) {
+    gShared.reset();  // only the particle row's halves share a world
     if (!vex::DesktopAvailable()) {
         state.SkipWithError("no display (run under xvfb-run)");
         return;
@@ -117,28 +206,8 @@ void WindowFrame(benchmark::State& state, const Row& row) {
                     return;
                 }
             }
-            if (i == 5 && row.effects > 0) vexbench::AddEffects(engine, row.effects, 200);
         }
-        double game = 0, draw = 0;
-        const double cpuStart = processCpuMs();
-        for (auto _ : state) {
-            session.frame([] { return true; });
-            game += session.last().updateMs;
-            draw += session.last().drawMs;
-        }
-        const double n = static_cast<double>(state.iterations());
-        state.counters["game_ms"] = game / n;
-        state.counters["draw_ms"] = draw / n;
-        // The work of every thread (the software renderer's too) per frame: load from other
-        // programs on the machine stretches the frame time but not this.
-        state.counters["cpu_all_threads_ms"] = (processCpuMs() - cpuStart) / n;
-        state.counters["characters"] = vexbench::CountCharacters(engine);
-        if (row.effects > 0) state.counters["particles"] = vexbench::CountParticles(engine);
-        state.counters["cores"] = static_cast<double>(vexbench::UsableCores());
-        if (row.goal > 0) state.counters["goal"] = row.goal;
-        const char* shadows = vex::ShadowQualityName(engine.system<vex::Display>().shadowQuality());
-        state.SetLabel(row.label + (row.label.empty() ? "" : "; ") + "shadows " + shadows + ", " +
-                       std::to_string(vexbench::UsableCores()) + " cores");
+        TimeFrames(state, row, engine, session);
     }
     if (!gScreenshotDir.empty()) {
         std::filesystem::create_directories(gScreenshotDir);
@@ -153,9 +222,17 @@ void WindowFrame(benchmark::State& state, const Row& row) {
 }
 
 void Register(const Row& row) {
-    benchmark::RegisterBenchmark(row.name.c_str(), [row](benchmark::State& s) {
-        WindowFrame(s, row);
-    })->Unit(benchmark::kMillisecond);
+    auto* b = benchmark::RegisterBenchmark(row.name.c_str(), [row](benchmark::State& s) {
+        if (row.effects > 0)
+            SharedFrame(s, row);
+        else
+            WindowFrame(s, row);
+    });
+    b->Unit(benchmark::kMillisecond);
+    // The particle row's halves differ by a few per cent, less than the machine's
+    // own swings over a second: each round is half a second of the main thread's
+    // time (some 20 to 60 frames), whatever the command line asks.
+    if (row.effects > 0) b->MinTime(0.5);
 }
 
 }  // namespace
@@ -192,11 +269,19 @@ int main(int argc, char** argv) {
     Register({full + ", shadows soft [all cores]/figure", map, 51, Q::Soft});
     Register({full + ", shadows soft/figure", map, 51, Q::Soft});
     Register({full + ", 20 effects of 200 particles/ours", map, 51, {}, 20, 0, 1.1});
-    Register(
-        {full + ", 20 effects of 200 particles/bare", map, 51, {}, 0, 0, 0, "bare: the same map without the effects"});
+    Register({full + ", 20 effects of 200 particles/bare",
+              map,
+              51,
+              {},
+              20,
+              0,
+              0,
+              "bare: the same map with the effects switched off",
+              false});
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
+    gShared.reset();  // before the libraries it uses go
     benchmark::Shutdown();
     return 0;
 }
