@@ -16,10 +16,12 @@ namespace {
 constexpr float kMinSize = 1e-4f;
 }  // namespace
 
-ShapeFields FieldsOf(const Collider& c) {
+ShapeFields FieldsOf(const Collider& c) { return FieldsOf(c, c.kind()); }
+
+ShapeFields FieldsOf(const Collider& c, Collider::Kind kind) {
     ShapeFields f;
-    f.kind = static_cast<int>(c.kind());
-    switch (c.kind()) {
+    f.kind = static_cast<int>(kind);
+    switch (kind) {
         case Collider::Kind::Box: {
             const auto& box = static_cast<const BoxCollider&>(c);
             f.a = box.size.x;

@@ -15,6 +15,8 @@ struct ShapeFields {
     bool operator==(const ShapeFields&) const = default;
 };
 ShapeFields FieldsOf(const Collider& c);
+// The same for a collider whose kind is known (a collider never changes kind).
+ShapeFields FieldsOf(const Collider& c, Collider::Kind kind);
 
 // World-scaled shape dimensions: box half extents; sphere radius; capsule
 // radius, straight part between the caps and axis (0, 1, 2 as a float).

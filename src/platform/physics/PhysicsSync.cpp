@@ -77,7 +77,9 @@ void PhysicsWorld::Impl::syncCollider(ColliderProxy& p) {
     // The shape is made again only when its fields or the scale above it changed.
     ShapeKey key = p.key;
     bool reshaped = !p.shape;
-    if (const ShapeFields fields = FieldsOf(c); reshaped || !(fields == p.fields) || stamps.scale != p.scaleStamp) {
+    const ShapeFields fields =
+        p.fields.kind >= 0 ? FieldsOf(c, static_cast<Collider::Kind>(p.fields.kind)) : FieldsOf(c);
+    if (reshaped || !(fields == p.fields) || stamps.scale != p.scaleStamp) {
         key = KeyOf(fields, t.lossyScale());
         reshaped = reshaped || !(key == p.key);
         p.fields = fields;
