@@ -135,6 +135,11 @@ function Bot:enter_fixture(fixture, as_map, level)
         try(game.call, "SaveGame", "SaveGame", op)
     end
     try(game.call, "SaveGame", "SaveGame", "movestickEnabled", true)
+    -- Her stored damage and cool-down for the run, as a map's start-up copies them.
+    for stat, getter in pairs({ damage = "getKirelsDamage", cooldown = "getKirelsCooldown" }) do
+        local v = try(game.call, "SaveGame", "SaveGame", getter)
+        if v then game.set_static("AllStaticMemberVariable.mercenaries_stats_new_" .. stat, v) end
+    end
     self.scene, self.level = fixture, level or 1
     self:prepare()
 end
@@ -365,7 +370,8 @@ function Bot:note_death(s)
     s.counted = true
     -- The zone that armed the button may be another soldier's than the one stalked: a death
     -- soon after a press is the press's.
-    if self.fighting then
+    if self.fighting or s.alarmed then
+        -- Only a blow fells a soldier who saw her (a stealth kill needs one who did not).
         self:say("struck down " .. s.name)
     elseif self.killing == s or (self.pressed_at and game.time() - self.pressed_at < 12) then
         self.kills[#self.kills + 1] = s.name
@@ -1049,6 +1055,21 @@ function Bot:pursued()
     local p = self.pursuers and self.pursuers[1]
     if not p or p.d > (self.o.pursuit_radius or 20) then return false end
     return not self:fights_back()
+end
+
+-- Stands where she is for `seconds` of game time (or until `until_fn()`), minding her life and
+-- striking back at pursuers worth it.
+function Bot:hold(seconds, until_fn)
+    self:stop()
+    local t_end = game.time() + seconds
+    while game.time() < t_end and not self:ended() do
+        self:look()
+        self:mind_life()
+        self:react()
+        if until_fn and until_fn() then return true end
+        game.step(1)
+    end
+    return until_fn == nil
 end
 
 -- The soldier who sees the next stretch of the plan, if one does.
