@@ -1132,23 +1132,40 @@ function Bot:life()
     return try(function() return img:fill() end)
 end
 
+-- The fill of a soldier's cool-down bar (over her head; she strikes when it is full), or nil.
+local function cooldown_fill(s)
+    local bar = s.obj:child(1)
+    bar = bar and bar:child(0)
+    bar = bar and bar:child(1)
+    if not bar then return nil end
+    return (try(function() return bar:scale() end))
+end
+
 -- Low on life: the heal button (twice a run in Mercenaries; it fills the bar again). Read every
--- frame: several pursuers may strike within one second. She heals when the pursuers next to her
--- (at least one more) could empty the bar with their next blows, so a heal is not spent early.
+-- frame: several pursuers may strike within a second. She heals when the blows about to land
+-- could empty the bar: one for every pursuer next to her whose cool-down bar is (nearly) full,
+-- at least one; so a heal is neither spent early nor too late.
 function Bot:mind_life()
     if (self.heals or 0) >= 2 then return end
     -- The bar's fill at the start is her whole life for this run (the life stat / 100).
     local life = self:life()
     if not life then return end
     if not self.life0 then self.life0 = life end
-    local near = self:pursuers_within(self.o.strike_watch or 3.5)
-    local threshold = self:blow() * (math.max(1, near) + 1) + 0.005
+    local near, due = 0, 0
+    for _, p in ipairs(self.pursuers or {}) do
+        if p.d < (self.o.strike_watch or 3.5) then
+            near = near + 1
+            local cd = cooldown_fill(p.s)
+            if not cd or cd >= (self.o.strike_due or 0.9) then due = due + 1 end
+        end
+    end
+    local threshold = self:blow() * math.max(1, due) + 0.005
     if self.o.heal_below then threshold = math.max(threshold, self.o.heal_below * (self.life0 or 1)) end
     if life <= threshold and life < (self.life0 or 1) then
         if self:press("HUD/PreviousStuff/ButtonHeal") then
             self.heals = (self.heals or 0) + 1
-            self:say(string.format("healing at %.0f%% life (%d pursuers close)", life * 100 / math.max(1e-3,
-                self.life0 or 1), near))
+            self:say(string.format("healing at %.0f%% life (%d pursuers close, %d about to strike)",
+                life * 100 / math.max(1e-3, self.life0 or 1), near, due))
         end
     end
 end
