@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/LogOnce.h"
 #include "platform/input/Input.h"
+#include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
 #include "presentation/AudioManagerArchive.h"
@@ -232,6 +233,7 @@ void Catalog::showCatalog() {
     updateBudget();
     updatePreview();
     reLocateCamera("START");
+    showShopView(true);
 }
 
 void Catalog::hideCatalog() {
@@ -240,6 +242,29 @@ void Catalog::hideCatalog() {
     SetActive(contentcatalogOwnItemAdReward, false);
     if (savegame) savegame->uiButtonShowStats();
     reLocateCamera("EXIT");
+    showShopView(false);
+}
+
+void Catalog::showShopView(bool on) {
+    // A `myCamera` whose camera is off while the shop is closed is the shop's own
+    // view of the character: it shows while the shop is open, in place of the
+    // camera that was showing, which comes back when the shop closes. A camera
+    // that is always on (a fixed view of the character) is only moved.
+    GameObject* holder = myCamera.get();
+    Camera* shop = holder ? holder->GetComponent<Camera>() : nullptr;
+    if (!shop) return;
+    if (on && !shopView_ && !shop->enabled()) {
+        Camera* before = Camera::Main(engine());
+        viewBefore_ = before;
+        if (before && before != shop) before->setEnabled(false);
+        shop->setEnabled(true);
+        shopView_ = true;
+    } else if (!on && shopView_) {
+        shop->setEnabled(false);
+        if (Camera* before = viewBefore_.get()) before->setEnabled(true);
+        viewBefore_ = nullptr;
+        shopView_ = false;
+    }
 }
 
 void Catalog::showSummary() {

@@ -21,6 +21,7 @@
 
 namespace vex {
 
+class Camera;
 class SaveGame;
 class Widget;
 struct ItemInfo;
@@ -115,6 +116,7 @@ private:
     void wearItem(const ItemInfo& item);
     void offerCheckout(const ItemInfo& item);
     void showCheckoutControls(bool on);
+    void showShopView(bool on);
     void showPurchaseMessage(const std::string& text);
     void clickSound();
     void clipRows();
@@ -127,6 +129,8 @@ private:
     bool dragging_ = false;
     float dragTravel_ = 0.0f;
     std::set<std::string> reportedUnknown_;
+    Ref<Camera> viewBefore_;  // the camera the shop's own view replaced while open
+    bool shopView_ = false;
 };
 
 }  // namespace vex

@@ -4,6 +4,7 @@
 #include "ShopFixture.h"
 #include "appearance/ItemKeys.h"
 #include "platform/input/Input.h"
+#include "platform/render/Renderables.h"
 
 namespace vex::test {
 namespace {
@@ -11,6 +12,12 @@ namespace {
 using ShopFixture = ShopTest;
 
 bool On(GameObject* o) { return o && o->activeInHierarchy(); }
+
+void expectNear(const Vector3& a, const Vector3& b, float within = 1e-3f) {
+    EXPECT_NEAR(a.x, b.x, within);
+    EXPECT_NEAR(a.y, b.y, within);
+    EXPECT_NEAR(a.z, b.z, within);
+}
 
 TEST_F(ShopFixture, StartClosesTheShopAndClearsTheAdFlag) {
     AllStaticMemberVariable::SHOW_HAS_BEEN_OPENED = true;
@@ -51,6 +58,51 @@ TEST_F(ShopFixture, ShopButtonOpensTheOverlayWithBudgetAndTabs) {
     c.uiQuitCatalog();
     EXPECT_FALSE(On(any(kPanel)));
     EXPECT_TRUE(On(any("HUD")));
+}
+
+// The home's shop camera (from the home scene) and a follow camera that shows the rest of the time.
+TEST_F(ShopFixture, OpeningMovesTheShopCameraOntoHerAndClosingBringsThePlayViewBack) {
+    Catalog& c = loadShop([](nlohmann::ordered_json& scene) {
+        scene["objects"].push_back({{"name", "MainCamera"},
+                                    {"tag", "MainCamera"},
+                                    {"position", {-2.5, 2.9, 16.1}},
+                                    {"components", {{{"type", "Camera"}}}}});
+    });
+    GameObject* shopCam = c.myCamera.get();
+    ASSERT_NE(shopCam, nullptr) << "the home binds myCamera";
+    auto* play = engine().Find("MainCamera")->GetComponent<Camera>();
+    auto* lens = shopCam->GetComponent<Camera>();
+    ASSERT_NE(lens, nullptr);
+    GameObject* player = engine().Find("Player");
+    player->transform().setPosition(Vector3(-2.0f, 0.0f, 20.0f));
+    struct Step {
+        const char* what;
+        std::function<void()> press;
+        Vector3 at;
+        bool shopView;
+    };
+    const Step steps[] = {
+        {"at start", [] {}, {-1.294f, 1.591f, 23.412f}, false},
+        {"opened", [&] { store_->uiButtonShop(); }, {-1.294f, 1.591f, 23.925f}, true},
+        {"closed", [&] { c.uiQuitCatalog(); }, {-1.294f, 1.591f, 23.412f}, false},
+        {"opened again", [&] { c.showCatalog(); }, {-1.294f, 1.591f, 23.925f}, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.press();
+        engine().Frame();
+        expectNear(shopCam->transform().position(), s.at);
+        EXPECT_EQ(lens->enabled(), s.shopView);
+        EXPECT_EQ(play->enabled(), !s.shopView);
+        EXPECT_EQ(Camera::Main(engine()), s.shopView ? lens : play);
+        if (!s.shopView) continue;
+        // She stands left of the panel, head to feet in view.
+        const Vector3 feet = lens->WorldToViewportPoint(player->transform().position());
+        const Vector3 top = lens->WorldToViewportPoint(player->transform().position() + Vector3(0, 1.7f, 0));
+        EXPECT_NEAR((feet.x + top.x) * 0.5f, 0.09f, 0.02f);
+        EXPECT_NEAR(top.y - feet.y, 0.8f, 0.03f);
+        EXPECT_NEAR((feet.y + top.y) * 0.5f, 0.5f, 0.03f);
+    }
 }
 
 TEST_F(ShopFixture, OutfitTabsOutsideTheStartScreenOnlyForTheWornCut) {
