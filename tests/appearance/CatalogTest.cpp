@@ -105,6 +105,43 @@ TEST_F(ShopFixture, OpeningMovesTheShopCameraOntoHerAndClosingBringsThePlayViewB
     }
 }
 
+// The "Videos" button opens the ad-reward group; its rows grant nothing and only write
+// their two debug lines; back and quit put the group away.
+TEST_F(ShopFixture, TheAdRewardGroupIsReachableAndGrantsNothing) {
+    Catalog& c = loadShop();
+    store_->uiButtonShop();
+    GameObject* group = c.contentcatalogOwnItemAdReward.get();
+    ASSERT_NE(group, nullptr);
+    EXPECT_FALSE(On(group));
+    any(std::string(kPanel) + "/ButtonAdRewards")->GetComponent<Button>()->Press();
+    EXPECT_TRUE(On(group));
+    EXPECT_FALSE(On(c.catalogParentItemHair.get()));
+    const int money = store_->getKirelsMoney(), diamonds = store_->getKirelsDiamonds();
+    const int arrows = store_->newJSON->jsonPossession.kirelsArrows;
+    Log::ClearCapture();
+    for (const char* row : {"AdRewardDiamonds", "AdRewardMoney", "AdRewardArrows"}) {
+        GameObject* b = group->transform().FindChild(row) ? &group->transform().FindChild(row)->gameObject() : nullptr;
+        ASSERT_TRUE(On(b)) << row;
+        b->GetComponent<Button>()->Press();
+    }
+    int played = 0, rewarded = 0;
+    for (const std::string& line : Log::Captured()) {
+        played += line == "uiPlayRewardedAdd";
+        rewarded += line == "ReWard";
+    }
+    EXPECT_EQ(played, 3);
+    EXPECT_EQ(rewarded, 3);
+    EXPECT_EQ(store_->getKirelsMoney(), money);
+    EXPECT_EQ(store_->getKirelsDiamonds(), diamonds);
+    EXPECT_EQ(store_->newJSON->jsonPossession.kirelsArrows, arrows);
+    c.uiReturnButton();
+    EXPECT_FALSE(On(group));
+    EXPECT_TRUE(On(c.catalogParentItemHair.get()));
+    c.uiButtonsSummary("uiAdReward");
+    c.uiQuitCatalog();
+    EXPECT_FALSE(On(group));
+}
+
 TEST_F(ShopFixture, OutfitTabsOutsideTheStartScreenOnlyForTheWornCut) {
     const struct {
         const char* scene;
