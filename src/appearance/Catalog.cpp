@@ -6,6 +6,7 @@
 
 #include "appearance/Avatar.h"
 #include "appearance/ItemKeys.h"
+#include "appearance/NpcAppearance.h"
 #include "appearance/SpinTheWheel.h"
 #include "flow/AllStaticMemberVariable.h"
 #include "flow/LoadingScene.h"
@@ -55,6 +56,7 @@ VEX_COMPONENT(Catalog, Component) {
     t.field("unknownItemsText", &Catalog::unknownItemsText);
     t.field("purchaseMessage", &Catalog::purchaseMessage);
     t.field("preview", &Catalog::preview);
+    t.field("fashionShowButton", &Catalog::fashionShowButton);
     t.field("rowHeight", &Catalog::rowHeight);
     t.field("currentSelectedItemToPurchase", &Catalog::currentSelectedItemToPurchase);
     t.field("currentSelectedConsumeableItemToPurchase", &Catalog::currentSelectedConsumeableItemToPurchase);
@@ -84,6 +86,7 @@ VEX_COMPONENT(Catalog, Component) {
     t.method("doConsoleOutput", &Catalog::doConsoleOutput);
     t.method("uiOpenRunes", &Catalog::uiOpenRunes);
     t.method("uiCloseRunes", &Catalog::uiCloseRunes);
+    t.method("uiFashionShow", &Catalog::uiFashionShow);
 }
 
 namespace {
@@ -237,6 +240,7 @@ void Catalog::showCatalog() {
 }
 
 void Catalog::hideCatalog() {
+    endFashionShow();
     SetActive(newCatalog, false);
     SetActive(anythingElseUI, true);
     SetActive(contentcatalogOwnItemAdReward, false);
@@ -576,6 +580,16 @@ void Catalog::clipRows() {
 void Catalog::Update() {
     GameObject* panel = newCatalog.get();
     if (!panel || !panel->activeInHierarchy()) return;
+    if (fashionShowRunning() && savegame && savegame->newJSON) {
+        // The show dresses her behind the panel; the preview follows each new outfit.
+        const auto& worn = savegame->newJSON->jsonKirelOrvoCustomization;
+        const std::string shows =
+            worn.kirelsUniform + worn.kirelsEyeColor + worn.kirelsHairColor + worn.kirelsPantyColor;
+        if (shows != previewShows_) {
+            previewShows_ = shows;
+            updatePreview();
+        }
+    }
     GameObject* v = scrollViewport.get();
     Widget* view = v ? v->GetComponent<Widget>() : nullptr;
     if (!view) return;
@@ -735,6 +749,42 @@ void Catalog::updatePreview() {
 
 void Catalog::clickSound() {
     if (auto* audio = FindComponent<AudioManagerArchive>(engine(), "AudioManager")) audio->playAudioClick();
+}
+
+/* FASHION SHOW */
+
+void Catalog::uiFashionShow() {
+    clickSound();
+    if (fashionShowRunning()) {
+        endFashionShow();
+        return;
+    }
+    if (!savegame || !savegame->newJSON) return;
+    const auto& worn = savegame->newJSON->jsonKirelOrvoCustomization;
+    wornBefore_ = {worn.kirelsUniform, worn.kirelsEyeColor, worn.kirelsHairColor, worn.kirelsPantyColor};
+    GameObject* show = engine().CreateGameObject("FashionShow", &transform());
+    show->AddComponent<GenerateRandomUniforms>()->myStart = true;
+    show_ = show;
+    if (GameObject* button = fashionShowButton.get())
+        if (Transform* label = button->transform().FindChild("Label"))
+            if (Text* t = label->gameObject().GetComponent<Text>()) t->text = "Stop the show";
+}
+
+void Catalog::endFashionShow() {
+    GameObject* show = show_.get();
+    if (!show) return;
+    engine().Destroy(show);
+    show_ = nullptr;
+    // The show records every outfit as worn; what she wore before comes back (the
+    // outfit first: it picks the cut the others go on) and is saved.
+    if (auto* avatar = FindComponent<Avatar>(engine(), "AvatarObjects2"))
+        for (const std::string& key : wornBefore_) avatar->updateCustomizationDetail(key);
+    wornBefore_.clear();
+    if (savegame) savegame->doAutoSave();
+    updatePreview();
+    if (GameObject* button = fashionShowButton.get())
+        if (Transform* label = button->transform().FindChild("Label"))
+            if (Text* t = label->gameObject().GetComponent<Text>()) t->text = "Fashion show";
 }
 
 }  // namespace vex

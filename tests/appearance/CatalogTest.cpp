@@ -3,6 +3,7 @@
 // purchases at the price and one below, arrow packs, unknown owned keys.
 #include "ShopFixture.h"
 #include "appearance/ItemKeys.h"
+#include "appearance/NpcAppearance.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderables.h"
 
@@ -140,6 +141,43 @@ TEST_F(ShopFixture, TheAdRewardGroupIsReachableAndGrantsNothing) {
     c.uiButtonsSummary("uiAdReward");
     c.uiQuitCatalog();
     EXPECT_FALSE(On(group));
+}
+
+// The fashion show dresses her at random while the shop is open; ending it (by its
+// button or by closing the shop) puts back what she wore and saves that.
+TEST_F(ShopFixture, TheFashionShowDressesHerAndGivesHerOutfitBack) {
+    Catalog& c = loadShop();
+    const auto& worn = store_->newJSON->jsonKirelOrvoCustomization;
+    const std::vector<std::string> before = {worn.kirelsUniform, worn.kirelsEyeColor, worn.kirelsHairColor,
+                                             worn.kirelsPantyColor};
+    const std::vector<std::function<void()>> endings = {[&] { c.uiFashionShow(); }, [&] { c.uiQuitCatalog(); }};
+    for (size_t e = 0; e < endings.size(); ++e) {
+        SCOPED_TRACE(e == 0 ? "its button" : "closing the shop");
+        c.showCatalog();
+        any(std::string(kPanel) + "/ButtonFashionShow")->GetComponent<Button>()->Press();
+        ASSERT_TRUE(c.fashionShowRunning());
+        EXPECT_EQ(textOf(std::string(kPanel) + "/ButtonFashionShow/Label"), "Stop the show");
+        auto* show = c.transform().FindChild("FashionShow")->gameObject().GetComponent<GenerateRandomUniforms>();
+        show->eyes = {"LENSE_PINK", "LENSE_PINK"};
+        show->hair = {"HAIR_VIOLET", "HAIR_VIOLET"};
+        show->panties = {"PANTY_GREY", "PANTY_GREY"};
+        show->outfits = {"UNIFORM_SUMMER_SAILOR_CAMOUFLAGE", "UNIFORM_SUMMER_SAILOR_CAMOUFLAGE"};
+        engine().RunSeconds(0.5);
+        EXPECT_EQ(worn.kirelsUniform, "UNIFORM_SUMMER_SAILOR_CAMOUFLAGE");
+        EXPECT_EQ(worn.kirelsHairColor, "HAIR_VIOLET");
+        endings[e]();
+        engine().Frame();
+        EXPECT_FALSE(c.fashionShowRunning());
+        EXPECT_EQ(c.transform().FindChild("FashionShow"), nullptr);
+        EXPECT_EQ((std::vector<std::string>{worn.kirelsUniform, worn.kirelsEyeColor, worn.kirelsHairColor,
+                                            worn.kirelsPantyColor}),
+                  before);
+        EXPECT_EQ(textOf(std::string(kPanel) + "/ButtonFashionShow/Label"), "Fashion show");
+        engine().RunSeconds(0.5);
+        EXPECT_EQ(worn.kirelsUniform, before[0]) << "the show has stopped";
+    }
+    const auto saved = nlohmann::json::parse(readSaveJson());
+    EXPECT_EQ(saved["jsonKirelOrvoCustomization"]["kirelsUniform"], before[0]);
 }
 
 TEST_F(ShopFixture, OutfitTabsOutsideTheStartScreenOnlyForTheWornCut) {
