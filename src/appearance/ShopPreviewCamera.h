@@ -18,7 +18,7 @@ public:
     Ref<GameObject> target;     // the character (her feet: the object's position)
     float targetHeight = 1.7f;  // metres framed from her feet up
     float screenX = 0.09f;      // where her middle sits across the picture (0 left, 1 right)
-    float heightShare = 0.8f;   // how much of the picture's height she fills
+    float heightShare = 0.7f;   // how much of the picture's height she fills
     float aspect = 16.0f / 9.0f;
 
     void LateUpdate() override;

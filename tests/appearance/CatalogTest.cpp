@@ -101,7 +101,7 @@ TEST_F(ShopFixture, OpeningMovesTheShopCameraOntoHerAndClosingBringsThePlayViewB
         const Vector3 feet = lens->WorldToViewportPoint(player->transform().position());
         const Vector3 top = lens->WorldToViewportPoint(player->transform().position() + Vector3(0, 1.7f, 0));
         EXPECT_NEAR((feet.x + top.x) * 0.5f, 0.09f, 0.02f);
-        EXPECT_NEAR(top.y - feet.y, 0.8f, 0.03f);
+        EXPECT_NEAR(top.y - feet.y, 0.7f, 0.03f);
         EXPECT_NEAR((feet.y + top.y) * 0.5f, 0.5f, 0.03f);
     }
 }
