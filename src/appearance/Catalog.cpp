@@ -770,6 +770,21 @@ void Catalog::uiFashionShow() {
             if (Text* t = label->gameObject().GetComponent<Text>()) t->text = "Stop the show";
 }
 
+void Catalog::OnDestroy() {
+    // The shop removed while the show runs (its child goes with it): what she wore
+    // before goes back into the document and is saved, so the show's last draw
+    // never stays on as her outfit.
+    if (wornBefore_.empty()) return;
+    auto* save = FindComponent<SaveGame>(engine(), "SaveGame");
+    if (!save || !save->newJSON) return;
+    save->updateKirelsUniform(wornBefore_[0]);
+    save->updateKirelsLense(wornBefore_[1]);
+    save->updateKirelsHair(wornBefore_[2]);
+    save->updateKirelsPanty(wornBefore_[3]);
+    wornBefore_.clear();
+    save->doAutoSave();
+}
+
 void Catalog::endFashionShow() {
     GameObject* show = show_.get();
     if (!show) return;

@@ -60,6 +60,7 @@ public:
     std::string currentSelectedConsumeableItemToPurchase;
 
     void Start() override;
+    void OnDestroy() override;
     void Update() override;
 
     /* OPENING AND CLOSING */

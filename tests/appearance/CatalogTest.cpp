@@ -180,6 +180,29 @@ TEST_F(ShopFixture, TheFashionShowDressesHerAndGivesHerOutfitBack) {
     EXPECT_EQ(saved["jsonKirelOrvoCustomization"]["kirelsUniform"], before[0]);
 }
 
+// The shop removed while the show runs must not leave the show's last draw in the
+// document as her outfit.
+TEST_F(ShopFixture, RemovingTheShopDuringTheFashionShowKeepsHerOutfit) {
+    Catalog& c = loadShop();
+    const auto& worn = store_->newJSON->jsonKirelOrvoCustomization;
+    const std::vector<std::string> before = {worn.kirelsUniform, worn.kirelsEyeColor, worn.kirelsHairColor,
+                                             worn.kirelsPantyColor};
+    c.showCatalog();
+    c.uiFashionShow();
+    auto* show = c.transform().FindChild("FashionShow")->gameObject().GetComponent<GenerateRandomUniforms>();
+    show->outfits = {"UNIFORM_SUMMER_SAILOR_CAMOUFLAGE", "UNIFORM_SUMMER_SAILOR_CAMOUFLAGE"};
+    show->hair = {"HAIR_VIOLET", "HAIR_VIOLET"};
+    engine().RunSeconds(0.5);
+    ASSERT_EQ(worn.kirelsUniform, "UNIFORM_SUMMER_SAILOR_CAMOUFLAGE");
+    engine().Destroy(&c.gameObject());
+    engine().Frame();
+    EXPECT_EQ((std::vector<std::string>{worn.kirelsUniform, worn.kirelsEyeColor, worn.kirelsHairColor,
+                                        worn.kirelsPantyColor}),
+              before);
+    const auto saved = nlohmann::json::parse(readSaveJson());
+    EXPECT_EQ(saved["jsonKirelOrvoCustomization"]["kirelsUniform"], before[0]);
+}
+
 TEST_F(ShopFixture, OutfitTabsOutsideTheStartScreenOnlyForTheWornCut) {
     const struct {
         const char* scene;
