@@ -27,8 +27,8 @@ for run in "${runs[@]}"; do
   read -r map level goal <<< "$run"
   echo "== map $map level $level ($goal) =="
   data="$(mktemp -d)"
-  # With the life stat raised (see tests/bot/CMakeLists.txt).
-  BOT_LIFE=100 BOT_SAVE_TOOL="$BUILD_DIR/bin/vexmoor-save" BOT_MAP=$map BOT_LEVEL=$level BOT_GOAL=$goal \
+  # With the life stat raised to the skill tree's most (see tests/bot/CMakeLists.txt; BOT_LIFE=N for another).
+  BOT_LIFE="${BOT_LIFE:-96}" BOT_SAVE_TOOL="$BUILD_DIR/bin/vexmoor-save" BOT_MAP=$map BOT_LEVEL=$level BOT_GOAL=$goal \
     bash tests/bot/run_bot.sh "$vexmoor" "$assets" "$data" PlatformSample tests/bot/play_level.lua || failed=1
   rm -rf "$data"
 done

@@ -125,6 +125,32 @@ def cat_parts():
     return P
 
 
+# A cut-off head ("PresetHead" of the NPC template). Its object is scaled by
+# HEAD_SCALE and keeps the body's proportions in its own units: the neck cut
+# ("NeckPoint", child 0) at y = 3.12 and the face ("HeadFace", child 1) at
+# y = 3.618 above the object's origin, so a head made at an NPC's feet appears
+# where her head was. The scalp cap is the hair slot (0), which a cut-off head
+# turns transparent: the dead NPC's own hair root comes along instead.
+HEAD_SCALE = 0.43
+HEAD = [
+    ("NeckPoint", None, (0, 3.12, 0)),
+    ("HeadFace", None, (0, 3.618, 0)),
+]
+
+
+def head_parts():
+    u = 1.0 / HEAD_SCALE  # metres to head units
+    c = 0.252  # the skull's centre above "HeadFace"
+    P = []
+    P.append(part("NeckPoint", "Cylinder", "Skin", (0, 0.23, 0), (0.08 * u, 0.23, 0.08 * u)))
+    P.append(part("HeadFace", "Sphere", "Skin", (0, c, 0), (0.22 * u, 0.25 * u, 0.22 * u)))
+    for s in (-1, 1):
+        P.append(part("HeadFace", "Sphere", "Eyes", (s * 0.045 * u, c, 0.102 * u), (0.04 * u, 0.045 * u, 0.02 * u),
+                      detail=True))
+    P.append(part("HeadFace", "Sphere", "Hair", (0, c + 0.035 * u, -0.02 * u), (0.25 * u, 0.25 * u, 0.24 * u)))
+    return P
+
+
 def skeleton_doc(bones, parts):
     world = {n: p for n, _, p in bones}
     out = []
@@ -167,6 +193,7 @@ def trigger(name, pos, size):
 def main():
     write("skeletons/Humanoid.json", skeleton_doc(HUMANOID, humanoid_parts()))
     write("skeletons/Cat.json", skeleton_doc(CAT, cat_parts()))
+    write("skeletons/Head.json", skeleton_doc(HEAD, head_parts()))
     write("prefabs/HumanoidSkeleton.json", bone_tree(HUMANOID))
     write("prefabs/CatSkeleton.json", {"name": "Armature", "children": [bone_tree(CAT)]})
 

@@ -6,6 +6,7 @@
 
 #include "appearance/Avatar.h"
 #include "appearance/ItemKeys.h"
+#include "appearance/NpcAppearance.h"
 #include "appearance/SpinTheWheel.h"
 #include "flow/AllStaticMemberVariable.h"
 #include "flow/LoadingScene.h"
@@ -14,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/LogOnce.h"
 #include "platform/input/Input.h"
+#include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
 #include "presentation/AudioManagerArchive.h"
@@ -54,6 +56,7 @@ VEX_COMPONENT(Catalog, Component) {
     t.field("unknownItemsText", &Catalog::unknownItemsText);
     t.field("purchaseMessage", &Catalog::purchaseMessage);
     t.field("preview", &Catalog::preview);
+    t.field("fashionShowButton", &Catalog::fashionShowButton);
     t.field("rowHeight", &Catalog::rowHeight);
     t.field("currentSelectedItemToPurchase", &Catalog::currentSelectedItemToPurchase);
     t.field("currentSelectedConsumeableItemToPurchase", &Catalog::currentSelectedConsumeableItemToPurchase);
@@ -83,6 +86,7 @@ VEX_COMPONENT(Catalog, Component) {
     t.method("doConsoleOutput", &Catalog::doConsoleOutput);
     t.method("uiOpenRunes", &Catalog::uiOpenRunes);
     t.method("uiCloseRunes", &Catalog::uiCloseRunes);
+    t.method("uiFashionShow", &Catalog::uiFashionShow);
 }
 
 namespace {
@@ -232,14 +236,39 @@ void Catalog::showCatalog() {
     updateBudget();
     updatePreview();
     reLocateCamera("START");
+    showShopView(true);
 }
 
 void Catalog::hideCatalog() {
+    endFashionShow();
     SetActive(newCatalog, false);
     SetActive(anythingElseUI, true);
     SetActive(contentcatalogOwnItemAdReward, false);
     if (savegame) savegame->uiButtonShowStats();
     reLocateCamera("EXIT");
+    showShopView(false);
+}
+
+void Catalog::showShopView(bool on) {
+    // A `myCamera` whose camera is off while the shop is closed is the shop's own
+    // view of the character: it shows while the shop is open, in place of the
+    // camera that was showing, which comes back when the shop closes. A camera
+    // that is always on (a fixed view of the character) is only moved.
+    GameObject* holder = myCamera.get();
+    Camera* shop = holder ? holder->GetComponent<Camera>() : nullptr;
+    if (!shop) return;
+    if (on && !shopView_ && !shop->enabled()) {
+        Camera* before = Camera::Main(engine());
+        viewBefore_ = before;
+        if (before && before != shop) before->setEnabled(false);
+        shop->setEnabled(true);
+        shopView_ = true;
+    } else if (!on && shopView_) {
+        shop->setEnabled(false);
+        if (Camera* before = viewBefore_.get()) before->setEnabled(true);
+        viewBefore_ = nullptr;
+        shopView_ = false;
+    }
 }
 
 void Catalog::showSummary() {
@@ -551,6 +580,16 @@ void Catalog::clipRows() {
 void Catalog::Update() {
     GameObject* panel = newCatalog.get();
     if (!panel || !panel->activeInHierarchy()) return;
+    if (fashionShowRunning() && savegame && savegame->newJSON) {
+        // The show dresses her behind the panel; the preview follows each new outfit.
+        const auto& worn = savegame->newJSON->jsonKirelOrvoCustomization;
+        const std::string shows =
+            worn.kirelsUniform + worn.kirelsEyeColor + worn.kirelsHairColor + worn.kirelsPantyColor;
+        if (shows != previewShows_) {
+            previewShows_ = shows;
+            updatePreview();
+        }
+    }
     GameObject* v = scrollViewport.get();
     Widget* view = v ? v->GetComponent<Widget>() : nullptr;
     if (!view) return;
@@ -710,6 +749,57 @@ void Catalog::updatePreview() {
 
 void Catalog::clickSound() {
     if (auto* audio = FindComponent<AudioManagerArchive>(engine(), "AudioManager")) audio->playAudioClick();
+}
+
+/* FASHION SHOW */
+
+void Catalog::uiFashionShow() {
+    clickSound();
+    if (fashionShowRunning()) {
+        endFashionShow();
+        return;
+    }
+    if (!savegame || !savegame->newJSON) return;
+    const auto& worn = savegame->newJSON->jsonKirelOrvoCustomization;
+    wornBefore_ = {worn.kirelsUniform, worn.kirelsEyeColor, worn.kirelsHairColor, worn.kirelsPantyColor};
+    GameObject* show = engine().CreateGameObject("FashionShow", &transform());
+    show->AddComponent<GenerateRandomUniforms>()->myStart = true;
+    show_ = show;
+    if (GameObject* button = fashionShowButton.get())
+        if (Transform* label = button->transform().FindChild("Label"))
+            if (Text* t = label->gameObject().GetComponent<Text>()) t->text = "Stop the show";
+}
+
+void Catalog::OnDestroy() {
+    // The shop removed while the show runs (its child goes with it): what she wore
+    // before goes back into the document and is saved, so the show's last draw
+    // never stays on as her outfit.
+    if (wornBefore_.empty()) return;
+    auto* save = FindComponent<SaveGame>(engine(), "SaveGame");
+    if (!save || !save->newJSON) return;
+    save->updateKirelsUniform(wornBefore_[0]);
+    save->updateKirelsLense(wornBefore_[1]);
+    save->updateKirelsHair(wornBefore_[2]);
+    save->updateKirelsPanty(wornBefore_[3]);
+    wornBefore_.clear();
+    save->doAutoSave();
+}
+
+void Catalog::endFashionShow() {
+    GameObject* show = show_.get();
+    if (!show) return;
+    engine().Destroy(show);
+    show_ = nullptr;
+    // The show records every outfit as worn; what she wore before comes back (the
+    // outfit first: it picks the cut the others go on) and is saved.
+    if (auto* avatar = FindComponent<Avatar>(engine(), "AvatarObjects2"))
+        for (const std::string& key : wornBefore_) avatar->updateCustomizationDetail(key);
+    wornBefore_.clear();
+    if (savegame) savegame->doAutoSave();
+    updatePreview();
+    if (GameObject* button = fashionShowButton.get())
+        if (Transform* label = button->transform().FindChild("Label"))
+            if (Text* t = label->gameObject().GetComponent<Text>()) t->text = "Fashion show";
 }
 
 }  // namespace vex

@@ -21,6 +21,7 @@
 
 namespace vex {
 
+class Camera;
 class SaveGame;
 class Widget;
 struct ItemInfo;
@@ -50,6 +51,7 @@ public:
     // A picture of the character and the cat in what they wear, built inside
     // this object when the scene starts (its parts are named "Hair", "Torso" ...).
     Ref<GameObject> preview;
+    Ref<GameObject> fashionShowButton;  // its "Label" child reads "Fashion show" / "Stop the show"
     float rowHeight = 64.0f;
 
     /* STATE */
@@ -58,6 +60,7 @@ public:
     std::string currentSelectedConsumeableItemToPurchase;
 
     void Start() override;
+    void OnDestroy() override;
     void Update() override;
 
     /* OPENING AND CLOSING */
@@ -98,6 +101,10 @@ public:
     void doConsoleOutput(const std::string& myOutput);
     void uiOpenRunes();   // shows the rune screen (child "RunePanel" of the shop panel)
     void uiCloseRunes();  //
+    // The fashion show (a GenerateRandomUniforms on the child "FashionShow"): starts it,
+    // or ends it and puts back what she wore before it began. Closing the shop ends it.
+    void uiFashionShow();
+    bool fashionShowRunning() const { return show_.get() != nullptr; }
     // Colours the preview's parts from the worn items.
     void updatePreview();
 
@@ -115,6 +122,8 @@ private:
     void wearItem(const ItemInfo& item);
     void offerCheckout(const ItemInfo& item);
     void showCheckoutControls(bool on);
+    void showShopView(bool on);
+    void endFashionShow();
     void showPurchaseMessage(const std::string& text);
     void clickSound();
     void clipRows();
@@ -127,6 +136,11 @@ private:
     bool dragging_ = false;
     float dragTravel_ = 0.0f;
     std::set<std::string> reportedUnknown_;
+    Ref<Camera> viewBefore_;  // the camera the shop's own view replaced while open
+    bool shopView_ = false;
+    Ref<GameObject> show_;                 // the running fashion show
+    std::vector<std::string> wornBefore_;  // outfit, eyes, hair, underwear when it began
+    std::string previewShows_;             // the worn keys the preview was last drawn with
 };
 
 }  // namespace vex

@@ -308,6 +308,12 @@ Routine HeadPreset::dressAfter(float seconds) {
     if (GameObject* eyes = ChildAt(&gameObject(), 1)) {
         eyes->transform().setLocalRotation(math::Identity());
         eyes->transform().setLocalPosition(Vector3(0, 3.618f, 0));
+        // The dead NPC's hair came along with the world pose her head had; it goes on
+        // the straightened face, so it sits on the head the way it sat on her.
+        if (Transform* hair = transform().FindChild("SuperParent")) {
+            hair->setLocalPosition(eyes->transform().localPosition());
+            hair->setLocalRotation(math::Identity());
+        }
     }
     MeshRenderer* r = GetComponent<MeshRenderer>();
     if (!r) r = GetComponentInChildren<MeshRenderer>(true);

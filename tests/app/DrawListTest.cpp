@@ -7,6 +7,8 @@
 
 #include "app/desktop/DrawList.h"
 #include "app/desktop/SceneView.h"
+#include "app/desktop/TextureColors.h"
+#include "platform/animation/SkinnedBody.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/render/Display.h"
@@ -205,6 +207,66 @@ TEST(Gather, WalksActiveObjectsWithTheirWorldPose) {
     ASSERT_EQ(list.sprites.size(), 2u);
     EXPECT_EQ(list.sprites[0].order, -1);
     EXPECT_EQ(list.sprites[0].color.g, 1);
+}
+
+// A cut-off head: the body's transparent face slot leaves out its face and eyes
+// (the neck and the hair, which went with the head, stay); the loose head's
+// transparent scalp slot leaves out the scalp only, the face keeps the eyes.
+TEST(Gather, ACutOffHeadLeavesTheBodyAndKeepsItsFace) {
+    Settings::Set("ASSETS_DIR", VEX_APP_ASSETS);
+    Engine engine;
+    // The body: the humanoid's neck and head bones are enough for its head parts.
+    GameObject* npc = engine.CreateGameObject("NPC");
+    GameObject* neck = engine.CreateGameObject("Neck", &npc->transform());
+    neck->transform().setLocalPosition({0, 1.42f, 0});
+    GameObject* headBone = engine.CreateGameObject("Head", &neck->transform());
+    headBone->transform().setLocalPosition({0, 0.1f, 0});
+    MeshRenderer* body = addRenderer(engine, "mesh_body", MeshShape::Character, {0, 0, 0}, &npc->transform());
+    body->materials = {Material{"uniform", "schoolwear_000_m_Color_Camouflage"}, Material{"underwear", "pantyWhite"},
+                       Material{"hair", "hairBlack"}, Material{"eyes", "eyeBlue"}};
+    body->gameObject().AddComponent<SkinnedBody>()->skeleton = "Humanoid";
+    // The loose head, laid out as the NPC template's "PresetHead".
+    GameObject* loose = engine.CreateGameObject("xxxxxxxxxx");
+    loose->transform().setLocalPosition({0, 0, 3});
+    loose->transform().setLocalScale(Vector3(0.43f));
+    engine.CreateGameObject("NeckPoint", &loose->transform())->transform().setLocalPosition({0, 3.12f, 0});
+    engine.CreateGameObject("HeadFace", &loose->transform())->transform().setLocalPosition({0, 3.618f, 0});
+    auto* head = loose->AddComponent<MeshRenderer>();
+    head->mesh = MeshShape::Character;
+    head->materials = {Material{"scalp", "hairBlack"}, Material{"eyes", "eyeRed"}, Material{"face", "skin"}};
+    loose->AddComponent<SkinnedBody>()->skeleton = "Head";
+    engine.Frame();
+
+    const Color red = LookUpTexture("eyeRed").color, skin = LookUpTexture("skin").color,
+                hair = LookUpTexture("hairBlack").color;
+    auto count = [&](float zFrom, float zTo, const Color& c) {
+        DrawList list;
+        GatherScene(engine, list);
+        int n = 0;
+        for (const DrawItem& it : list.items)
+            if (it.centre.z > zFrom && it.centre.z < zTo && it.color.r == c.r && it.color.g == c.g && it.color.b == c.b)
+                ++n;
+        return n;
+    };
+    const float headHeight = 1.52f;
+    auto bodyHeadParts = [&] {
+        DrawList list;
+        GatherScene(engine, list);
+        int n = 0;
+        for (const DrawItem& it : list.items) n += it.centre.z < 1.5f && it.centre.y > headHeight ? 1 : 0;
+        return n;
+    };
+    const int before = bodyHeadParts();  // face, two eyes, the hair on top
+    EXPECT_EQ(count(2, 4, red), 2);
+    EXPECT_EQ(count(2, 4, skin), 2);  // the neck and the face
+    EXPECT_EQ(count(2, 4, hair), 1);  // the scalp
+
+    body->materials[3].mainTexture = "transparent";
+    head->materials[0].mainTexture = "transparent";
+    EXPECT_EQ(bodyHeadParts(), before - 3);  // the hair parts stay
+    EXPECT_EQ(count(2, 4, red), 2);
+    EXPECT_EQ(count(2, 4, skin), 2);
+    EXPECT_EQ(count(2, 4, hair), 0);
 }
 
 TEST(ShadowQuality, CapsTheLightAndReadsItsSetting) {

@@ -3,7 +3,9 @@
 // purchases at the price and one below, arrow packs, unknown owned keys.
 #include "ShopFixture.h"
 #include "appearance/ItemKeys.h"
+#include "appearance/NpcAppearance.h"
 #include "platform/input/Input.h"
+#include "platform/render/Renderables.h"
 
 namespace vex::test {
 namespace {
@@ -11,6 +13,12 @@ namespace {
 using ShopFixture = ShopTest;
 
 bool On(GameObject* o) { return o && o->activeInHierarchy(); }
+
+void expectNear(const Vector3& a, const Vector3& b, float within = 1e-3f) {
+    EXPECT_NEAR(a.x, b.x, within);
+    EXPECT_NEAR(a.y, b.y, within);
+    EXPECT_NEAR(a.z, b.z, within);
+}
 
 TEST_F(ShopFixture, StartClosesTheShopAndClearsTheAdFlag) {
     AllStaticMemberVariable::SHOW_HAS_BEEN_OPENED = true;
@@ -51,6 +59,148 @@ TEST_F(ShopFixture, ShopButtonOpensTheOverlayWithBudgetAndTabs) {
     c.uiQuitCatalog();
     EXPECT_FALSE(On(any(kPanel)));
     EXPECT_TRUE(On(any("HUD")));
+}
+
+// The home's shop camera (from the home scene) and a follow camera that shows the rest of the time.
+TEST_F(ShopFixture, OpeningMovesTheShopCameraOntoHerAndClosingBringsThePlayViewBack) {
+    Catalog& c = loadShop([](nlohmann::ordered_json& scene) {
+        scene["objects"].push_back({{"name", "MainCamera"},
+                                    {"tag", "MainCamera"},
+                                    {"position", {-2.5, 2.9, 16.1}},
+                                    {"components", {{{"type", "Camera"}}}}});
+    });
+    GameObject* shopCam = c.myCamera.get();
+    ASSERT_NE(shopCam, nullptr) << "the home binds myCamera";
+    auto* play = engine().Find("MainCamera")->GetComponent<Camera>();
+    auto* lens = shopCam->GetComponent<Camera>();
+    ASSERT_NE(lens, nullptr);
+    GameObject* player = engine().Find("Player");
+    player->transform().setPosition(Vector3(-2.0f, 0.0f, 20.0f));
+    struct Step {
+        const char* what;
+        std::function<void()> press;
+        Vector3 at;
+        bool shopView;
+    };
+    const Step steps[] = {
+        {"at start", [] {}, {-1.294f, 1.591f, 23.412f}, false},
+        {"opened", [&] { store_->uiButtonShop(); }, {-1.294f, 1.591f, 23.925f}, true},
+        {"closed", [&] { c.uiQuitCatalog(); }, {-1.294f, 1.591f, 23.412f}, false},
+        {"opened again", [&] { c.showCatalog(); }, {-1.294f, 1.591f, 23.925f}, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.press();
+        engine().Frame();
+        expectNear(shopCam->transform().position(), s.at);
+        EXPECT_EQ(lens->enabled(), s.shopView);
+        EXPECT_EQ(play->enabled(), !s.shopView);
+        EXPECT_EQ(Camera::Main(engine()), s.shopView ? lens : play);
+        if (!s.shopView) continue;
+        // She stands left of the panel, head to feet in view.
+        const Vector3 feet = lens->WorldToViewportPoint(player->transform().position());
+        const Vector3 top = lens->WorldToViewportPoint(player->transform().position() + Vector3(0, 1.7f, 0));
+        EXPECT_NEAR((feet.x + top.x) * 0.5f, 0.09f, 0.02f);
+        EXPECT_NEAR(top.y - feet.y, 0.7f, 0.03f);
+        EXPECT_NEAR((feet.y + top.y) * 0.5f, 0.5f, 0.03f);
+    }
+}
+
+// The "Videos" button opens the ad-reward group; its rows grant nothing and only write
+// their two debug lines; back and quit put the group away.
+TEST_F(ShopFixture, TheAdRewardGroupIsReachableAndGrantsNothing) {
+    Catalog& c = loadShop();
+    store_->uiButtonShop();
+    GameObject* group = c.contentcatalogOwnItemAdReward.get();
+    ASSERT_NE(group, nullptr);
+    EXPECT_FALSE(On(group));
+    any(std::string(kPanel) + "/ButtonAdRewards")->GetComponent<Button>()->Press();
+    EXPECT_TRUE(On(group));
+    EXPECT_FALSE(On(c.catalogParentItemHair.get()));
+    const int money = store_->getKirelsMoney(), diamonds = store_->getKirelsDiamonds();
+    const int arrows = store_->newJSON->jsonPossession.kirelsArrows;
+    Log::ClearCapture();
+    for (const char* row : {"AdRewardDiamonds", "AdRewardMoney", "AdRewardArrows"}) {
+        GameObject* b = group->transform().FindChild(row) ? &group->transform().FindChild(row)->gameObject() : nullptr;
+        ASSERT_TRUE(On(b)) << row;
+        b->GetComponent<Button>()->Press();
+    }
+    int played = 0, rewarded = 0;
+    for (const std::string& line : Log::Captured()) {
+        played += line == "uiPlayRewardedAdd";
+        rewarded += line == "ReWard";
+    }
+    EXPECT_EQ(played, 3);
+    EXPECT_EQ(rewarded, 3);
+    EXPECT_EQ(store_->getKirelsMoney(), money);
+    EXPECT_EQ(store_->getKirelsDiamonds(), diamonds);
+    EXPECT_EQ(store_->newJSON->jsonPossession.kirelsArrows, arrows);
+    c.uiReturnButton();
+    EXPECT_FALSE(On(group));
+    EXPECT_TRUE(On(c.catalogParentItemHair.get()));
+    c.uiButtonsSummary("uiAdReward");
+    c.uiQuitCatalog();
+    EXPECT_FALSE(On(group));
+}
+
+// The fashion show dresses her at random while the shop is open; ending it (by its
+// button or by closing the shop) puts back what she wore and saves that.
+TEST_F(ShopFixture, TheFashionShowDressesHerAndGivesHerOutfitBack) {
+    Catalog& c = loadShop();
+    const auto& worn = store_->newJSON->jsonKirelOrvoCustomization;
+    const std::vector<std::string> before = {worn.kirelsUniform, worn.kirelsEyeColor, worn.kirelsHairColor,
+                                             worn.kirelsPantyColor};
+    const std::vector<std::function<void()>> endings = {[&] { c.uiFashionShow(); }, [&] { c.uiQuitCatalog(); }};
+    for (size_t e = 0; e < endings.size(); ++e) {
+        SCOPED_TRACE(e == 0 ? "its button" : "closing the shop");
+        c.showCatalog();
+        any(std::string(kPanel) + "/ButtonFashionShow")->GetComponent<Button>()->Press();
+        ASSERT_TRUE(c.fashionShowRunning());
+        EXPECT_EQ(textOf(std::string(kPanel) + "/ButtonFashionShow/Label"), "Stop the show");
+        auto* show = c.transform().FindChild("FashionShow")->gameObject().GetComponent<GenerateRandomUniforms>();
+        show->eyes = {"LENSE_PINK", "LENSE_PINK"};
+        show->hair = {"HAIR_VIOLET", "HAIR_VIOLET"};
+        show->panties = {"PANTY_GREY", "PANTY_GREY"};
+        show->outfits = {"UNIFORM_SUMMER_SAILOR_CAMOUFLAGE", "UNIFORM_SUMMER_SAILOR_CAMOUFLAGE"};
+        engine().RunSeconds(0.5);
+        EXPECT_EQ(worn.kirelsUniform, "UNIFORM_SUMMER_SAILOR_CAMOUFLAGE");
+        EXPECT_EQ(worn.kirelsHairColor, "HAIR_VIOLET");
+        endings[e]();
+        engine().Frame();
+        EXPECT_FALSE(c.fashionShowRunning());
+        EXPECT_EQ(c.transform().FindChild("FashionShow"), nullptr);
+        EXPECT_EQ((std::vector<std::string>{worn.kirelsUniform, worn.kirelsEyeColor, worn.kirelsHairColor,
+                                            worn.kirelsPantyColor}),
+                  before);
+        EXPECT_EQ(textOf(std::string(kPanel) + "/ButtonFashionShow/Label"), "Fashion show");
+        engine().RunSeconds(0.5);
+        EXPECT_EQ(worn.kirelsUniform, before[0]) << "the show has stopped";
+    }
+    const auto saved = nlohmann::json::parse(readSaveJson());
+    EXPECT_EQ(saved["jsonKirelOrvoCustomization"]["kirelsUniform"], before[0]);
+}
+
+// The shop removed while the show runs must not leave the show's last draw in the
+// document as her outfit.
+TEST_F(ShopFixture, RemovingTheShopDuringTheFashionShowKeepsHerOutfit) {
+    Catalog& c = loadShop();
+    const auto& worn = store_->newJSON->jsonKirelOrvoCustomization;
+    const std::vector<std::string> before = {worn.kirelsUniform, worn.kirelsEyeColor, worn.kirelsHairColor,
+                                             worn.kirelsPantyColor};
+    c.showCatalog();
+    c.uiFashionShow();
+    auto* show = c.transform().FindChild("FashionShow")->gameObject().GetComponent<GenerateRandomUniforms>();
+    show->outfits = {"UNIFORM_SUMMER_SAILOR_CAMOUFLAGE", "UNIFORM_SUMMER_SAILOR_CAMOUFLAGE"};
+    show->hair = {"HAIR_VIOLET", "HAIR_VIOLET"};
+    engine().RunSeconds(0.5);
+    ASSERT_EQ(worn.kirelsUniform, "UNIFORM_SUMMER_SAILOR_CAMOUFLAGE");
+    engine().Destroy(&c.gameObject());
+    engine().Frame();
+    EXPECT_EQ((std::vector<std::string>{worn.kirelsUniform, worn.kirelsEyeColor, worn.kirelsHairColor,
+                                        worn.kirelsPantyColor}),
+              before);
+    const auto saved = nlohmann::json::parse(readSaveJson());
+    EXPECT_EQ(saved["jsonKirelOrvoCustomization"]["kirelsUniform"], before[0]);
 }
 
 TEST_F(ShopFixture, OutfitTabsOutsideTheStartScreenOnlyForTheWornCut) {

@@ -164,6 +164,10 @@ TEST_F(NpcHair, ACutOffHeadGetsTheDeadNpcsEyesAndABloodEffect) {
     mesh->materials = {Material{"face", "skin"}, Material{"eyes", "eyeTeal"}};
     engine().CreateGameObject("Neck", &head->transform())->transform().setLocalPosition(Vector3(0, 0.2f, 0));
     engine().CreateGameObject("Eyes", &head->transform())->transform().setLocalEulerAngles(Vector3(30, 0, 0));
+    // The dead NPC's hair root, moved over with the turned pose her head had.
+    Transform* hair = &engine().CreateGameObject("SuperParent", &head->transform())->transform();
+    hair->setLocalEulerAngles(Vector3(0, 70, 0));
+    hair->setLocalPosition(Vector3(0.3f, 2, 0));
     head->AddComponent<HeadPreset>();
     head->SetActive(true);
     engine().Frame();
@@ -173,8 +177,10 @@ TEST_F(NpcHair, ACutOffHeadGetsTheDeadNpcsEyesAndABloodEffect) {
     EXPECT_EQ(mesh->materials[1].mainTexture, "eyePurple");
     expectNear(head->transform().GetChild(1)->localPosition(), Vector3(0, 3.618f, 0));
     expectNear(head->transform().GetChild(1)->localEulerAngles(), Vector3(0));
-    ASSERT_EQ(head->transform().childCount(), 3);
-    GameObject* blood = &head->transform().GetChild(2)->gameObject();
+    expectNear(hair->localPosition(), Vector3(0, 3.618f, 0));  // the hair sits on the straightened face
+    expectNear(hair->localEulerAngles(), Vector3(0));
+    ASSERT_EQ(head->transform().childCount(), 4);
+    GameObject* blood = &head->transform().GetChild(3)->gameObject();
     EXPECT_EQ(blood->name(), "MySplatterNoDrops(Clone)");
     EXPECT_TRUE(blood->GetComponent<ParticleSystem>()->emitting);
     EXPECT_EQ(blood->GetComponent<DontDestroyOnLoad>(), nullptr);

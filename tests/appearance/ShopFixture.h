@@ -1,7 +1,7 @@
-// A small world for the shop: the real shop prefab (CatalogUI) and the real
-// "Catalog" field block of the home scene, a store, a sound catalogue and an
-// empty "HUD" (the rest of the screen the shop hides), the player and the
-// cat. Its own data folder.
+// A small world for the shop: the real shop prefab (CatalogUI), the real
+// "Catalog" field block of the home scene with the camera it moves, a store, a
+// sound catalogue and an empty "HUD" (the rest of the screen the shop hides),
+// the player and the cat. Its own data folder.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -29,10 +29,12 @@ protected:
     Catalog& loadShop(const std::function<void(nlohmann::ordered_json&)>& edit = {}) {
         auto home = Files::Read(VEX_SOURCE_DIR "/assets/scenes/SceneKirelsHome.json");
         EXPECT_TRUE(home);
-        nlohmann::ordered_json catalog;
+        nlohmann::ordered_json catalog, shopCamera;
         const nlohmann::ordered_json homeScene = nlohmann::ordered_json::parse(*home);
-        for (const auto& o : homeScene["objects"])
+        for (const auto& o : homeScene["objects"]) {
             if (o.value("name", "") == "Catalog") catalog = o;
+            if (o.value("name", "") == "ShopCamera") shopCamera = o;  // the camera it moves
+        }
         EXPECT_FALSE(catalog.is_null()) << "the home scene has a \"Catalog\" object";
         nlohmann::ordered_json scene = {
             {"objects",
@@ -42,6 +44,7 @@ protected:
               {{"name", "SaveGame"}, {"components", {{{"type", "SaveGame"}}}}},
               catalog,
               {{"prefab", "CatalogUI"}, {"name", "CatalogUI"}}}}};
+        if (!shopCamera.is_null()) scene["objects"].push_back(shopCamera);
         for (const auto& o : PlayerAndCat()) scene["objects"].push_back(o);
         if (edit) edit(scene);
         const auto assets = dataDir_ / "assets";

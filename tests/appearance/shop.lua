@@ -19,6 +19,13 @@ game.step(2)
 local panel = game.find("CatalogUI/NewCatalog")
 check(panel and panel:active(), "the shop panel opens")
 check(game.find("CatalogUI/NewCatalog/BudgetUSD"):text() == tostring(money), "the budget shows the money")
+-- The shop's camera frames her from its open place; the play camera waits.
+local shopCamera = game.find("ShopCamera")
+local playCamera = game.find("FINAL_Camera/GameObjectPivot/MainCamera")
+local function near(a, b) return math.abs(a - b) < 1e-3 end
+local _, cy, cz = shopCamera:position()
+check(shopCamera:enabled("Camera") and not playCamera:enabled("Camera"), "the shop shows through its own camera")
+check(near(cy, 1.591) and near(cz, 23.925), "the shop camera moved to its open place, z = " .. cz)
 
 -- The winter blazer tab (the cut she wears), then an outfit of it: worn at once, offered at the checkout, bought.
 game.find("CatalogUI/NewCatalog/ScrollViewport/ScrollContent/TabClothes3"):tap()
@@ -61,3 +68,6 @@ check(string.find(game.find("CatalogUI/NewCatalog/WheelResult"):text(), "Rank: "
 game.find("CatalogUI/NewCatalog/ButtonQuitCatalog"):tap()
 game.step(1)
 check(game.find("CatalogUI/NewCatalog") == nil, "the shop closes")
+_, cy, cz = shopCamera:position()
+check(not shopCamera:enabled("Camera") and playCamera:enabled("Camera"), "closing brings the play camera back")
+check(near(cz, 23.412), "the shop camera moved back, z = " .. cz)

@@ -4,6 +4,7 @@
 // an execution at the guillotine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -21,6 +22,7 @@
 #include "platform/core/Settings.h"
 #include "platform/input/Input.h"
 #include "platform/navigation/NavMeshAgent.h"
+#include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
 #include "player/InputFlags.h"
@@ -98,6 +100,18 @@ TEST_F(SchoolScene, ItsPeopleAreBuiltOnceWithTalkAndBarksAndTheSeatedOnesHoldThe
         EXPECT_TRUE(trigger->hasSomethingToPlay());
         EXPECT_FALSE(trigger->enabled());
         EXPECT_EQ(o->activeSelf(), !k.late);
+        // The dressing table leaves some pupils without body hair: their hair is pieces
+        // on the head, so none of them goes about bald.
+        const Transform* mesh = o->transform().Find("mesh_body");
+        if (MeshRenderer* body = mesh ? mesh->gameObject().GetComponent<MeshRenderer>() : nullptr;
+            body && o->activeSelf()) {
+            const bool hairless = std::any_of(body->materials.begin(), body->materials.end(),
+                                              [](const Material& m) { return m.mainTexture == "transparent"; });
+            const Transform* pieces = o->transform().Find("SuperParent");
+            if (hairless) {
+                EXPECT_TRUE(pieces && !pieces->children().empty()) << "bald: no hair pieces";
+            }
+        }
         if (k.seated) {
             EXPECT_TRUE(o->GetComponent<ThirdPersonCharacter>()->m_SitPose1);
             EXPECT_NE(engine.FindAny(std::string("untagged") + k.name), nullptr);

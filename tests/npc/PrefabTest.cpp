@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "NpcTestSupport.h"
+#include "appearance/Avatar.h"
 #include "flow/AllStaticMemberVariable.h"
 #include "npc/AICharacterControl.h"
 #include "npc/AIMovement.h"
@@ -21,6 +22,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderables.h"
 #include "platform/render/SpriteRenderer.h"
 #include "player/DeadBody.h"
@@ -223,6 +225,9 @@ TEST(NpcTemplate, AKatanaStealthKillLeavesHerHeadOnTheFloor) {
     ResetStatics(S::SCENE_NAME_MERCENARIES);
     Engine engine;
     MakeFloor(engine);
+    engine.CreateGameObject("AvatarObjects2")->AddComponent<Avatar>();
+    GameObject* blood = engine.CreateGameObject("MySplatterNoDrops");
+    blood->AddComponent<ParticleSystem>()->emitting = false;
     GameObject* npc = PlaceNpc(engine, "Schoolgirl_33_AI", Vector3(1, 0, 1));
     ASSERT_NE(npc, nullptr);
     // The hair root the hair placement (AIPlaceObjects) makes beside "face".
@@ -232,6 +237,8 @@ TEST(NpcTemplate, AKatanaStealthKillLeavesHerHeadOnTheFloor) {
     ASSERT_NE(root, nullptr);
     GameObject* hair = &root->gameObject();
     engine.Frame();
+    const std::string eyes = npc->GetComponent<AI>()->usedEyTexure;
+    ASSERT_FALSE(eyes.empty());
     S::boolKirelHasKatanaEquipped = true;
     S::diDismembering = true;
     npc->GetComponent<AI>()->makeThisDie();
@@ -239,8 +246,23 @@ TEST(NpcTemplate, AKatanaStealthKillLeavesHerHeadOnTheFloor) {
     GameObject* head = engine.Find("xxxxxxxxxx");
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(hair->transform().parent(), &head->transform());
-    EXPECT_GT(head->transform().position().y, -0.05f);  // on the floor, not through it
-    EXPECT_LT(head->transform().position().y, 0.3f);
+    // It stands on its neck cut (child 0) on the floor, the face (child 1) above it.
+    ASSERT_GE(head->transform().childCount(), 2);
+    const float neck = head->transform().GetChild(0)->position().y;
+    EXPECT_GT(neck, -0.05f);  // not through the floor
+    EXPECT_LT(neck, 0.1f);
+    EXPECT_NEAR(head->transform().GetChild(1)->position().y - neck, (3.618f - 3.12f) * 0.43f, 0.02f);
+    // Her own hair root replaces the head's scalp; the eyes are the dead NPC's; the neck bleeds.
+    auto* mesh = head->GetComponent<MeshRenderer>();
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_GE(mesh->materials.size(), 3u);
+    EXPECT_EQ(mesh->materials[0].mainTexture, "transparent");
+    EXPECT_EQ(mesh->materials[1].mainTexture, eyes);
+    EXPECT_EQ(mesh->materials[2].mainTexture, "skin");
+    Transform* splatter = head->transform().FindChild("MySplatterNoDrops(Clone)");
+    ASSERT_NE(splatter, nullptr);
+    EXPECT_TRUE(splatter->gameObject().GetComponent<ParticleSystem>()->emitting);
+    EXPECT_EQ(head->tag(), "PortableItem");                 // the player can pick it up
     EXPECT_FALSE(Named(*npc, "PresetHead")->activeSelf());  // the template stays hidden
     S::boolKirelHasKatanaEquipped = false;
 }

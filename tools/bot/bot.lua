@@ -135,6 +135,11 @@ function Bot:enter_fixture(fixture, as_map, level)
         try(game.call, "SaveGame", "SaveGame", op)
     end
     try(game.call, "SaveGame", "SaveGame", "movestickEnabled", true)
+    -- Her stored damage and cool-down for the run, as a map's start-up copies them.
+    for stat, getter in pairs({ damage = "getKirelsDamage", cooldown = "getKirelsCooldown" }) do
+        local v = try(game.call, "SaveGame", "SaveGame", getter)
+        if v then game.set_static("AllStaticMemberVariable.mercenaries_stats_new_" .. stat, v) end
+    end
     self.scene, self.level = fixture, level or 1
     self:prepare()
 end
@@ -154,6 +159,8 @@ function Bot:prepare()
     self.kills = {}
     self.life0 = self:life()
     self.heals = 0
+    -- The alerts of an earlier run of the same process (a restart) are not this run's verdict.
+    self.alerts0 = #game.alerts()
     self.story = {}
     self.sw, self.sh = game.screen_size()
     self:find_soldiers()
@@ -288,6 +295,74 @@ function Bot:look()
     self.alive = alive
     local px, py, pz = self.player:position()
     self.px, self.py, self.pz = px, py, pz
+    -- Those who saw her come after her (faster than she runs) and strike when next to her:
+    -- nearest first.
+    local pursuers = {}
+    for _, s in ipairs(self.soldiers) do
+        if s.alarmed and not s.dead and s.x then
+            pursuers[#pursuers + 1] = { s = s, d = vlen2(s.x - px, s.z - pz) }
+        end
+    end
+    table.sort(pursuers, function(a, b) return a.d < b.d end)
+    self.pursuers = pursuers
+end
+
+-- How many pursuers stand within `r` metres of her.
+function Bot:pursuers_within(r)
+    local n = 0
+    for _, p in ipairs(self.pursuers or {}) do
+        if p.d < r then n = n + 1 end
+    end
+    return n
+end
+
+-- A soldier's blow takes this much of a full life bar at this level.
+function Bot:blow()
+    return 0.02 + 0.004 * (self.level or 1)
+end
+
+-- How many of her blows bring down soldier `s` (her damage stat against the level, and what is
+-- left of the soldier's health bar).
+function Bot:blows_to_fell(s)
+    local stat = try(game.static, "AllStaticMemberVariable.mercenaries_stats_new_damage") or 10
+    local damage = stat * 0.04 / math.max(1, self.level or 1) * 5
+    if damage <= 0 then return huge end
+    local health = 1
+    local bar = s.obj:child(1)
+    bar = bar and bar:child(0)
+    bar = bar and bar:child(0)
+    if bar then health = (try(function() return bar:scale() end)) or 1 end
+    -- A blow that leaves exactly nothing still kills; one that leaves a sliver does not.
+    return math.max(1, math.ceil(health / damage - 1e-4))
+end
+
+-- Whether fighting the pursuers back pays at this level: a few blows each (about 10 s a blow).
+function Bot:fights_back()
+    if self.o.fight_back == false then return false end
+    local p = self.pursuers and self.pursuers[1]
+    local s = p and p.s
+    if not s then return false end
+    return self:blows_to_fell(s) <= (self.o.fight_blows or 2)
+end
+
+-- A reflex while walking: a pursuer within her reach and the blow ready (the cool-down ring full)
+-- and worth it: the kill button.
+function Bot:react()
+    local p = self.pursuers and self.pursuers[1]
+    if not p or p.d > (self.o.blow_reach or 2.3) or self.fighting then return false end
+    if not self:fights_back() then return false end
+    local ring = game.find("HUD/PreviousStuff/CoolDownKill")
+    local ready = not ring or (try(function() return ring:fill() end) or 1) >= 0.999
+    if not ready then return false end
+    if self:press("HUD/PreviousStuff/ButtonKill") then
+        self.blows_struck = (self.blows_struck or 0) + 1
+        if not p.s.said_fight then
+            p.s.said_fight = true
+            self:say(string.format("striking back at %s (%.1f m)", p.s.name, p.d))
+        end
+        return true
+    end
+    return false
 end
 
 function Bot:note_death(s)
@@ -295,7 +370,8 @@ function Bot:note_death(s)
     s.counted = true
     -- The zone that armed the button may be another soldier's than the one stalked: a death
     -- soon after a press is the press's.
-    if self.fighting then
+    if self.fighting or s.alarmed then
+        -- Only a blow fells a soldier who saw her (a stealth kill needs one who did not).
         self:say("struck down " .. s.name)
     elseif self.killing == s or (self.pressed_at and game.time() - self.pressed_at < 12) then
         self.kills[#self.kills + 1] = s.name
@@ -562,9 +638,10 @@ function Bot:hazards(radius)
                 end
                 for _, k in ipairs(self:cone_cells(s)) do seen[k] = s end
             end
-            -- Running for it, she pushes past whoever is in the way.
+            -- Running for it, she pushes past whoever is in the way; a pursuer is at her heels
+            -- whatever she does, so the cells round her are not closed either.
             local si, sj = self:cell_of(s.x, s.z)
-            local r = self.bold and -1 or reach
+            local r = (self.bold or s.alarmed) and -1 or reach
             for i = si - r, si + r do
                 for j = sj - r, sj + r do
                     local x, z = self:centre(i, j)
@@ -832,6 +909,7 @@ function Bot:go(x, z, near, until_fn, label)
         if self:ended() then return false end
         self:look()
         self:mind_life()
+        self:react()
         if until_fn and until_fn() then return true end
         local d = vlen2(x - self.px, z - self.pz)
         if d <= near then
@@ -840,6 +918,12 @@ function Bot:go(x, z, near, until_fn, label)
             return true
         end
         local now = game.time()
+        if #self.pursuers > 0 and (not self.said_pursuit or now - self.said_pursuit >= 10) then
+            self.said_pursuit = now
+            self:say(string.format("pursued by %d (nearest %.1f m), life %.0f%%, %.0f m to %s at (%.1f, %.1f)",
+                #self.pursuers, self.pursuers[1].d, 100 * (self:life() or 0) / math.max(1e-3, self.life0 or 1), d,
+                label or "go", self.px, self.pz))
+        end
         if d < best_d - 1 then
             best_d, best_t = d, now
         elseif not self.bold and now - best_t > (self.o.patience or 25) then
@@ -852,6 +936,13 @@ function Bot:go(x, z, near, until_fn, label)
             self.bold = true
             self.next_plan = now
             self:say("every way is watched: running for " .. (label or "it"))
+        elseif not self.bold and not self.careful and self:pursued() then
+            -- Soldiers who saw her run faster than she does and strike every few seconds at her
+            -- heels; she cannot shake them off or fight them here: the quickest way there is the
+            -- safest now, views or not (a few more pursuers cost less than the time spent sneaking).
+            self.bold = true
+            self.next_plan = now
+            self:say("pursued: running for " .. (label or "it"))
         end
         if not self.path or now >= self.next_plan then
             local lx, lz = self:local_goal(x, z)
@@ -912,7 +1003,11 @@ function Bot:go(x, z, near, until_fn, label)
             if self.bold then
                 ahead_seen, seen_here = false, false
             end
-            if ahead_seen and not seen_here and not (waiting and now - waiting > self.o.max_wait) then
+            -- Pursued by soldiers she cannot fight off, waiting lets them catch up and strike:
+            -- she waits only a moment for a watched stretch to clear, then crosses it.
+            local max_wait = self.o.max_wait
+            if not self.careful and self:pursued() then max_wait = self.o.pursued_wait or 1.0 end
+            if ahead_seen and not seen_here and not (waiting and now - waiting > max_wait) then
                 if not waiting then
                     self:say("waiting in cover")
                     waiting = now
@@ -953,6 +1048,28 @@ function Bot:go(x, z, near, until_fn, label)
     end
     self:stop()
     return false
+end
+
+-- Whether a pursuer she does not fight back is near enough to catch her while she waits.
+function Bot:pursued()
+    local p = self.pursuers and self.pursuers[1]
+    if not p or p.d > (self.o.pursuit_radius or 20) then return false end
+    return not self:fights_back()
+end
+
+-- Stands where she is for `seconds` of game time (or until `until_fn()`), minding her life and
+-- striking back at pursuers worth it.
+function Bot:hold(seconds, until_fn)
+    self:stop()
+    local t_end = game.time() + seconds
+    while game.time() < t_end and not self:ended() do
+        self:look()
+        self:mind_life()
+        self:react()
+        if until_fn and until_fn() then return true end
+        game.step(1)
+    end
+    return until_fn == nil
 end
 
 -- The soldier who sees the next stretch of the plan, if one does.
@@ -1015,27 +1132,49 @@ function Bot:life()
     return try(function() return img:fill() end)
 end
 
--- Low on life: the heal button (twice a run in Mercenaries).
+-- The fill of a soldier's cool-down bar (over her head; she strikes when it is full), or nil.
+local function cooldown_fill(s)
+    local bar = s.obj:child(1)
+    bar = bar and bar:child(0)
+    bar = bar and bar:child(1)
+    if not bar then return nil end
+    return (try(function() return bar:scale() end))
+end
+
+-- Low on life: the heal button (twice a run in Mercenaries; it fills the bar again). Read every
+-- frame: several pursuers may strike within a second. She heals when the blows about to land
+-- could empty the bar: one for every pursuer next to her whose cool-down bar is (nearly) full,
+-- at least one; so a heal is neither spent early nor too late.
 function Bot:mind_life()
-    local now = game.time()
-    if self.next_life_check and now < self.next_life_check then return end
-    self.next_life_check = now + 1
+    if (self.heals or 0) >= 2 then return end
     -- The bar's fill at the start is her whole life for this run (the life stat / 100).
     local life = self:life()
-    if life and not self.life0 then self.life0 = life end
-    if life and self.life0 and self.life0 > 0 then life = life / self.life0 end
-    if life and life < (self.o.heal_below or 0.35) and (self.heals or 0) < 2 then
+    if not life then return end
+    if not self.life0 then self.life0 = life end
+    local near, due = 0, 0
+    for _, p in ipairs(self.pursuers or {}) do
+        if p.d < (self.o.strike_watch or 3.5) then
+            near = near + 1
+            local cd = cooldown_fill(p.s)
+            if not cd or cd >= (self.o.strike_due or 0.9) then due = due + 1 end
+        end
+    end
+    local threshold = self:blow() * math.max(1, due) + 0.005
+    if self.o.heal_below then threshold = math.max(threshold, self.o.heal_below * (self.life0 or 1)) end
+    if life <= threshold and life < (self.life0 or 1) then
         if self:press("HUD/PreviousStuff/ButtonHeal") then
             self.heals = (self.heals or 0) + 1
-            self:say(string.format("healing at %.0f%% life", life * 100))
+            self:say(string.format("healing at %.0f%% life (%d pursuers close, %d about to strike)",
+                life * 100 / math.max(1e-3, self.life0 or 1), near, due))
         end
     end
 end
 
 function Bot:ended()
     if self.finished then return true end
-    for _, a in ipairs(game.alerts()) do
-        local grade = a:match("Congratulations: You receive the (%u+) BADGE")
+    local alerts = game.alerts()
+    for n = (self.alerts0 or 0) + 1, #alerts do
+        local grade = alerts[n]:match("Congratulations: You receive the (%u+) BADGE")
         if grade then
             self.grade = grade
             self.finished = true
@@ -1083,6 +1222,7 @@ function Bot:stealth_kill(s)
         local t_end = game.time() + 3
         while game.time() < t_end and not self:kill_button_red() and not s.dead do
             self:look()
+            self:mind_life()
             if self:seen_at(self.px, self.pz) == s or self:in_keep_out(self.px, self.pz, 0.6) then break end
             self:steer(s.x, s.z, 0.5)
             game.step(1)
@@ -1095,6 +1235,7 @@ function Bot:stealth_kill(s)
             while game.time() < kill_end and not s.dead do
                 game.step(1)
                 self:look()
+                self:mind_life()
             end
         end
         tries = tries + 1

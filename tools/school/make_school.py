@@ -368,6 +368,23 @@ NPCS = [
 ]
 LATE = {"Mira Solk", "Oda Kestrel", "Tessa Quill", "Brina Holm"}
 
+# Hair pieces for the pupils whose body hair the dressing table makes transparent
+# (their hair is pieces on the head): style flags and a tint, per name.
+BLACK, AUBURN, CHESTNUT = [0.08, 0.07, 0.07, 1], [0.45, 0.16, 0.08, 1], [0.36, 0.22, 0.12, 1]
+HAIR_PIECES = {
+    "Juna Pell 1": {"hairStyle2": True, "hairStyle2_NoTwinTail": True, "customColor": True, "colorCustom": BLACK},
+    "Juna Pell 2": {"hairStyle2": True, "hairStyle2_NoTwinTail": True, "customColor": True, "colorCustom": BLACK},
+    "Juna Pell 3": {"hairStyle2": True, "hairStyle2_NoTwinTail": True, "customColor": True, "colorCustom": BLACK},
+    "Juna Pell 4": {"hairStyle2": True, "hairStyle2_NoTwinTail": True, "customColor": True, "colorCustom": BLACK},
+    "Mira Solk": {"hairStyle1": True, "hairStyle_PonyTailBackBig": True, "customColor": True,
+                  "colorCustom": CHESTNUT},
+    "Oda Kestrel": {"hairStyle3": True, "customColor": True, "colorCustom": AUBURN},
+    "Tessa Quill": {"hairStyle2": True, "hairStyle2_NoTwinTail": True, "customColor": True,
+                    "colorCustom": BLACK},
+    "Brina Holm": {"hairStyle4": True, "hairStyle_PonyTailLeft": True, "customColor": True,
+                   "colorCustom": AUBURN},
+}
+
 
 def prefab_component_types():
     with open(NPC_PREFAB) as f:
@@ -401,6 +418,8 @@ def npc(entry, prefab_types):
         else:
             added.append({"type": t, "enabled": False, "fields": f})
     root = {"components": added}
+    if name in HAIR_PIECES and "AIPlaceObjects" in prefab_types:
+        fields["AIPlaceObjects"] = HAIR_PIECES[name]
     if fields:
         root["fields"] = fields
     return {

@@ -62,8 +62,13 @@ void CollectCharacterPieces(const MeshRenderer& r, const Matrix4& model, bool ca
         Vector3 eye;
         const bool far =
             ViewerPosition(r.gameObject().engine(), eye) && glm::distance(eye, Vector3(model[3])) > kDetailDistance;
-        for (const PosedPart& p : body->Evaluate())
-            if (!(far && p.detail)) out.push_back({p.shape, p.world, RoleOf(p.role), p.accent});
+        const Skeleton* sk = body->skeletonAsset();
+        const int head = sk ? sk->boneIndex("Head") : -1;
+        for (const PosedPart& p : body->Evaluate()) {
+            if (far && p.detail) continue;
+            const bool face = p.bone == head && !p.hair && (p.role == BodyRole::Skin || p.role == BodyRole::Eyes);
+            out.push_back({p.shape, p.world, RoleOf(p.role), p.accent, face});
+        }
         return;
     }
     for (const CharacterPart& p : CharacterParts(cat)) out.push_back({p.shape, model * p.local, p.role, p.accent});

@@ -15,6 +15,7 @@ struct CharacterPiece {
     Matrix4 world;
     TextureRole role;
     bool accent;
+    bool face = false;  // the skin and eyes of the "Head" bone (gone once the head is cut off)
 };
 
 // Fills `out` with the pieces of `r` (a Character mesh) whose object sits at `model`.

@@ -130,7 +130,7 @@ void AddCharacter(DrawList& out, const MeshRenderer& r, const Matrix4& model) {
         pattern[i] = pat;
         has[i] = true;
     };
-    bool cat = false, hairHidden = false;
+    bool cat = false, hairHidden = false, faceHidden = false;
     const TextureLook first = r.materials.empty() ? TextureLook{} : LookUpTexture(r.materials[0].mainTexture);
     for (size_t slot = 0; slot < r.materials.size(); ++slot) {
         const Material& m = r.materials[slot];
@@ -139,6 +139,8 @@ void AddCharacter(DrawList& out, const MeshRenderer& r, const Matrix4& model) {
         // A transparent slot hides what the table says lives there; on NPCs it is the hair.
         if (look.role == TextureRole::Transparent) {
             if (slot == 2 || slot == 0) hairHidden = true;
+            // Slot 3 is the face of an NPC body: transparent once her head was cut off.
+            if (slot == 3) faceHidden = true;
             continue;
         }
         set(look.role, mul(look.color, m.color), mul(look.accent, m.color), look.pattern);
@@ -156,6 +158,7 @@ void AddCharacter(DrawList& out, const MeshRenderer& r, const Matrix4& model) {
     constexpr float kPatternDistance = 12.0f;
     const bool patterned = NearViewer(r, model, kPatternDistance);
     for (const CharacterPiece& p : pieces) {
+        if (faceHidden && p.face) continue;
         Color c;
         switch (p.role) {
             case TextureRole::Skin:
