@@ -276,6 +276,27 @@ bool DialogueReader::conditionToAttackAndKill(GameObject* hit) {
     return ai && !ai->iAmKnockedOut && hit->CompareTag("Respawn");
 }
 
+namespace {
+
+// A standing NPC stopped to talk turns to face the player about the vertical axis.
+// Seated, tied or fallen ones keep their pose: their placement belongs to a chair,
+// a restraint or the ragdoll.
+void FacePlayer(GameObject& npc, const GameObject& player) {
+    if (auto* motor = npc.GetComponent<ThirdPersonCharacter>()) {
+        const ThirdPersonCharacter& m = *motor;
+        if (m.m_SitPose1 || m.m_SitPose2 || m.m_SitPose3 || m.m_TiedUp || m.m_TiedUpStanding || m.m_TiedSitPose ||
+            m.m_TiedSitPoseLegSpread || m.m_Die || m.m_LieDownInPathTub)
+            return;
+    }
+    if (auto* ai = npc.GetComponent<AI>(); ai && ai->iAmKnockedOut) return;
+    Vector3 toPlayer = player.transform().position() - npc.transform().position();
+    toPlayer.y = 0.0f;
+    if (glm::dot(toPlayer, toPlayer) < 1e-4f) return;
+    npc.transform().setRotation(math::LookRotation(math::Normalized(toPlayer)));
+}
+
+}  // namespace
+
 void DialogueReader::startConversation(GameObject& hit, bool stopWalking) {
     auto* trigger = hit.GetComponent<ConversationTrigger>();
     if (!trigger) return;
@@ -286,8 +307,10 @@ void DialogueReader::startConversation(GameObject& hit, bool stopWalking) {
     }
     if (GameObject* player = engine().Find("Player")) trigger->actor = player;
     if (auto* handler = dialogueSystemConversationStartEndHandler.get()) handler->setCorectUISystem(hit.tag());
-    if (stopWalking)
+    if (stopWalking) {
         if (auto* agent = hit.GetComponent<NavMeshAgent>()) agent->setEnabled(false);
+        if (const GameObject* player = engine().Find("Player")) FacePlayer(hit, *player);
+    }
     trigger->setEnabled(true);
 }
 

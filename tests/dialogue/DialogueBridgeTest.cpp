@@ -354,11 +354,19 @@ TEST_F(TalkScene, TalksASchoolgirlIntoFollowingThroughThePanel) {
     GameObject* girl = engine.Find("Schoolgirl_1_AI");
     auto* m = girl->GetComponent<ThirdPersonCharacter>();
     EXPECT_EQ(prompt()->text, "Start Dialogue");
+    // She looks aside when spoken to.
+    girl->transform().setRotation(math::Euler(0.0f, girl->transform().eulerAngles().y + 120.0f, 0.0f));
 
     doubleTap();
     ASSERT_TRUE(c.isConversationActive());
     EXPECT_TRUE(girl->GetComponent<ConversationTrigger>()->enabled());
     EXPECT_FALSE(girl->GetComponent<NavMeshAgent>()->enabled());  // she stops while she talks
+    {
+        // ...and turns to face the player.
+        Vector3 toPlayer = engine.Find("Player")->transform().position() - girl->transform().position();
+        toPlayer.y = 0.0f;
+        EXPECT_GT(glm::dot(girl->transform().forward(), math::Normalized(toPlayer)), 0.99f);
+    }
     EXPECT_TRUE(logged("myStartTest"));
     EXPECT_TRUE(engine.Find("SequenceCamera")->GetComponent<Camera>()->enabled());
     EXPECT_FALSE(engine.Find("MainCamera")->GetComponent<Camera>()->enabled());
