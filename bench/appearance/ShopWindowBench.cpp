@@ -92,15 +92,15 @@ void InTheWindow(benchmark::State& state, Press press) {
 }  // namespace
 
 BENCHMARK_CAPTURE(InTheWindow, none, Press::Nothing)
-    ->Name("a frame of the home, window (no press)/figure")
+    ->Name("a frame of the home, window (no press) [all cores]/figure")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(InTheWindow, open, Press::OpenShop)
-    ->Name("open the shop, window, home/figure")
+    ->Name("open the shop, window, home [all cores]/figure")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(InTheWindow, outfit, Press::ChangeOutfit)
-    ->Name("change an outfit, window, home/figure")
+    ->Name("change an outfit, window, home [all cores]/figure")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
