@@ -110,7 +110,12 @@ TEST_F(ViewFixture, DetailFollowsTheSizeOnScreen) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(DetailLevel(list.items[i], view.position, view.detail), expected[i]) << i;
     const DetailScale shadowMap{2048 / 48.0f, false};
     EXPECT_EQ(DetailLevel(list.items[0], view.position, shadowMap), 1);  // 21 texels across its radius
-    EXPECT_EQ(DetailLevel(list.items[3], view.position, shadowMap), 2);
+    EXPECT_EQ(DetailLevel(list.items[3], view.position, shadowMap), 3);  // under a texel
+    {
+        DrawList far;  // a head in a crowd seen from a flight's height: a few pixels
+        far.add(MeshShape::Sphere, at({0, 0, 150}), Color{1, 1, 1, 1}, true);
+        EXPECT_EQ(DetailLevel(far.items[0], view.position, view.detail), 3);
+    }
 
     DrawOrder order;
     OrderOpaque(list, frustum, view.position, view.detail, order);

@@ -60,8 +60,8 @@ void DrawDebugOverlay(Engine& engine, const SceneRenderer& renderer, ImDrawList*
     ImGui::Text("scene %s", engine.scenes().activeSceneName().c_str());
     ImGui::Text("frame %.2f ms  (game %.2f ms, drawing %.2f ms)", times.frameMs, times.updateMs, times.drawMs);
     const auto& st = renderer.stats();
-    ImGui::Text("meshes drawn %d, hidden %d; primitives %d, culled %d, draw calls %d; shadows %s%s", st.drawn,
-                st.skipped, st.items, st.culled, st.drawCalls, shadowName(st.shadows),
+    ImGui::Text("meshes drawn %d, hidden %d; primitives %d, culled %d, draw calls %d, triangles %ld; shadows %s%s",
+                st.drawn, st.skipped, st.items, st.culled, st.drawCalls, st.triangles, shadowName(st.shadows),
                 st.hasCamera ? "" : "; no main camera");
     ImGui::Text("camera (%.2f, %.2f, %.2f) looking (%.2f, %.2f, %.2f), field of view %.1f", st.cameraPosition.x,
                 st.cameraPosition.y, st.cameraPosition.z, st.cameraForward.x, st.cameraForward.y, st.cameraForward.z,

@@ -100,6 +100,12 @@ struct DesktopSession::Parts {
 DesktopSession::DesktopSession(Engine& engine, const DesktopOptions& options)
     : engine_(engine), options_(options), parts_(std::make_unique<Parts>()) {}
 
+long DesktopSession::lastTriangles() const {
+    return parts_->renderer ? parts_->renderer->stats().triangles : 0;
+}
+
+int DesktopSession::lastDrawCalls() const { return parts_->renderer ? parts_->renderer->stats().drawCalls : 0; }
+
 DesktopSession::~DesktopSession() {
     Parts& p = *parts_;
     p.bridge.reset();

@@ -36,6 +36,9 @@ public:
     FrameTimes average() const;
     long averagedFrames() const { return averaged_; }
     bool vsync() const { return vsync_; }
+    // What the scene renderer drew in the last frame: triangles (every pass) and draw calls.
+    long lastTriangles() const;
+    int lastDrawCalls() const;
 
 private:
     struct Parts;

@@ -231,7 +231,8 @@ int DetailLevel(const DrawItem& item, const Vector3& eye, const DetailScale& sca
     if (scale.perspective) pixels /= std::max(std::sqrt(distanceSquared(item.centre, eye)) - item.radius, 0.05f);
     if (pixels >= kDetailPixels[0]) return 0;
     if (pixels >= kDetailPixels[1]) return 1;
-    return 2;
+    if (pixels >= kDetailPixels[2]) return 2;
+    return 3;
 }
 
 namespace {

@@ -92,8 +92,8 @@ struct DetailScale {
     float pixelsPerMetre = 600;
     bool perspective = true;
 };
-// Radius in pixels from which an item gets detail level 0, and level 1.
-constexpr float kDetailPixels[2] = {40, 10};
+// Radius in pixels from which an item gets detail level 0, level 1 and level 2.
+constexpr float kDetailPixels[3] = {40, 10, 4};
 // The detail level (Primitives.h) for an item seen from `eye`.
 int DetailLevel(const DrawItem& item, const Vector3& eye, const DetailScale& scale);
 

@@ -125,8 +125,10 @@ Matrix4 place(const Vector3& at, const Vector3& scale, const Vector3& eulerDeg =
 
 MeshData BuildPrimitive(MeshShape shape, int detail) {
     // Slices around and stacks from pole to pole per detail level.
-    static const int kSlices[kDetailLevels] = {16, 10, 6};
-    static const int kStacks[kDetailLevels] = {12, 8, 4};
+    // The last level is for what spans a few pixels (a far crowd seen from above): a
+    // capsule of 24 triangles instead of 60, which the software renderer feels per vertex.
+    static const int kSlices[kDetailLevels] = {16, 10, 6, 4};
+    static const int kStacks[kDetailLevels] = {12, 8, 4, 2};
     const int d = detail < 0 ? 0 : (detail >= kDetailLevels ? kDetailLevels - 1 : detail);
     switch (shape) {
         case MeshShape::Box:

@@ -22,7 +22,7 @@ struct MeshData {
 
 // Levels of mesh detail: 0 for what is large on screen, up to
 // kDetailLevels - 1 for what covers a few pixels (fewer triangles, same shape).
-constexpr int kDetailLevels = 3;
+constexpr int kDetailLevels = 4;
 
 // The mesh of a primitive shape at a detail level; Character gives its body capsule.
 MeshData BuildPrimitive(MeshShape shape, int detail = 0);

@@ -95,6 +95,11 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
         static_cast<int>(opaqueOrder_.runs.size() + transparentOrder_.runs.size() + shadowOrder_.runs.size() +
                          (list_.sprites.empty() ? 0 : 1) + (particleOrder_.empty() ? 0 : 1) + 1);
 
+    stats_.triangles = 0;
+    for (const DrawOrder* order : {&opaqueOrder_, &transparentOrder_, &shadowOrder_})
+        for (const DrawRun& run : order->runs)
+            stats_.triangles += static_cast<long>(gpu_.mesh(run.shape, run.detail).count / 3) * run.count;
+
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);

@@ -42,6 +42,7 @@ public:
         int items = 0;    // primitives gathered (a character gives several)
         int culled = 0;   // primitives outside the view
         int drawCalls = 0;
+        long triangles = 0;  // of the primitives drawn, every pass (the shadow map's too)
         int particles = 0;  // particles drawn
         LightShadows shadows = LightShadows::None;
         bool hasCamera = false;
