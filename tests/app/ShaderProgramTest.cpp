@@ -69,7 +69,7 @@ TEST_F(GlContext, BrokenProgramLogsOnceAndIsNotRebuilt) {
 
 TEST_F(GlContext, UniformLocationsComeFromTheLinkedProgram) {
     ShaderProgram program;
-    ASSERT_TRUE(program.build("lighting", LitVertex(2, 3), LitFragment(2, 3)));
+    ASSERT_TRUE(program.build("lighting", LitVertex(2, 3, true), LitFragment(2, 3, true)));
     const GLint viewProj = program.uniform("uViewProj");
     EXPECT_GE(viewProj, 0);
     EXPECT_EQ(program.uniform("uViewProj"), viewProj);
@@ -77,8 +77,9 @@ TEST_F(GlContext, UniformLocationsComeFromTheLinkedProgram) {
     EXPECT_GE(program.uniform("uPointPos"), 0);  // only in the variant with point lights
     EXPECT_EQ(program.uniform("uNoSuchThing"), -1);
     ShaderProgram plain;
-    ASSERT_TRUE(plain.build("lighting plain", LitVertex(0, 0), LitFragment(0, 0)));
+    ASSERT_TRUE(plain.build("lighting plain", LitVertex(0, 0, false), LitFragment(0, 0, false)));
     EXPECT_EQ(plain.uniform("uPointPos"), -1);
+    EXPECT_EQ(glGetAttribLocation(plain.id(), "aPattern"), -1);  // the plain variant leaves the patterns out
 }
 
 }  // namespace

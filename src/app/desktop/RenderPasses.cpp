@@ -74,12 +74,18 @@ namespace {
 // mirrors it back.
 enum class Winding { Unchanged, View, Light };
 
-// `lit`, when given, is told per run whether its items carry patterns.
-void drawRuns(const GpuScene& gpu, const DrawOrder& order, int base, Winding winding, ShaderProgram* lit = nullptr) {
+// With `lit`, each run is drawn by the lit program for its items (plain or patterned).
+void drawRuns(const GpuScene& gpu, const DrawOrder& order, int base, Winding winding,
+              const LitPrograms* lit = nullptr) {
+    const ShaderProgram* current = nullptr;
     for (const DrawRun& run : order.runs) {
         if (winding == Winding::View) glFrontFace(run.mirrored ? GL_CCW : GL_CW);
         if (winding == Winding::Light) glFrontFace(run.mirrored ? GL_CW : GL_CCW);
-        if (lit) lit->set("uPatterns", run.patterned ? 1 : 0);
+        if (lit) {
+            const ShaderProgram* p = run.patterned && lit->patterned ? lit->patterned : lit->plain;
+            if (p != current) p->use();
+            current = p;
+        }
         gpu.mesh(run.shape, run.detail).drawInstanced(gpu.instances.buffer(), base + run.first, run.count);
     }
     glBindVertexArray(0);
@@ -128,8 +134,7 @@ void SetLighting(ShaderProgram& lit, GpuScene& gpu, const SceneView& view, const
     lit.set("uShadow", 0);
 }
 
-void OpaquePass(GpuScene& gpu, ShaderProgram& lit, const DrawOrder& order, int base) {
-    lit.use();
+void OpaquePass(GpuScene& gpu, const LitPrograms& lit, const DrawOrder& order, int base) {
     // Back faces are culled as the content expects: walls and planes show from their front only.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -161,12 +166,11 @@ void SpritePass(GpuScene& gpu, ShaderProgram& flat, const Matrix4& viewProjectio
     glDisable(GL_BLEND);
 }
 
-void TransparentPass(GpuScene& gpu, ShaderProgram& lit, const DrawOrder& order, int base) {
+void TransparentPass(GpuScene& gpu, const LitPrograms& lit, const DrawOrder& order, int base) {
     if (order.items.empty()) return;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    lit.use();
     drawRuns(gpu, order, base, Winding::Unchanged, &lit);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -36,11 +36,18 @@ int WriteInstances(InstanceStream& stream, const DrawList& list, const DrawOrder
 // light, nothing under it) costs nothing.
 void ShadowPass(GpuScene& gpu, ShaderProgram& depth, const DrawOrder& casters, int base, const SceneLight& light);
 
+// The two lit programs of a frame: one for plain items and one for patterned
+// ones (the plain one leaves the pattern out; each run takes the one it needs).
+struct LitPrograms {
+    ShaderProgram* plain = nullptr;
+    ShaderProgram* patterned = nullptr;  // nullptr: the plain one draws patterned runs too
+};
+
 // Sets the lighting uniforms of a lit program for this view and light.
 void SetLighting(ShaderProgram& lit, GpuScene& gpu, const SceneView& view, const SceneLight& light);
 
 // Opaque primitives with back faces culled, nearest runs first.
-void OpaquePass(GpuScene& gpu, ShaderProgram& lit, const DrawOrder& order, int base);
+void OpaquePass(GpuScene& gpu, const LitPrograms& lit, const DrawOrder& order, int base);
 
 // The sky gradient where nothing was drawn (at the far plane, no depth writes).
 void SkyPass(GpuScene& gpu, ShaderProgram& sky, const Vector3& top, const Vector3& horizon);
@@ -49,7 +56,7 @@ void SkyPass(GpuScene& gpu, ShaderProgram& sky, const Vector3& top, const Vector
 void SpritePass(GpuScene& gpu, ShaderProgram& flat, const Matrix4& viewProjection, int base, int count);
 
 // Transparent primitives back to front, blended, without depth writes.
-void TransparentPass(GpuScene& gpu, ShaderProgram& lit, const DrawOrder& order, int base);
+void TransparentPass(GpuScene& gpu, const LitPrograms& lit, const DrawOrder& order, int base);
 
 // `count` particles (camera-facing quads written at `base`), blended, without depth writes.
 void ParticlePass(GpuScene& gpu, ShaderProgram& particles, const Matrix4& viewProjection, int base, int count);

@@ -24,17 +24,18 @@ SceneRenderer::~SceneRenderer() {
     if (ready_) gpu_.release();
 }
 
-ShaderProgram* SceneRenderer::lightingProgram(int shadowMode, int points) {
+ShaderProgram* SceneRenderer::lightingProgram(int shadowMode, int points, bool patterned) {
     shadowMode = std::min(shadowMode, 1);  // hard and soft differ only in their map
-    ShaderProgram& p = lit_[shadowMode * 10 + points];
+    ShaderProgram& p = lit_[(patterned ? 1000 : 0) + shadowMode * 100 + points];
     if (!p.ok() && !p.failed())
-        p.build("lighting (shadows " + std::to_string(shadowMode) + ", point lights " + std::to_string(points) + ")",
-                LitVertex(shadowMode, points), LitFragment(shadowMode, points));
+        p.build("lighting (shadows " + std::to_string(shadowMode) + ", point lights " + std::to_string(points) +
+                    (patterned ? ", patterned" : "") + ")",
+                LitVertex(shadowMode, points, patterned), LitFragment(shadowMode, points, patterned));
     return p.ok() ? &p : nullptr;
 }
 
 bool SceneRenderer::init(std::string* error) {
-    if (!lightingProgram(1, 0) || !lightingProgram(0, 0)) {
+    if (!lightingProgram(1, 0, false) || !lightingProgram(0, 0, false) || !lightingProgram(0, 0, true)) {
         if (error) *error = "the lighting shader does not build (see the log)";
         return false;
     }
@@ -115,12 +116,15 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
     const Color& bg = view_.background;
     glClearColor(bg.r, bg.g, bg.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    ShaderProgram* lit =
-        lightingProgram(static_cast<int>(light.shadows), static_cast<int>(light.pointPositions.size()));
-    if (!lit) lit = lightingProgram(0, 0);
-    if (lit) {
-        SetLighting(*lit, gpu_, view_, light);
-        OpaquePass(gpu_, *lit, opaqueOrder_, opaqueBase);
+    // A variant that does not build falls back to the plainest one (logged once by its build).
+    const int shadowMode = static_cast<int>(light.shadows), points = static_cast<int>(light.pointPositions.size());
+    LitPrograms lit{lightingProgram(shadowMode, points, false), lightingProgram(shadowMode, points, true)};
+    if (!lit.plain) lit.plain = lightingProgram(0, 0, false);
+    if (!lit.patterned) lit.patterned = lightingProgram(0, 0, true);
+    if (lit.plain) {
+        SetLighting(*lit.plain, gpu_, view_, light);
+        if (lit.patterned) SetLighting(*lit.patterned, gpu_, view_, light);
+        OpaquePass(gpu_, lit, opaqueOrder_, opaqueBase);
     }
 
     // [Sky] after the opaque meshes, at the far plane, so only the pixels left show it:
@@ -130,7 +134,7 @@ void SceneRenderer::render(Engine& engine, int width, int height) {
 
     // [Blended] sprites, then transparent primitives back to front.
     SpritePass(gpu_, flat_, view_.viewProjection, spriteBase, static_cast<int>(list_.sprites.size()));
-    if (lit) TransparentPass(gpu_, *lit, transparentOrder_, transparentBase);
+    if (lit.plain) TransparentPass(gpu_, lit, transparentOrder_, transparentBase);
     ParticlePass(gpu_, particles_, view_.viewProjection, particleBase, stats_.particles);
     glUseProgram(0);
 }

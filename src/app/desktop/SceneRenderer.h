@@ -58,8 +58,8 @@ public:
 
 private:
     // The lighting program for a shadow mode (0 none, 1 hard, 2 soft: one program for both,
-    // they differ in their map) and point-light count, built on first use.
-    ShaderProgram* lightingProgram(int shadowMode, int points);
+    // they differ in their map), point-light count and patterns, built on first use.
+    ShaderProgram* lightingProgram(int shadowMode, int points, bool patterned);
 
     std::map<int, ShaderProgram> lit_;
     ShaderProgram depth_, sky_, flat_, particles_;

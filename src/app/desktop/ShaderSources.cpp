@@ -30,11 +30,13 @@ out vec3 vBase;    // light that shadows keep
 out vec3 vDirect;  // light that shadows take away
 out float vFog;
 flat out vec4 vColor;
+#if PATTERNED
 flat out vec4 vPattern;  // second colour, pattern id
 flat out vec4 vPatternA;  // the pattern's numbers (MaterialPatterns.cpp)
 flat out vec4 vPatternB;
 out vec3 vLocal;         // position on the unit primitive, where the pattern is laid
 PATTERN_TABLE
+#endif
 #if SHADOW_MODE > 0
 out vec3 vShadow;  // shadow-map position and the depth to compare with
 #endif
@@ -71,11 +73,13 @@ void main() {
     }
     vBase += aColor.rgb * points;
 #endif
+#if PATTERNED
     vPattern = aPattern;
     int patternId = clamp(int(aPattern.a + 0.5), 0, PATTERN_COUNT - 1);
     vPatternA = kPatternA[patternId];
     vPatternB = kPatternB[patternId];
     vLocal = aPos;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
@@ -85,27 +89,30 @@ in vec3 vBase;
 in vec3 vDirect;
 in float vFog;
 flat in vec4 vColor;
+#if PATTERNED
 flat in vec4 vPattern;
 flat in vec4 vPatternA;
 flat in vec4 vPatternB;
 in vec3 vLocal;
-uniform int uPatterns;  // the run holds patterned items (a uniform branch the plain runs skip)
+#endif
 uniform vec3 uFog;
 #if SHADOW_MODE > 0
 in vec3 vShadow;
 uniform sampler2DShadow uShadow;
 #endif
 out vec4 fragColor;
+#if PATTERNED
 PATTERN_MASK
+#endif
 void main() {
     vec3 base = vBase, direct = vDirect;
-    if (uPatterns != 0) {
-        // The light is nearly linear in the colour: the second colour's is the first's scaled.
-        float m = patternMask(vPatternA, vPatternB, vLocal);
-        vec3 scale = mix(vec3(1.0), min(vPattern.rgb / max(vColor.rgb, vec3(0.05)), vec3(12.0)), m);
-        base *= scale;
-        direct *= scale;
-    }
+#if PATTERNED
+    // The light is nearly linear in the colour: the second colour's is the first's scaled.
+    float m = patternMask(vPatternA, vPatternB, vLocal);
+    vec3 scale = mix(vec3(1.0), min(vPattern.rgb / max(vColor.rgb, vec3(0.05)), vec3(12.0)), m);
+    base *= scale;
+    direct *= scale;
+#endif
 #if SHADOW_MODE == 0
     vec3 c = base + direct;
 #else
@@ -117,14 +124,14 @@ void main() {
 }
 )";
 
-std::string header(int shadowMode, int pointLights) {
+std::string header(int shadowMode, int pointLights, bool patterned) {
     return "#version 330 core\n#define SHADOW_MODE " + std::to_string(shadowMode) + "\n#define POINT_COUNT " +
-           std::to_string(pointLights) + "\n";
+           std::to_string(pointLights) + "\n#define PATTERNED " + (patterned ? "1" : "0") + "\n";
 }
 
 }  // namespace
 
-std::string LitVertex(int shadowMode, int pointLights) {
+std::string LitVertex(int shadowMode, int pointLights, bool patterned) {
     // The patterns' numbers as two constant tables indexed by the instance's pattern id.
     std::string a = "const vec4 kPatternA[PATTERN_COUNT] = vec4[](",
                 b = "const vec4 kPatternB[PATTERN_COUNT] = vec4[](";
@@ -139,14 +146,14 @@ std::string LitVertex(int shadowMode, int pointLights) {
     std::string body = kLitVertexBody;
     body.replace(body.find("PATTERN_TABLE"), 13,
                  "#define PATTERN_COUNT " + std::to_string(kMaterialPatternCount) + "\n" + a + b);
-    return header(shadowMode, pointLights) + body;
+    return header(shadowMode, pointLights, patterned) + body;
 }
 
-std::string LitFragment(int shadowMode, int pointLights) {
+std::string LitFragment(int shadowMode, int pointLights, bool patterned) {
     // The pattern masks (MaterialPatterns.cpp) go in where the body names them.
     std::string body = kLitFragmentBody;
     body.replace(body.find("PATTERN_MASK"), 12, PatternMaskGlsl());
-    return header(shadowMode, pointLights) + body;
+    return header(shadowMode, pointLights, patterned) + body;
 }
 
 const char* const kDepthVertex = R"(#version 330 core

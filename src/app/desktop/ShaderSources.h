@@ -18,10 +18,11 @@ enum VertexAttribute : unsigned {
 };
 
 // Lit primitives. The sources are built per shadow mode (0 none, 1 hard,
-// 2 soft) and point-light count: the software renderer runs both sides of a
-// branch, so unused features must not be in the code at all.
-std::string LitVertex(int shadowMode, int pointLights);
-std::string LitFragment(int shadowMode, int pointLights);
+// 2 soft), point-light count and whether the items carry patterns: the
+// software renderer runs both sides of a branch and sets up every varying of
+// every triangle, so unused features must not be in the code at all.
+std::string LitVertex(int shadowMode, int pointLights, bool patterned);
+std::string LitFragment(int shadowMode, int pointLights, bool patterned);
 
 // Depth only, for the shadow map.
 extern const char* const kDepthVertex;
