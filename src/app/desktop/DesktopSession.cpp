@@ -100,9 +100,7 @@ struct DesktopSession::Parts {
 DesktopSession::DesktopSession(Engine& engine, const DesktopOptions& options)
     : engine_(engine), options_(options), parts_(std::make_unique<Parts>()) {}
 
-long DesktopSession::lastTriangles() const {
-    return parts_->renderer ? parts_->renderer->stats().triangles : 0;
-}
+long DesktopSession::lastTriangles() const { return parts_->renderer ? parts_->renderer->stats().triangles : 0; }
 
 int DesktopSession::lastDrawCalls() const { return parts_->renderer ? parts_->renderer->stats().drawCalls : 0; }
 

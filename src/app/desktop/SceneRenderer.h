@@ -43,7 +43,7 @@ public:
         int culled = 0;   // primitives outside the view
         int drawCalls = 0;
         long triangles = 0;  // of the primitives drawn, every pass (the shadow map's too)
-        int particles = 0;  // particles drawn
+        int particles = 0;   // particles drawn
         LightShadows shadows = LightShadows::None;
         bool hasCamera = false;
         Vector3 cameraPosition{0.0f};
