@@ -9,8 +9,11 @@ namespace {
 
 // Lighting is worked out per vertex (primitives are small, their faces flat, so per pixel
 // it would look the same at several times the cost on the software renderer); per pixel
-// there are only the shadow lookups and the fog mix.
+// there are only the shadow lookups, the patterns and the fog mix. Without either, the
+// vertex hands on one finished colour (FOLDED): the software renderer sets up every
+// varying of every triangle, so four floats instead of eleven are felt in a crowd.
 const char* const kLitVertexBody = R"(
+#define FOLDED (SHADOW_MODE == 0 && PATTERNED == 0)
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;
@@ -26,10 +29,15 @@ uniform vec3 uGround;
 uniform vec3 uCamPos;
 uniform float uFogStart;
 uniform float uFogEnd;
+#if FOLDED
+uniform vec3 uFog;
+out vec4 vLit;  // the lit, fogged colour and the alpha
+#else
 out vec3 vBase;    // light that shadows keep
 out vec3 vDirect;  // light that shadows take away
 out float vFog;
 flat out vec4 vColor;
+#endif
 #if PATTERNED
 flat out vec4 vPattern;  // second colour, pattern id
 flat out vec4 vPatternA;  // the pattern's numbers (MaterialPatterns.cpp)
@@ -54,10 +62,9 @@ void main() {
     vec3 h = normalize(uToLight + toEye);
     float specular = pow(max(dot(n, h), 0.0), 32.0) * 0.12;
     float rim = 1.0 - max(dot(n, toEye), 0.0);
-    vBase = aColor.rgb * hemi * 0.55 + vec3(rim * rim * rim * 0.08);
-    vDirect = aColor.rgb * (hemi * 0.15 + uLightColor * max(facing, 0.0) * 0.75) + uLightColor * specular;
-    vFog = clamp((length(uCamPos - w.xyz) - uFogStart) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0) * 0.85;
-    vColor = aColor;
+    vec3 base = aColor.rgb * hemi * 0.55 + vec3(rim * rim * rim * 0.08);
+    vec3 direct = aColor.rgb * (hemi * 0.15 + uLightColor * max(facing, 0.0) * 0.75) + uLightColor * specular;
+    float fog = clamp((length(uCamPos - w.xyz) - uFogStart) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0) * 0.85;
 #if SHADOW_MODE > 0
     vec3 s = (uShadowMatrix * w).xyz;
     float slope = 1.0 - clamp(facing, 0.0, 1.0);
@@ -71,7 +78,15 @@ void main() {
         float fall = clamp(1.0 - length(d) / 8.0, 0.0, 1.0);
         points += uPointColor[i] * max(dot(n, normalize(d)), 0.0) * fall * fall * 0.6;
     }
-    vBase += aColor.rgb * points;
+    base += aColor.rgb * points;
+#endif
+#if FOLDED
+    vLit = vec4(mix(base + direct, uFog, fog), aColor.a);
+#else
+    vBase = base;
+    vDirect = direct;
+    vFog = fog;
+    vColor = aColor;
 #endif
 #if PATTERNED
     vPattern = aPattern;
@@ -85,6 +100,12 @@ void main() {
 )";
 
 const char* const kLitFragmentBody = R"(
+#define FOLDED (SHADOW_MODE == 0 && PATTERNED == 0)
+out vec4 fragColor;
+#if FOLDED
+in vec4 vLit;
+void main() { fragColor = vLit; }
+#else
 in vec3 vBase;
 in vec3 vDirect;
 in float vFog;
@@ -100,7 +121,6 @@ uniform vec3 uFog;
 in vec3 vShadow;
 uniform sampler2DShadow uShadow;
 #endif
-out vec4 fragColor;
 #if PATTERNED
 PATTERN_MASK
 #endif
@@ -122,6 +142,7 @@ void main() {
 #endif
     fragColor = vec4(mix(c, uFog, vFog), vColor.a);
 }
+#endif
 )";
 
 std::string header(int shadowMode, int pointLights, bool patterned) {
