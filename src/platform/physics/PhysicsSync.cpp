@@ -113,12 +113,17 @@ void PhysicsWorld::Impl::syncCollider(ColliderProxy& p) {
             int flags = btCollisionObject::CF_STATIC_OBJECT;
             if (trigger) flags = btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
             p.object->setCollisionFlags(flags);
-            p.object->setActivationState(DISABLE_DEACTIVATION);
+            // Triggers stay awake (they meet sleeping statics too); a static collider sleeps
+            // until it first moves, so the steps leave its bounds alone.
+            p.object->setActivationState(trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
             WorldPose(t, c.center, p.lastPos, p.lastRot);
             p.poseStamp = stamps.pose;
             p.lastCenter = c.center;
             p.object->setWorldTransform(Pose(p.lastPos, p.lastRot));
             world->addCollisionObject(p.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+            // Bounds as a step makes them (widened by the contact threshold): a sleeping static
+            // keeps these, and a body resting on it keeps its contacts from step to step.
+            world->updateSingleAabb(p.object.get());
         }
         return;
     }
@@ -131,10 +136,12 @@ void PhysicsWorld::Impl::syncCollider(ColliderProxy& p) {
     WorldPose(t, c.center, pos, rot);
     if (!Differs(pos, p.lastPos) && !Differs(rot, p.lastRot)) return;
     p.object->setWorldTransform(Pose(pos, rot));
-    // A moving static collider (a door) counts as kinematic: it wakes what it touches.
+    // A moving static collider (a door) counts as kinematic: it wakes what it touches, and from
+    // now on stays awake, so the steps keep its bounds up to date.
     if (!p.trigger) {
         p.object->setCollisionFlags((p.object->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
                                     btCollisionObject::CF_KINEMATIC_OBJECT);
+        p.object->forceActivationState(DISABLE_DEACTIVATION);
         wakeAround(*p.object);
     }
     touchAabb(*p.object);

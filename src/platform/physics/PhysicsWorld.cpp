@@ -21,6 +21,9 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     world->setGravity(btVector3(0, -9.81f, 0));
+    // A step refreshes the bounds of active objects only; static colliders sleep (as Bullet's
+    // own static bodies do) and have theirs refreshed by the sync when they move.
+    world->setForceUpdateAllAabbs(false);
     filter = MakePairFilter(*this);
     world->getPairCache()->setOverlapFilterCallback(filter.get());
 }

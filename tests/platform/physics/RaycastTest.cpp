@@ -137,6 +137,15 @@ TEST_F(RaycastTest, HitsBodiesAndMovedColliders) {
     ASSERT_TRUE(Physics::Raycast(engine, Vector3(0), Vector3(0, 0, 1), 20.0f, hit));
     EXPECT_EQ(hit.gameObject, door);
     EXPECT_EQ(hit.rigidbody, nullptr);
+    // Moved again after some steps (static colliders are left alone by the steps until
+    // they move): seen where it went, and no longer where it was.
+    Step(20);
+    door->transform().setPosition(Vector3(0, 0, -3));
+    Step(1);
+    ASSERT_TRUE(Physics::Raycast(engine, Vector3(0), Vector3(0, 0, 1), 20.0f, hit));
+    EXPECT_EQ(hit.gameObject, crate);
+    ASSERT_TRUE(Physics::Raycast(engine, Vector3(0), Vector3(0, 0, -1), 20.0f, hit));
+    EXPECT_EQ(hit.gameObject, door);
 }
 
 // Rays through a crowd of resting and drifting balls (both of the
