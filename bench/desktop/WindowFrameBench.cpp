@@ -81,16 +81,18 @@ void SetEffects(vex::Engine& engine, bool on) {
 
 // Frames of a world made and warmed up: the timed loop and the row's counters.
 void TimeFrames(benchmark::State& state, const Row& row, vex::Engine& engine, vex::DesktopSession& session) {
-    double game = 0, draw = 0;
+    double game = 0, draw = 0, triangles = 0;
     const double cpuStart = processCpuMs();
     for (auto _ : state) {
         session.frame([] { return true; });
         game += session.last().updateMs;
         draw += session.last().drawMs;
+        triangles += static_cast<double>(session.lastTriangles());
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["game_ms"] = game / n;
     state.counters["draw_ms"] = draw / n;
+    state.counters["triangles"] = triangles / n;  // the opening flight sees the whole map
     // The work of every thread (the software renderer's too) per frame: load from other
     // programs on the machine stretches the frame time but not this.
     state.counters["cpu_all_threads_ms"] = (processCpuMs() - cpuStart) / n;

@@ -102,8 +102,6 @@ DesktopSession::DesktopSession(Engine& engine, const DesktopOptions& options)
 
 long DesktopSession::lastTriangles() const { return parts_->renderer ? parts_->renderer->stats().triangles : 0; }
 
-int DesktopSession::lastDrawCalls() const { return parts_->renderer ? parts_->renderer->stats().drawCalls : 0; }
-
 DesktopSession::~DesktopSession() {
     Parts& p = *parts_;
     p.bridge.reset();

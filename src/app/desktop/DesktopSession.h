@@ -36,9 +36,8 @@ public:
     FrameTimes average() const;
     long averagedFrames() const { return averaged_; }
     bool vsync() const { return vsync_; }
-    // What the scene renderer drew in the last frame: triangles (every pass) and draw calls.
+    // The triangles the scene renderer drew in the last frame (every pass).
     long lastTriangles() const;
-    int lastDrawCalls() const;
 
 private:
     struct Parts;

@@ -40,7 +40,7 @@ void ShadowPass(GpuScene& gpu, ShaderProgram& depth, const DrawOrder& casters, i
 // ones (the plain one leaves the pattern out; each run takes the one it needs).
 struct LitPrograms {
     ShaderProgram* plain = nullptr;
-    ShaderProgram* patterned = nullptr;  // nullptr: the plain one draws patterned runs too
+    ShaderProgram* patterned = nullptr;  // nullptr: the plain one draws patterned runs, without their patterns
 };
 
 // Sets the lighting uniforms of a lit program for this view and light.

@@ -214,7 +214,6 @@ struct PhysicsWorld::Impl {
     void destroyOwnObject(ColliderProxy& p);
     void wakeAround(const btCollisionObject& o);
     void touchAabb(btCollisionObject& o);
-    size_t movers = 0;     // bodies in the world and the triggers they carry, at the last sync
     bool aabbsNow = true;  // moved objects' bounds are updated in the sync (no step follows)
     void writeBack();
 

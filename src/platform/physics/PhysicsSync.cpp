@@ -329,7 +329,6 @@ void PhysicsWorld::Impl::sync(float dt) {
     // Most colliders have not changed: the cost is in fetching what to
     // compare, so what is compared a few colliders ahead is fetched early.
     const size_t n = colliders.size();
-    size_t moving = 0;
     for (size_t i = 0; i < n; ++i) {
         if (i + 8 < n) __builtin_prefetch(colliders[i + 8].get());
         if (i + 4 < n) {
@@ -340,13 +339,8 @@ void PhysicsWorld::Impl::sync(float dt) {
             __builtin_prefetch(q.owner);
         }
         syncCollider(*colliders[i]);
-        if (colliders[i]->object && colliders[i]->attached) ++moving;
     }
-    for (auto& b : bodies) {
-        syncBody(*b, dt);
-        moving += b->inWorld;
-    }
-    movers = moving;
+    for (auto& b : bodies) syncBody(*b, dt);
     syncCharacterJoints();
     retired.clear();  // every compound now holds only live shapes
     dirty = false;

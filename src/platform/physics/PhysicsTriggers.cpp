@@ -21,9 +21,8 @@ struct Filter : btOverlapFilterCallback {
 struct Dispatcher : btCollisionDispatcher {
     using btCollisionDispatcher::btCollisionDispatcher;
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-        if ((a->getUserIndex2() | b->getUserIndex2()) & kTagTrigger) {
-            if (a->getUserIndex2() >= 0 && b->getUserIndex2() >= 0) return true;
-        }
+        const int fa = a->getUserIndex2(), fb = b->getUserIndex2();
+        if (((fa | fb) & kTagTrigger) && fa >= 0 && fb >= 0) return true;
         return btCollisionDispatcher::needsCollision(a, b);
     }
 };

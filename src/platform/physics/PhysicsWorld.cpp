@@ -84,11 +84,10 @@ namespace {
 // resting set, rather than by one tree query per object each time it moves.
 // The per-object queries are cheaper for a few movers and grow faster than
 // their count for many in a crowd (soldiers close together); both find the
-// same pairs before the narrow phase. The tree against itself walks the
-// resting objects in it too, so it pays only where the movers are the most of
-// it: with four static boxes to a soldier (bench_physics at the Mercenaries
-// map's density) the per-object queries stay as cheap at 204 soldiers.
-constexpr size_t kMoversForOnePairSearch = 256;
+// same pairs before the narrow phase. The steps set no static collider's
+// bounds, so Bullet keeps those in its resting set and the moving set holds
+// the movers (and the static triggers, which stay awake).
+constexpr int kMoversForOnePairSearch = 256;
 }  // namespace
 
 void PhysicsWorld::FixedStep(float dt) {
@@ -96,10 +95,7 @@ void PhysicsWorld::FixedStep(float dt) {
     w.sync(dt);
     w.applySprings(dt);
     auto& tree = static_cast<btDbvtBroadphase&>(*w.broadphase);
-    // Bullet keeps every object in its moving set (each bound is set again every
-    // step), so the movers are counted here rather than read from the tree.
-    tree.m_deferedcollide =
-        w.movers > kMoversForOnePairSearch && w.movers * 2 > static_cast<size_t>(tree.m_sets[0].m_leaves);
+    tree.m_deferedcollide = tree.m_sets[0].m_leaves > kMoversForOnePairSearch;
     w.world->stepSimulation(dt, 0, dt);
     w.lastStepTime = engine_.time().fixedTime;
     w.writeBack();
