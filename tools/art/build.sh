@@ -44,7 +44,7 @@ fail=0
 run() {
     local n="$1"
     local log="$out/.$n.log"
-    "$blender" -b --factory-startup -noaudio -P "$here/models/$n.py" -- --out "$out" >"$log" 2>&1 || {
+    "$blender" -b --factory-startup -noaudio --python-exit-code 1 -P "$here/models/$n.py" -- --out "$out" >"$log" 2>&1 || {
         echo "FAILED: $n (log follows)"; tail -30 "$log"; return 1; }
     grep '^wrote' "$log" | sed "s|$out/||" || true
 }

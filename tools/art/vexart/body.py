@@ -75,7 +75,7 @@ def surface_z(prof, x, y):
 def torso(b, mat, y0=0.80, y1=1.42, grow=0.0, n=12, hint=None, prof=None, flare=None):
     prof = prof or TORSO
     rows = [p for p in prof if y0 - 1e-6 <= p[0] <= y1 + 1e-6]
-    if rows[0][0] > y0 + 1e-6:
+    if not rows or rows[0][0] > y0 + 1e-6:
         rows.insert(0, (y0,) + profile_at(prof, y0))
     if rows[-1][0] < y1 - 1e-6:
         rows.append((y1,) + profile_at(prof, y1))
@@ -167,7 +167,7 @@ def add_head(b, skin="skin"):
     for side in (-1, 1):
         s.sphere((side * 0.103, 1.615, -0.01), (0.012, 0.026, 0.016), skin, segs=8, rings=5)
     s.done(hint_fn=lambda co: "Head")
-    add_face(b)
+    add_face(b, skin=skin)
 
 
 def add_face(b, brows="brows", eyes="eyes", white="eyewhite", mouth="mouth", hint="Head", skin="skin"):
@@ -279,3 +279,29 @@ def ring_lock(x, y, z, w, t, axis_x=False, n=6):
         else:
             pts.append((x + w * math.cos(a), y, z + t * math.sin(a)))
     return pts
+
+
+def add_scalp(b, mat="hair"):
+    """Short hair: the cap and the back of the head down to the nape (NPCs' own hair is placed
+    as separate pieces on top)."""
+    g = 0.010
+    s = b.sub(1)
+    rows = [h for h in HEAD if h[0] >= 1.585]
+    rings = []
+    for k, (y, rx, zf, zb, zc) in enumerate(rows):
+        r = ering(y, rx, zf, zb, zc, 12, g + 0.003 * k)
+        lift = (0.075, 0.045, 0.012)[k] if k < 3 else 0.0
+        out = []
+        for i, p in enumerate(r):
+            f = max(0.0, math.sin(2 * math.pi * i / 12)) ** 2
+            yy = p[1] + lift * f
+            pr = profile_at(HEAD, yy)
+            q = (p[0] / (pr[0] + g)) if pr[0] > 0 else 0
+            zz = p[2] if f == 0 else pr[3] + (pr[1] + g + 0.003 * k) * math.sqrt(max(0.0, 1 - min(1, q * q)))
+            out.append((p[0], yy, zz))
+        rings.append(out)
+    # the back reaches down to the nape
+    low = ering(1.53, 0.095, 0.0, 0.095, -0.01, 12, g)
+    low = [(p[0], p[1] + (0.08 * max(0.0, math.sin(2 * math.pi * i / 12)) ** 0.5), p[2]) for i, p in enumerate(low)]
+    s.loft([low] + rings, mat, cap0=False, pole1=(0, HEAD_TOP + g + 0.02, -0.015))
+    s.done(hint_fn=lambda co: "Head")

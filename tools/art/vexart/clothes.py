@@ -6,6 +6,8 @@ second colour; the white shirt under a blazer is the fixed `cloth`."""
 import math
 
 from . import body
+
+
 from .body import arm_rings, ering, leg_rings, profile_at, torso, TORSO, ring
 
 SKIRT_BONES = ("Hips", "Spine", "LeftUpLeg", "RightUpLeg")
@@ -226,3 +228,56 @@ CUTS = {
     "blazer_000": cut_blazer_000,
     "blazer_200": cut_blazer_200,
 }
+
+
+def cut_teacher(b, o="uniform"):
+    """A teacher's suit: jacket over a white shirt, a knee-long straight skirt."""
+    shell_torso(b, o, 0.92, 1.42, 0.026, flare=lambda y: max(0.0, (1.02 - y)) * 0.6)
+    sleeves(b, o, -0.63, 0.018)
+    blazer_lapels(b, o, "cloth")
+    buttons(b, "gold", ys=(1.06, 1.13))
+    skirt(b, o, hem=0.48, r_hem=(0.19, 0.16), pleats=16)
+
+
+def soldier_uniform(b, o="uniform", gear="gear"):
+    """Fatigues (jacket, trousers into boots), a vest with pouches and a belt."""
+    shell_torso(b, o, 0.90, 1.42, 0.016)
+    sleeves(b, o, -0.62, 0.013, cuff=o + "_accent")
+    s = b.sub(1)
+    s.loft(torso(s, o, y0=0.80, y1=0.96, grow=0.02), o, cap0=True, cap1=False)
+    s.done()
+    for side in (-1, 1):
+        s = b.sub(0)
+        s.loft(leg_rings(grow=0.02, y0=0.93, y1=0.24, side=side, n=10), o, cap0=False, cap1=False)
+        s.done()
+        s = b.sub(0)
+        s.loft(leg_rings(grow=0.014, y0=0.27, y1=0.075, side=side, n=10), "shoes", cap0=True, cap1=False)
+        s.done()
+    shell_torso(b, gear, 1.04, 1.38, 0.038)
+    shell_torso(b, gear, 0.93, 0.99, 0.036)  # belt
+    s = b.sub(0)
+    for x in (-0.07, 0.0, 0.07):
+        pr = profile_at(TORSO, 1.12)
+        s.box((x, 1.12, pr[3] + pr[1] + 0.055), (0.055, 0.07, 0.03), gear, bevel=0.006)
+    s.done()
+
+
+def helmet(b, mat="gear"):
+    s = b.sub(1)
+    s.sphere((0, 1.66, -0.01), (0.132, 0.115, 0.14), mat, segs=12, rings=6, cut=0.35)
+    s.done(hint_fn=lambda co: "Head")
+    s = b.sub(0)
+    s.loft([body.ering(1.625, 0.14, 0.15, 0.148, -0.01, 12), body.ering(1.615, 0.15, 0.165, 0.155, -0.01, 12)], mat,
+           cap0=False, cap1=False)
+    s.done(hint_fn=lambda co: "Head")
+
+
+def cap(b, mat="uniform"):
+    s = b.sub(1)
+    s.sphere((0, 1.675, -0.012), (0.118, 0.085, 0.125), mat, segs=12, rings=5, cut=0.4)
+    s.done(hint_fn=lambda co: "Head")
+    s = b.sub(0)
+    s.loft([[(x, 1.655, 0.10 + 0.07 * (1 - (x / 0.09) ** 2)) for x in (-0.09, -0.045, 0, 0.045, 0.09)],
+            [(x, 1.650, 0.10) for x in (-0.09, -0.045, 0, 0.045, 0.09)]], mat + "_accent", cap0=False, cap1=False,
+           closed=False)
+    s.done(hint_fn=lambda co: "Head")

@@ -30,6 +30,8 @@ DEFAULTS = {
 def reset():
     names.clear()
     _mats.clear()
+    for m in list(bpy.data.materials):
+        bpy.data.materials.remove(m)
 
 
 def index(name):
