@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth mesa-utils libgl1-mesa-dri xdg-utils zlib1g-dev fonts-dejavu-core
   sox espeak-ng python3 clang-format
   clang libclang-rt-14-dev
+  blender python3-numpy
 )
 
 SUDO=""
