@@ -108,7 +108,7 @@ std::string redact(std::string text, const std::string& url) {
             text.replace(p, secret.size(), "***");
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
     for (char& c : text)
-        if (c == '\n') c = ' ';
+        if (c == '\n' || c == '\t') c = ' ';
     return text;
 }
 
@@ -361,7 +361,11 @@ private:
         const std::string timeout = std::to_string(options_.connectTimeoutS);
         const char* keys[] = {"connect_timeout", "application_name", "dbname", nullptr};
         const char* values[] = {timeout.c_str(), "vexmoor-stats-service", url_.c_str(), nullptr};
-        return PQconnectdbParams(keys, values, 1);
+        PGconn* c = PQconnectdbParams(keys, values, 1);
+        // Notices ("already exists, skipping") are not the service's log.
+        PQsetNoticeProcessor(
+            c, [](void*, const char*) {}, nullptr);
+        return c;
     }
 
     std::string url_;
