@@ -6,6 +6,8 @@
 #include <netinet/tcp.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -302,4 +304,46 @@ TEST(HostileClients, HttpFramingOfTheEventLoop) {
     EXPECT_EQ(waiting.receive(2000).rfind("HTTP/1.1 100 Continue\r\n\r\n", 0), 0u);
     ASSERT_TRUE(waiting.send(kLevelCheck));
     EXPECT_EQ(RawClient::body(waiting.receive(2000)), ok);
+}
+
+// Given a certificate and key the service speaks HTTPS itself; a client
+// speaking plain HTTP to it gets no answer.
+TEST(HostileClients, ServesHttpsWithACertificate) {
+    const std::string dir = std::filesystem::temp_directory_path() / ("vexmoor-tls-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string cert = dir + "/cert.pem", key = dir + "/key.pem";
+    const std::string make =
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
+        "-subj /CN=localhost -addext subjectAltName=IP:127.0.0.1 -keyout " +
+        key + " -out " + cert + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0) << "openssl (Debian package openssl) makes the test certificate";
+    stats::ServiceOptions o;
+    o.tlsCertificate = cert;
+    o.tlsKey = key;
+    Service service(o);
+    EXPECT_TRUE(service.server->http().usesTls());
+
+    httplib::SSLClient client("127.0.0.1", service.port);
+    client.set_ca_cert_path(cert.c_str());
+    client.enable_server_certificate_verification(true);
+    for (int i = 0; i < 3; ++i) {  // the second and third reuse the connection
+        auto res = client.Post("/", kLevelCheck, "application/x-www-form-urlencoded");
+        ASSERT_TRUE(res) << httplib::to_string(res.error());
+        EXPECT_EQ(res->status, 200);
+        EXPECT_EQ(res->body, "OK" + D + "0" + D + "1");
+    }
+
+    RawClient plain("127.0.0.1", service.port);
+    plain.send(RawClient::formPost(kLevelCheck));
+    EXPECT_EQ(RawClient::status(plain.receive(2000)), 0);
+
+    stats::ServiceOptions broken;
+    broken.tlsCertificate = cert;
+    broken.tlsKey = cert;  // not a key
+    auto store = stats::OpenStatsStore(":memory:", nullptr);
+    stats::StatsServer server(*store, broken, nullptr);
+    std::string error;
+    EXPECT_EQ(server.Bind(&error), -1);
+    EXPECT_NE(error.find("private key"), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
 }
