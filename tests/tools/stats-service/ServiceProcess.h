@@ -2,6 +2,7 @@
 // kill -9 it), its standard error kept in a file.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
