@@ -102,6 +102,17 @@ std::string utcNow() {
     return full;
 }
 
+// The last address of an X-Forwarded-For header (the one the proxy added), or "".
+std::string forwardedClient(const std::string& header) {
+    std::string last = header.substr(header.rfind(',') == std::string::npos ? 0 : header.rfind(',') + 1);
+    while (!last.empty() && last.front() == ' ') last.erase(0, 1);
+    while (!last.empty() && last.back() == ' ') last.pop_back();
+    if (last.empty() || last.size() > 45) return "";
+    for (unsigned char c : last)
+        if (!std::isxdigit(c) && c != '.' && c != ':') return "";
+    return last;
+}
+
 // The func of a form, as the log names it: only the three known ones.
 std::string funcName(const Form& form) {
     const std::string f = text(form, "func");
@@ -155,7 +166,14 @@ void StatsServer::serveHttp(const HttpRequest& request, const PeerInfo& peer, Re
     const std::string path = request.path();
     const bool reading = request.method == "GET" || request.method == "HEAD";
     std::string func = "-";
-    auto finish = [this, start, path, method = request.method, ip = peer.ip, respond = std::move(respond)](
+    std::string client = peer.ip;
+    for (const auto& proxy : options_.trustedProxies)
+        if (proxy == peer.ip) {
+            const std::string* forwarded = request.header("x-forwarded-for");
+            const std::string named = forwarded ? forwardedClient(*forwarded) : "";
+            if (!named.empty()) client = named;
+        }
+    auto finish = [this, start, path, method = request.method, ip = client, respond = std::move(respond)](
                       const Reply& reply, const std::string& funcLogged) {
         HttpAnswer answer;
         answer.status = reply.status;
@@ -177,7 +195,7 @@ void StatsServer::serveHttp(const HttpRequest& request, const PeerInfo& peer, Re
     if (path == "/" && request.method == "POST") {
         Form form = ParseForm(request.body);
         func = funcName(form);
-        HandleAsync(form, peer.ip, [finish, func](Reply reply) { finish(reply, func); });
+        HandleAsync(form, client, [finish, func](Reply reply) { finish(reply, func); });
         return;
     }
     if (path == "/" && reading)

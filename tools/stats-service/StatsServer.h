@@ -44,6 +44,9 @@ struct ServiceOptions {
     int hashQueue = 16;          // account checks waiting beyond this are refused as busy
     std::string tlsCertificate;  // PEM files; both set: the service speaks HTTPS
     std::string tlsKey;
+    // Proxies (exact addresses) whose X-Forwarded-For names the client: the
+    // rune attempt limits and the log then count the real client's address.
+    std::vector<std::string> trustedProxies;
 };
 
 struct Reply {

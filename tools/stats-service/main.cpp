@@ -83,6 +83,8 @@ int main(int argc, char** argv) {
     app.add_option("--tls-cert", options.tlsCertificate, "PEM certificate chain: serve HTTPS (with --tls-key)")
         ->check(CLI::ExistingFile);
     app.add_option("--tls-key", options.tlsKey, "PEM private key of --tls-cert")->check(CLI::ExistingFile);
+    app.add_option("--trusted-proxy", options.trustedProxies,
+                   "address of a reverse proxy whose X-Forwarded-For names the client (repeatable)");
     app.add_flag("--access-log,!--no-access-log", accessLog,
                  "one JSON line per request on standard error (default: on)");
 

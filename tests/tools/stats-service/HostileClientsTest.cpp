@@ -347,3 +347,27 @@ TEST(HostileClients, ServesHttpsWithACertificate) {
     EXPECT_NE(error.find("private key"), std::string::npos) << error;
     std::filesystem::remove_all(dir);
 }
+
+// Behind a trusted reverse proxy the attempt limits count the client the
+// proxy names; anyone else's X-Forwarded-For is ignored.
+TEST(HostileClients, TrustedProxyNamesTheClient) {
+    stats::ServiceOptions o;
+    o.trustedProxies = {"127.0.0.7"};
+    Service service(o);
+    std::string error;
+    ASSERT_TRUE(service.store->AddAccount("kirel", "hunter2", kTestIterations, &error)) << error;
+    auto guess = [&](const std::string& from, const std::string& forwardedFor, const std::string& user) {
+        const std::string body = vex::Web::EncodeForm(runeForm("RUNE_38", user, "wrong"));
+        RawClient c(from, service.port);
+        c.send("POST / HTTP/1.1\r\nHost: x\r\nX-Forwarded-For: " + forwardedFor +
+               "\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+        return RawClient::status(c.receive(5000));
+    };
+    // Four failures of one client through the proxy: the fourth is refused.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(guess("127.0.0.7", "198.51.100.1", "u" + std::to_string(i)), 200) << i;
+    EXPECT_EQ(guess("127.0.0.7", "198.51.100.1", "u9"), 429);
+    EXPECT_EQ(guess("127.0.0.7", "spoofed, 198.51.100.2", "u10"), 200) << "another client behind the proxy";
+    // Not a trusted proxy: its header changes nothing, the address is its own.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(guess("127.0.0.8", "198.51.100." + std::to_string(10 + i), "v"), 200) << i;
+    EXPECT_EQ(guess("127.0.0.8", "198.51.100.99", "w"), 429);
+}
