@@ -247,8 +247,10 @@ struct HttpServer::Impl {
 
     /* ACCEPTING */
 
+    // Accepts what is waiting, at most a batch: clients that reconnect as fast
+    // as they are turned away must not keep the loop from the others' requests.
     void acceptAll(Clock::time_point now) {
-        for (;;) {
+        for (int batch = 0; batch < 64; ++batch) {
             sockaddr_storage addr{};
             socklen_t len = sizeof addr;
             int fd = ::accept4(listenFd, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
