@@ -10,9 +10,9 @@
 
 #include "platform/codec/JsonReader.h"
 #include "platform/codec/JsonWriter.h"
-#include "state/SaveDocument.h"
-#include "state/SaveDocumentFields.h"
-#include "state/TamperCode.h"
+#include "save/SaveDocument.h"
+#include "save/SaveDocumentFields.h"
+#include "save/TamperCode.h"
 
 namespace vex {
 

@@ -4,7 +4,7 @@
 // store (the .sav by the openssl command line).
 #pragma once
 
-#include "state/SaveDocument.h"
+#include "save/SaveDocument.h"
 
 namespace vex::test {
 

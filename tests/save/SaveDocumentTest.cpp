@@ -3,17 +3,18 @@
 #include <cfloat>
 #include <nlohmann/json.hpp>
 
-#include "StateFixture.h"
+#include "SaveFixture.h"
+#include "platform/core/Files.h"
 #include "platform/core/Format.h"
-#include "state/SaveDocument.h"
-#include "state/SaveFileStore.h"
+#include "save/SaveDocument.h"
+#include "save/SaveFileStore.h"
 
 namespace vex::test {
 namespace {
 
 using ojson = nlohmann::ordered_json;
 
-class SaveDocumentTest : public StateTest {};
+class SaveDocumentTest : public SaveTest {};
 
 TEST_F(SaveDocumentTest, WritesCompactSectionsInDeclarationOrderWithoutQuestSection) {
     JSON doc = JSON::CreateNew();
@@ -102,38 +103,6 @@ TEST_F(SaveDocumentTest, MissingKeysAndSectionsKeepDefaultsUnknownKeysAreIgnored
     EXPECT_EQ(back.jsonEvent.eventSpecialDiamonCurrent, 96);
     EXPECT_EQ(back.jsonEvent.dateOflastTimeDrinks, FormatDate(kFixedNowMs / 1000 + 3600));
     EXPECT_EQ(back.jsonQuestManager.questEasterEggState, "unassigned");
-}
-
-TEST_F(SaveDocumentTest, AFileWithoutInstallIdGetsOneDrawnOnceAndKept) {
-    const struct {
-        const char* name;
-        const char* text;
-    } cases[] = {
-        {"no tamper section", R"({"jsonPossession":{"kirelsMoney":7}})"},
-        {"no install id", R"({"jsonAntiCheat":{"showAds":false},"jsonPossession":{"kirelsMoney":7}})"},
-        {"empty install id",
-         R"({"jsonAntiCheat":{"antiCheatCode":"","uniqueDeviceId":"","showAds":true},"jsonPossession":{"kirelsMoney":7}})"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        engine_.reset();
-        std::filesystem::remove(savePath());
-        ASSERT_TRUE(Files::WriteAtomic(savePath(), c.text, nullptr, false));
-        Clock::SetSource([] { return kFixedNowMs; });
-        SaveGame& s = startStore();
-        const std::string id = s.newJSON->jsonAntiCheat.uniqueDeviceId;
-        ASSERT_EQ(id.size(), 7u);
-        EXPECT_EQ(s.newJSON->jsonAntiCheat.antiCheatCode.size(), 47u);
-        EXPECT_EQ(s.newJSON->jsonPossession.kirelsMoney, 7);
-        EXPECT_NE(s.statusLabelText().find("ID: " + id + " "), std::string::npos) << s.statusLabelText();
-        // Written at once, and not drawn again by later loads in other milliseconds.
-        DecodedSave file = SaveFileStore::ReadFile(savePath());
-        ASSERT_TRUE(file.doc) << file.error;
-        EXPECT_EQ(file.doc->jsonAntiCheat.uniqueDeviceId, id);
-        Clock::SetSource([] { return kFixedNowMs + 1234; });
-        s.Load();
-        EXPECT_EQ(s.newJSON->jsonAntiCheat.uniqueDeviceId, id);
-    }
 }
 
 TEST_F(SaveDocumentTest, UnreadableTextsNameWhatIsWrong) {

@@ -2,13 +2,13 @@
 #include <functional>
 
 #include "GoldenDocument.h"
-#include "StateFixture.h"
-#include "state/TamperCode.h"
+#include "SaveFixture.h"
+#include "save/TamperCode.h"
 
 namespace vex::test {
 namespace {
 
-class TamperCodeTest : public StateTest {};
+class TamperCodeTest : public SaveTest {};
 
 TEST_F(TamperCodeTest, GoldenVector) {
     JSON doc = GoldenDocument();
@@ -106,14 +106,14 @@ TEST_F(TamperCodeTest, PrivilegedIds) {
     Settings::Set("PRIVILEGED_ID_3", "333333");
     for (const Case& c : {Case{"1111111", true, true}, Case{"222222", false, true}, Case{"333333", false, true},
                           Case{"4821397", false, false}}) {
-        AllStaticMemberVariable::globalShowAds = true;
         JSON doc = GoldenDocument();
         doc.jsonAntiCheat.uniqueDeviceId = c.id;
         doc.jsonPossession.kirelsMoney = 5;
-        GetAntiCheatCode(doc);
+        bool noAds = false;
+        GetAntiCheatCode(doc, &noAds);
         EXPECT_EQ(doc.jsonPossession.kirelsMoney, c.fullPurse ? 99999 : 5) << c.id;
         EXPECT_EQ(doc.jsonPossession.kirelsDiamonds, c.fullPurse ? 99999 : 75) << c.id;
-        EXPECT_EQ(AllStaticMemberVariable::globalShowAds, !c.adsOff) << c.id;
+        EXPECT_EQ(noAds, c.adsOff) << c.id;
     }
     // The marker words and ids are plain settings; the key is not shown.
     const std::string all = Settings::Describe();

@@ -1,4 +1,4 @@
-#include "npc/DragHandle.h"
+#include "player/DragHandle.h"
 
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"

@@ -1,5 +1,5 @@
 // The save file's cipher on the platform's AES and Base64 codecs.
-#include "state/SaveCipher.h"
+#include "save/SaveCipher.h"
 
 #include "platform/codec/Base64.h"
 #include "platform/codec/Cipher.h"

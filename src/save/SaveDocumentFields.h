@@ -7,7 +7,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "state/SaveDocument.h"
+#include "save/SaveDocument.h"
 
 namespace vex::savefields {
 

@@ -1,4 +1,4 @@
-#include "player/InputFlags.h"
+#include "common/InputFlags.h"
 
 #include "platform/content/Statics.h"
 

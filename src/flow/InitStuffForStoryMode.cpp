@@ -1,6 +1,6 @@
-#include "npc/InitStuffForStoryMode.h"
+#include "flow/InitStuffForStoryMode.h"
 
-#include "flow/LoadingScene.h"
+#include "common/LoadingScene.h"
 #include "flow/SceneLinks.h"
 #include "npc/InitStuffRoutineStorymodeOnly.h"
 #include "platform/content/TypeRegistry.h"

@@ -1,12 +1,12 @@
 // The shared statics with their initial values, their registration by name
 // for scripts and the other game folders, and the start-up step.
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
 
-#include "flow/LoadingScene.h"
+#include "common/InputFlags.h"
+#include "common/LoadingScene.h"
 #include "platform/content/Statics.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Settings.h"
-#include "player/InputFlags.h"
 
 VEX_SETTING(URL_VEXMOOR, "http://127.0.0.1:8765/", "statistics web service endpoint (getLEVEL, trackStats)");
 VEX_SETTING(URL_AI, "http://127.0.0.1:8765/",

@@ -1,10 +1,9 @@
 // The tamper code and the privileged install ids.
-#include "state/TamperCode.h"
+#include "save/TamperCode.h"
 
 #include <charconv>
 #include <cstdint>
 
-#include "flow/AllStaticMemberVariable.h"
 #include "platform/codec/Digest.h"
 #include "platform/core/Settings.h"
 
@@ -116,15 +115,14 @@ std::string CustomizationAntiCheatText(const JSONKirelOrvoCustomization& s) {
 std::string EventAntiCheatText(const JSONEvent& s) { return SectionText(AppendEvent, s); }
 std::string PossessionAntiCheatText(const JSONPossession& s) { return SectionText(AppendPossession, s); }
 
-void DoSpecialTreatmentForUniquDeviceIds(JSON& doc) {
+bool DoSpecialTreatmentForUniquDeviceIds(JSON& doc) {
     const std::string& id = doc.jsonAntiCheat.uniqueDeviceId;
     if (id == Settings::Get("PRIVILEGED_ID_1")) {
-        AllStaticMemberVariable::globalShowAds = false;
         doc.jsonPossession.kirelsMoney = 99999;
         doc.jsonPossession.kirelsDiamonds = 99999;
-    } else if (id == Settings::Get("PRIVILEGED_ID_2") || id == Settings::Get("PRIVILEGED_ID_3")) {
-        AllStaticMemberVariable::globalShowAds = false;
+        return true;
     }
+    return id == Settings::Get("PRIVILEGED_ID_2") || id == Settings::Get("PRIVILEGED_ID_3");
 }
 
 std::string AntiCheatText(const JSON& doc) {
@@ -142,8 +140,9 @@ std::string AntiCheatText(const JSON& doc) {
     return out;
 }
 
-std::string GetAntiCheatCode(JSON& doc) {
-    DoSpecialTreatmentForUniquDeviceIds(doc);
+std::string GetAntiCheatCode(JSON& doc, bool* noAds) {
+    const bool privileged = DoSpecialTreatmentForUniquDeviceIds(doc);
+    if (noAds) *noAds = privileged;
     return GetMD5Hash(AntiCheatText(doc));
 }
 

@@ -1,6 +1,6 @@
 // Decoding, bounded reading, writing and setting aside of save files, and
 // the ordered writer thread.
-#include "state/SaveFileStore.h"
+#include "save/SaveFileStore.h"
 
 #include <fcntl.h>
 #include <openssl/crypto.h>
@@ -21,7 +21,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "state/SaveCipher.h"
+#include "save/SaveCipher.h"
 
 namespace vex {
 

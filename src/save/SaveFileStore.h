@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "state/SaveDocument.h"
+#include "save/SaveDocument.h"
 
 namespace vex {
 

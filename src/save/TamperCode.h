@@ -1,19 +1,21 @@
 // The tamper code of a save document: an MD5 digest over a text built from
 // five sections, the install id and the ads flag, as 16 upper-case hex bytes
-// joined by "-". The computation also applies the privileged install ids.
+// joined by "-". The computation also applies the privileged install ids
+// to the document; switching the ads off is the caller's part.
 #pragma once
 
 #include <string>
 
-#include "state/SaveDocument.h"
+#include "save/SaveDocument.h"
 
 namespace vex {
 
 // The code of the document in its present state. Runs the privileged-id step
-// first (which may change money and diamonds and switch ads off).
-std::string GetAntiCheatCode(JSON& doc);
-// The privileged-id step alone.
-void DoSpecialTreatmentForUniquDeviceIds(JSON& doc);
+// first (which may change money and diamonds); *noAds tells whether the
+// install id gets no ads, which the caller applies to the game.
+std::string GetAntiCheatCode(JSON& doc, bool* noAds = nullptr);
+// The privileged-id step alone; true when the install id gets no ads.
+bool DoSpecialTreatmentForUniquDeviceIds(JSON& doc);
 // The text the digest is taken over (no side effects).
 std::string AntiCheatText(const JSON& doc);
 // MD5 of the UTF-8 bytes as "AB-CD-..."; the empty text for an empty input.

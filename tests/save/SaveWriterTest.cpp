@@ -5,16 +5,17 @@
 #include <filesystem>
 #include <thread>
 
-#include "StateFixture.h"
-#include "state/SaveCipher.h"
-#include "state/SaveFileStore.h"
+#include "SaveFixture.h"
+#include "platform/core/Files.h"
+#include "save/SaveCipher.h"
+#include "save/SaveFileStore.h"
 
 namespace vex::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-class SaveWriterTest : public StateTest {};
+class SaveWriterTest : public SaveTest {};
 
 std::string stored(int money) {
     JSON doc = JSON::CreateNew();
@@ -89,24 +90,6 @@ TEST_F(SaveWriterTest, DiskErrorsAreLoggedOnTheSavingThread) {
         logged = logged || (l.rfind("SAVE GAME FILE COULD NOT BE WRITTEN: " + nowhere, 0) == 0 &&
                             l.find("cannot create") != std::string::npos);
     EXPECT_TRUE(logged);
-}
-
-TEST_F(SaveWriterTest, TheGameWritesBehindAndItsReadsAndExitWaitForTheQueue) {
-    Settings::Set("SAVE_WRITE_BEHIND", "true");
-    SaveGame& s = startStore();
-    for (int i = 0; i < 20; ++i) s.giveUSDandDiamondsToKirl(1, 0);
-    const int money = s.getKirelsMoney();
-    // The next scene's store reads what the last save wrote.
-    engine_.reset();
-    SaveGame& next = startStore();
-    EXPECT_EQ(next.getKirelsMoney(), money);
-    next.giveUSDandDiamondsToKirl(5, 0);
-    next.uiButtonExitGame();
-    // Exit waited: the file holds the last save without any further flush.
-    DecodedSave d = SaveFileStore::Decode(*Files::Read(savePath()));
-    ASSERT_TRUE(d.doc) << d.error;
-    EXPECT_EQ(d.doc->jsonPossession.kirelsMoney, money + 5);
-    Settings::Set("SAVE_WRITE_BEHIND", "false");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The scene-change protocol through the loading scene.
-#include "flow/LoadingScene.h"
+#include "common/LoadingScene.h"
 
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
 #include "platform/content/Statics.h"
 #include "platform/scene/Engine.h"
 

@@ -1,5 +1,5 @@
 // Badge reward object: asks SaveGame.showForbiddenFruit whenever it is enabled.
-#include "presentation/ForbiddenFruit.h"
+#include "state/ForbiddenFruit.h"
 
 #include "platform/content/TypeRegistry.h"
 #include "platform/scene/Engine.h"

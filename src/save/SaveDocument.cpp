@@ -1,9 +1,9 @@
 // Defaults and list operations of the save document.
-#include "state/SaveDocument.h"
+#include "save/SaveDocument.h"
 
 #include "platform/core/Format.h"
 #include "platform/core/Random.h"
-#include "state/TamperCode.h"
+#include "save/TamperCode.h"
 
 namespace vex {
 

@@ -7,16 +7,17 @@
 #include <sstream>
 
 #include "GoldenDocument.h"
-#include "StateFixture.h"
-#include "state/SaveCipher.h"
-#include "state/SaveFileStore.h"
+#include "SaveFixture.h"
+#include "platform/core/Files.h"
+#include "save/SaveCipher.h"
+#include "save/SaveFileStore.h"
 
 extern char** environ;
 
 namespace vex::test {
 namespace {
 
-class SaveCipherTest : public StateTest {};
+class SaveCipherTest : public SaveTest {};
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
