@@ -17,10 +17,14 @@
 #include "app/desktop/ControlsOverlay.h"
 #include "app/desktop/GlHeaders.h"
 #include "app/desktop/InputBridge.h"
+#include "app/desktop/KeyBindings.h"
+#include "app/desktop/PlayerSettings.h"
 #include "app/desktop/PngWriter.h"
 #include "app/desktop/SceneRenderer.h"
 #include "app/desktop/WidgetPainter.h"
 #include "app/desktop/WorldText.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/input/UiInput.h"
 #include "platform/render/Display.h"
@@ -84,6 +88,17 @@ void limitSoftwareRendererThreads() {
     setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
 }
 
+// Which of the player's volumes a clip follows: the music loops, the player's voice lines, or
+// every other sound (assets/sounds/README.md lists them).
+float clipVolume(const PlayerSettings& p, const std::string& clip) {
+    static const char* const kVoices[] = {"yes",      "no", "shit", "fuck", "nice_one", "gotcha", "that_was_too_easy",
+                                          "nice_shot"};
+    if (clip.rfind("music_", 0) == 0 || clip == "wind2") return p.musicVolume;
+    for (const char* v : kVoices)
+        if (clip == v) return p.voicesVolume;
+    return p.effectsVolume;
+}
+
 }  // namespace
 
 struct DesktopSession::Parts {
@@ -104,6 +119,8 @@ long DesktopSession::lastTriangles() const { return parts_->renderer ? parts_->r
 
 DesktopSession::~DesktopSession() {
     Parts& p = *parts_;
+    rememberPlayerSettings(true);
+    if (options_.playerSettings) engine_.system<AudioSystem>().clipGain = nullptr;
     p.bridge.reset();
     p.painter.reset();
     p.renderer.reset();  // needs the context
@@ -136,8 +153,13 @@ bool DesktopSession::open(std::string* error) {
     const bool screenshot = !options_.screenshotPath.empty();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    p.window = SDL_CreateWindow("Vexmoor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(options_.width, 64),
-                                std::max(options_.height, 64), flags);
+    int where = SDL_WINDOWPOS_CENTERED;
+    if (options_.playerSettings) {
+        const int display = options_.playerSettings->values.display;
+        if (display > 0 && display < SDL_GetNumVideoDisplays()) where = SDL_WINDOWPOS_CENTERED_DISPLAY(display);
+    }
+    p.window =
+        SDL_CreateWindow("Vexmoor", where, where, std::max(options_.width, 64), std::max(options_.height, 64), flags);
     if (!p.window) return fail("cannot open a window");
     p.gl = SDL_GL_CreateContext(p.window);
     if (!p.gl) return fail("no OpenGL 3.3 context");
@@ -185,7 +207,55 @@ bool DesktopSession::open(std::string* error) {
     appliedHeight_ = options_.height;
     appliedFull_ = options_.fullscreen;
     lastTick_ = Clock::now();
+    applyPlayerSettings();
     return true;
+}
+
+bool DesktopSession::menuOpen() const {
+    const GameObject* menu = engine_.Find("MenuSet2MenuParent");
+    return menu && menu->activeInHierarchy();
+}
+
+void DesktopSession::applyPlayerSettings() {
+    PlayerSettingsFile* file = options_.playerSettings;
+    if (!file) return;
+    const PlayerSettings& v = file->values;
+    AudioSystem& audio = engine_.system<AudioSystem>();
+    audio.masterVolume = v.masterVolume;
+    audio.clipGain = [file](const std::string& clip) { return clipVolume(file->values, clip); };
+    // A developer's SHADOW_QUALITY (command line or environment) wins for the run.
+    if (!Settings::IsOverridden("SHADOW_QUALITY"))
+        if (auto q = ParseShadowQuality(v.shadowQuality)) engine_.system<Display>().SetShadowQuality(*q);
+    SetKeyBindings(v.bindingTable());
+    parts_->bridge->setLook({v.mouseSensitivity, v.stickSensitivity, v.invertX, v.invertY, v.captureMouse});
+    ImGui::GetIO().FontGlobalScale = v.uiScale;
+}
+
+// Follows what the player changed in the window (size, full screen, the game's shadow button)
+// and writes the file once things settle (half a second), or at once when `now`.
+void DesktopSession::rememberPlayerSettings(bool now) {
+    PlayerSettingsFile* file = options_.playerSettings;
+    if (!file || !parts_->window) return;
+    PlayerSettings& v = file->values;
+    const bool full = (SDL_GetWindowFlags(parts_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    const PlayerSettings before = v;
+    v.fullscreen = full;
+    if (!full) SDL_GetWindowSize(parts_->window, &v.windowWidth, &v.windowHeight);
+    v.windowWidth = std::clamp(v.windowWidth, 320, 16384);
+    v.windowHeight = std::clamp(v.windowHeight, 200, 16384);
+    if (!Settings::IsOverridden("SHADOW_QUALITY"))
+        v.shadowQuality = ShadowQualityName(engine_.system<Display>().shadowQuality());
+    if (!(before == v)) {
+        settingsDirty_ = true;
+        settingsChangedAt_ = Clock::now();
+    }
+    if (!settingsDirty_ || (!now && Clock::now() - settingsChangedAt_ < std::chrono::milliseconds(500))) return;
+    settingsDirty_ = false;
+    std::string error;
+    if (!file->SaveIfChanged(&error)) {
+        Log::Line("settings: cannot write " + file->path() + ": " + error);
+        std::fprintf(stderr, "vexmoor: settings: cannot write %s: %s\n", file->path().c_str(), error.c_str());
+    }
 }
 
 FrameTimes DesktopSession::average() const {
@@ -210,6 +280,8 @@ DesktopSession::Step DesktopSession::frame(const std::function<bool()>& afterFra
         ImGui_ImplSDL2_ProcessEvent(&e);
         if (e.type == SDL_QUIT) return Step::Closed;
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) return Step::Closed;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focusLost_ = true;
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focusLost_ = false;
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat) {
             overlay_ = !overlay_;
             continue;
@@ -253,6 +325,16 @@ DesktopSession::Step DesktopSession::frame(const std::function<bool()>& afterFra
     lastTick_ = now;
     if (screenshot || frame_ == 0) dt = 1.0f / 60.0f;
     dt = std::clamp(dt, 0.0f, 0.1f);
+    // Paused: the game still runs its frame (the menu's buttons answer) but no time passes, so
+    // soldiers, routines and timers stand still. The game's own time scale is left alone.
+    const bool menu = options_.pauseWithMenu && menuOpen();
+    const bool wasPaused = paused_;
+    paused_ = options_.pauseWithMenu && (menu || focusLost_);
+    pauseReason_ = !paused_ ? "" : menu ? "menu" : "focus";
+    if (paused_) {
+        dt = 0.0f;
+        if (!wasPaused) p.bridge->releaseLook();
+    }
     const auto updateStart = Clock::now();
     engine_.Frame(dt);
     last_.updateMs = msSince(updateStart);
@@ -269,6 +351,17 @@ DesktopSession::Step DesktopSession::frame(const std::function<bool()>& afterFra
     p.painter->draw(engine_, ImGui::GetBackgroundDrawList(), io.DisplaySize.x, io.DisplaySize.y, io.MousePos.x,
                     io.MousePos.y);
     p.controls->draw(engine_, ImGui::GetForegroundDrawList(), p.font, io.DisplaySize.x, io.DisplaySize.y);
+    if (paused_ && !menuOpen()) {
+        // Paused by the focus: say so over the dimmed game.
+        ImDrawList* fg = ImGui::GetForegroundDrawList();
+        fg->AddRectFilled(ImVec2(0, 0), io.DisplaySize, IM_COL32(0, 0, 0, 110));
+        const char* text = "Paused";
+        ImFont* font = p.font ? p.font : ImGui::GetFont();
+        const float size = (p.font ? 36.0f : 13.0f) * io.FontGlobalScale;
+        const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text);
+        fg->AddText(font, size, ImVec2((io.DisplaySize.x - extent.x) * 0.5f, (io.DisplaySize.y - extent.y) * 0.5f),
+                    IM_COL32(255, 255, 255, 255), text);
+    }
     if (overlay_)
         DrawDebugOverlay(engine_, *p.renderer, ImGui::GetForegroundDrawList(), io.DisplaySize.x, io.DisplaySize.y,
                          last_, p.bridge->lastAction());
@@ -312,6 +405,7 @@ DesktopSession::Step DesktopSession::frame(const std::function<bool()>& afterFra
         sum_.drawMs += last_.drawMs;
         sum_.frameMs += last_.frameMs;
     }
+    rememberPlayerSettings(false);
     if (options_.seconds > 0 && gameTime + 1e-9 >= options_.seconds) return Step::Closed;
     if (engine_.quitRequested()) return Step::Closed;
     return Step::Continue;

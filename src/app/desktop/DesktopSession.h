@@ -38,6 +38,10 @@ public:
     bool vsync() const { return vsync_; }
     // The triangles the scene renderer drew in the last frame (every pass).
     long lastTriangles() const;
+    // True when the last frame held game time still (menu open or focus lost, pauseWithMenu only).
+    bool paused() const { return paused_; }
+    // Why: "menu" or "focus" ("" while playing).
+    const char* pauseReason() const { return pauseReason_; }
 
 private:
     struct Parts;
@@ -50,6 +54,14 @@ private:
     unsigned seenRequests_ = 0;
     int appliedWidth_ = 0, appliedHeight_ = 0;  // the window size last asked for
     bool appliedFull_ = false;
+    bool paused_ = false, focusLost_ = false;
+    const char* pauseReason_ = "";
+    std::chrono::steady_clock::time_point settingsChangedAt_{};
+    bool settingsDirty_ = false;
+    void applyPlayerSettings();
+    void rememberPlayerSettings(bool now);
+    bool menuOpen() const;
+
     std::chrono::steady_clock::time_point lastTick_;
     FrameTimes last_, sum_;
     long averaged_ = 0;
