@@ -30,6 +30,7 @@ bool isLoopback(const std::string& host) { return host == "localhost" || host ==
 
 int main(int argc, char** argv) {
     CLI::App app{"Vexmoor stats service: level check, download counts and rune unlocks"};
+    app.set_version_flag("--version", std::string("vexmoor-stats-service ") + VEX_VERSION);
     stats::ServiceOptions options;
     std::string db = "vexmoor-stats.db";
     app.add_option("--port", options.port, "port to listen on")->check(CLI::Range(0, 65535));

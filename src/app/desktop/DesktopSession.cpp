@@ -24,6 +24,7 @@
 #include "app/desktop/WidgetPainter.h"
 #include "app/desktop/WorldText.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/input/UiInput.h"
@@ -86,6 +87,29 @@ void limitSoftwareRendererThreads() {
     const int wanted = Settings::GetInt("DESKTOP_RENDER_THREADS", 8);
     const int threads = wanted <= 0 ? cores : std::min(wanted, cores);
     setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
+}
+
+// The window's icon: the 64-pixel picture of the content's icons (scripts/make-icons.py).
+void setWindowIcon(SDL_Window* window) {
+    const std::string path = Files::Join(Files::AssetsDir(), "icons/vexmoor-64.png");
+    const std::optional<std::string> bytes = Files::Read(path);
+    RgbImage image;
+    std::vector<uint8_t> alpha;
+    std::string error;
+    if (!bytes || !DecodePng(std::vector<uint8_t>(bytes->begin(), bytes->end()), image, &error, &alpha)) {
+        Log::Line("window: no icon from " + path + (error.empty() ? "" : ": " + error));
+        return;
+    }
+    std::vector<uint8_t> rgba(alpha.size() * 4);
+    for (size_t i = 0; i < alpha.size(); ++i) {
+        std::copy_n(&image.pixels[i * 3], 3, &rgba[i * 4]);
+        rgba[i * 4 + 3] = alpha[i];
+    }
+    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), image.width, image.height, 32,
+                                                               image.width * 4, SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
 }
 
 // Which of the player's volumes a clip follows: the music loops, the player's voice lines, or
@@ -161,6 +185,7 @@ bool DesktopSession::open(std::string* error) {
     p.window =
         SDL_CreateWindow("Vexmoor", where, where, std::max(options_.width, 64), std::max(options_.height, 64), flags);
     if (!p.window) return fail("cannot open a window");
+    setWindowIcon(p.window);
     p.gl = SDL_GL_CreateContext(p.window);
     if (!p.gl) return fail("no OpenGL 3.3 context");
     SDL_GL_MakeCurrent(p.window, p.gl);
