@@ -21,6 +21,7 @@
 #include "app/desktop/PlayerSettings.h"
 #include "app/desktop/PngWriter.h"
 #include "app/desktop/SceneRenderer.h"
+#include "app/desktop/SettingsScreen.h"
 #include "app/desktop/WidgetPainter.h"
 #include "app/desktop/WorldText.h"
 #include "platform/audio/AudioSystem.h"
@@ -134,6 +135,7 @@ struct DesktopSession::Parts {
     std::unique_ptr<WidgetPainter> painter;
     std::unique_ptr<InputBridge> bridge;
     std::unique_ptr<ControlsOverlay> controls;
+    std::unique_ptr<SettingsScreen> settings;  // with the player's settings only
 };
 
 DesktopSession::DesktopSession(Engine& engine, const DesktopOptions& options)
@@ -233,8 +235,33 @@ bool DesktopSession::open(std::string* error) {
     appliedFull_ = options_.fullscreen;
     lastTick_ = Clock::now();
     applyPlayerSettings();
+    if (options_.playerSettings)
+        p.settings = std::make_unique<SettingsScreen>(*options_.playerSettings, [this] { settingsChanged(); });
     return true;
 }
+
+// A change on the settings screen: applied at once (the window's size and full screen too) and written.
+void DesktopSession::settingsChanged() {
+    Parts& p = *parts_;
+    PlayerSettings& v = options_.playerSettings->values;
+    applyPlayerSettings();
+    const bool full = (SDL_GetWindowFlags(p.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (full != v.fullscreen) SDL_SetWindowFullscreen(p.window, v.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!v.fullscreen) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(p.window, &w, &h);
+        if (w != v.windowWidth || h != v.windowHeight) SDL_SetWindowSize(p.window, v.windowWidth, v.windowHeight);
+    }
+    std::string error;
+    if (!options_.playerSettings->SaveIfChanged(&error)) {
+        Log::Line("settings: cannot write " + options_.playerSettings->path() + ": " + error);
+        std::fprintf(stderr, "vexmoor: settings: cannot write %s: %s\n", options_.playerSettings->path().c_str(),
+                     error.c_str());
+    }
+}
+
+bool DesktopSession::settingsShown() const { return parts_->settings && parts_->settings->shown(); }
+SettingsScreen* DesktopSession::settingsScreen() { return parts_->settings.get(); }
 
 bool DesktopSession::menuOpen() const {
     const GameObject* menu = engine_.Find("MenuSet2MenuParent");
@@ -316,7 +343,8 @@ DesktopSession::Step DesktopSession::frame(const std::function<bool()>& afterFra
             SDL_SetWindowFullscreen(p.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             continue;
         }
-        if (p.controls->handle(e)) continue;  // F1 and the "?" button
+        if (p.settings && !screenshot && p.settings->handle(e)) continue;  // F10, its button, and all while open
+        if (p.controls->handle(e)) continue;                               // F1 and the "?" button
         if (!screenshot) p.bridge->handle(e, overlay_ && io.WantCaptureMouse);
     }
 
@@ -354,8 +382,9 @@ DesktopSession::Step DesktopSession::frame(const std::function<bool()>& afterFra
     // soldiers, routines and timers stand still. The game's own time scale is left alone.
     const bool menu = options_.pauseWithMenu && menuOpen();
     const bool wasPaused = paused_;
-    paused_ = options_.pauseWithMenu && (menu || focusLost_);
-    pauseReason_ = !paused_ ? "" : menu ? "menu" : "focus";
+    const bool settings = settingsShown();
+    paused_ = options_.pauseWithMenu && (menu || settings || focusLost_);
+    pauseReason_ = !paused_ ? "" : menu ? "menu" : settings ? "settings" : "focus";
     if (paused_) {
         dt = 0.0f;
         if (!wasPaused) p.bridge->releaseLook();
@@ -376,7 +405,10 @@ DesktopSession::Step DesktopSession::frame(const std::function<bool()>& afterFra
     p.painter->draw(engine_, ImGui::GetBackgroundDrawList(), io.DisplaySize.x, io.DisplaySize.y, io.MousePos.x,
                     io.MousePos.y);
     p.controls->draw(engine_, ImGui::GetForegroundDrawList(), p.font, io.DisplaySize.x, io.DisplaySize.y);
-    if (paused_ && !menuOpen()) {
+    if (p.settings)
+        p.settings->draw(engine_, ImGui::GetForegroundDrawList(), p.font, io.DisplaySize.x, io.DisplaySize.y,
+                         options_.playerSettings->values.uiScale);
+    if (paused_ && !menuOpen() && !settingsShown()) {
         // Paused by the focus: say so over the dimmed game.
         ImDrawList* fg = ImGui::GetForegroundDrawList();
         fg->AddRectFilled(ImVec2(0, 0), io.DisplaySize, IM_COL32(0, 0, 0, 110));

@@ -16,6 +16,7 @@
 namespace vex {
 
 class Engine;
+class SettingsScreen;
 
 class DesktopSession {
 public:
@@ -40,8 +41,11 @@ public:
     long lastTriangles() const;
     // True when the last frame held game time still (menu open or focus lost, pauseWithMenu only).
     bool paused() const { return paused_; }
-    // Why: "menu" or "focus" ("" while playing).
+    // Why: "menu", "settings" or "focus" ("" while playing).
     const char* pauseReason() const { return pauseReason_; }
+    // The settings screen (with DesktopOptions::playerSettings only, else null).
+    SettingsScreen* settingsScreen();
+    bool settingsShown() const;
 
 private:
     struct Parts;
@@ -59,6 +63,7 @@ private:
     std::chrono::steady_clock::time_point settingsChangedAt_{};
     bool settingsDirty_ = false;
     void applyPlayerSettings();
+    void settingsChanged();
     void rememberPlayerSettings(bool now);
     bool menuOpen() const;
 

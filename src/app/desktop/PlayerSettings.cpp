@@ -356,6 +356,21 @@ std::string PlayerSettingsFile::Describe() const {
     return out.str();
 }
 
+std::string PlayerSettingsFile::GetField(const std::string& name) const {
+    const auto [sec, key] = splitName(name);
+    if (sec == "keys") {
+        auto it = values.keys.find(key);
+        return it == values.keys.end() ? "" : joined(it->second);
+    }
+    if (sec == "gamepad") {
+        auto it = values.gamepad.find(key);
+        return it == values.gamepad.end() ? "" : it->second;
+    }
+    for (const Field& f : fields())
+        if (f.info.name == name) return valueText(f, values);
+    return "";
+}
+
 bool PlayerSettingsFile::SetField(const std::string& name, const std::string& text, std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = name + ": " + why;

@@ -72,6 +72,9 @@ public:
     // "window.width = 1280" lines, in the file's order.
     std::string Describe() const;
 
+    // One field as text ("audio.music" -> "0.5", "keys.jump" -> "space,k", "gamepad.jump" -> "a");
+    // "" for a name that is not a field.
+    std::string GetField(const std::string& name) const;
     // Sets one field from text ("audio.music", "0.5"; "keys.jump", "space,k"); false with `error`
     // naming the field and why (unknown field, bad value, a key that does not exist).
     bool SetField(const std::string& name, const std::string& text, std::string* error);
