@@ -209,5 +209,34 @@ TEST_F(InputBridgeTest, DoubleTapKeyTapsTheRightHalfTwice) {
     EXPECT_EQ(ended, 2);
 }
 
+// Menus with the pad: with no play HUD up, the D-pad moves the focus to the nearest shown button
+// in its direction and A presses it, as a tap would.
+TEST_F(InputBridgeTest, PadDpadMovesAFocusBetweenShownButtonsAndAPressesIt) {
+    auto pad = [&](SDL_GameControllerButton b) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERBUTTONDOWN;
+        e.cbutton.button = static_cast<Uint8>(b);
+        bridge.handle(e, false);
+    };
+    Button* left = button("Left", Vector2(100, 300));
+    Button* right = button("Right", Vector2(500, 300));
+    Button* below = button("Below", Vector2(500, 500));
+    Button* hidden = button("Hidden", Vector2(300, 300));
+    hidden->gameObject().SetActive(false);
+    frame();
+    ASSERT_TRUE(bridge.padMenuMode());
+    pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);  // the first move takes the top-left button
+    EXPECT_EQ(bridge.padFocus(), left);
+    pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);  // past the hidden one
+    EXPECT_EQ(bridge.padFocus(), right);
+    pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(bridge.padFocus(), below);
+    pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // nothing further down: stays
+    EXPECT_EQ(bridge.padFocus(), below);
+    pad(SDL_CONTROLLER_BUTTON_A);
+    frame();
+    EXPECT_EQ(counter->presses, 1);
+}
+
 }  // namespace
 }  // namespace vex

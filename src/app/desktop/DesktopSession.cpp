@@ -18,6 +18,7 @@
 #include "app/desktop/GlHeaders.h"
 #include "app/desktop/InputBridge.h"
 #include "app/desktop/KeyBindings.h"
+#include "app/desktop/PadGlyphs.h"
 #include "app/desktop/PlayerSettings.h"
 #include "app/desktop/PngWriter.h"
 #include "app/desktop/SceneRenderer.h"
@@ -31,6 +32,7 @@
 #include "platform/input/UiInput.h"
 #include "platform/render/Display.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/Widgets.h"
 
 VEX_SETTING(DESKTOP_VSYNC, "true",
             "wait for the display's refresh in the window (false: as fast as the frame cap allows)");
@@ -40,6 +42,8 @@ VEX_SETTING(DESKTOP_FRAME_CAP, "true",
             "hold frames to the game's target frame rate (false: measure the raw frame time)");
 VEX_SETTING(DESKTOP_STATS, "false", "print the window's average frame, game and drawing times when it closes");
 VEX_SETTING(DESKTOP_OVERLAY, "false", "start with the debug overlay (F3) shown");
+VEX_SETTING(DESKTOP_PAD_GLYPHS, "false",
+            "always show the gamepad's button glyphs on the on-screen buttons (otherwise while a pad is in use)");
 VEX_SETTING(DESKTOP_FONT, VEX_DESKTOP_FONT, "TrueType font for the widgets' texts");
 VEX_SETTING(DESKTOP_RENDER_THREADS, "8",
             "threads of Mesa's software renderer (at most one per core the game may use; 0: one per core); "
@@ -405,6 +409,20 @@ DesktopSession::Step DesktopSession::frame(const std::function<bool()>& afterFra
     p.painter->draw(engine_, ImGui::GetBackgroundDrawList(), io.DisplaySize.x, io.DisplaySize.y, io.MousePos.x,
                     io.MousePos.y);
     p.controls->draw(engine_, ImGui::GetForegroundDrawList(), p.font, io.DisplaySize.x, io.DisplaySize.y);
+    if ((p.bridge->padInUse() || Settings::GetBool("DESKTOP_PAD_GLYPHS")) && !settingsShown()) {
+        if (p.bridge->padMenuMode()) {
+            // The pad's focus in a menu: a ring around the button A would press.
+            if (Button* b = p.bridge->padFocus()) {
+                const ScreenRect r = b->screenRect();
+                const float sx = io.DisplaySize.x / kReferenceWidth, sy = io.DisplaySize.y / kReferenceHeight;
+                ImGui::GetForegroundDrawList()->AddRect(ImVec2(r.x * sx - 3, r.y * sy - 3),
+                                                        ImVec2((r.x + r.width) * sx + 3, (r.y + r.height) * sy + 3),
+                                                        IM_COL32(255, 210, 60, 255), 6, 0, 3);
+            }
+        } else {
+            DrawPadGlyphs(engine_, ImGui::GetBackgroundDrawList(), p.font, io.DisplaySize.x, io.DisplaySize.y);
+        }
+    }
     if (p.settings)
         p.settings->draw(engine_, ImGui::GetForegroundDrawList(), p.font, io.DisplaySize.x, io.DisplaySize.y,
                          options_.playerSettings->values.uiScale);

@@ -5,11 +5,13 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/desktop/KeyBindings.h"
 #include "platform/input/Input.h"
 #include "platform/input/UiInput.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/Widgets.h"
 
 namespace vex {
 
@@ -65,6 +67,62 @@ void InputBridge::lookEnd() {
     if (!looking_) return;
     input()->PointerUp(kLookFinger, lookPos_);
     looking_ = false;
+}
+
+bool InputBridge::padMenuMode() {
+    const GameObject* menu = engine_.Find("MenuSet2MenuParent");
+    return (menu && menu->activeInHierarchy()) || engine_.Find("MobileSingleStickControl") == nullptr;
+}
+
+Button* InputBridge::padFocus() {
+    Button* b = padFocus_.get();
+    return b && b->interactable && b->visible() ? b : nullptr;
+}
+
+void InputBridge::movePadFocus(int dx, int dy) {
+    const GameObject* menu = engine_.Find("MenuSet2MenuParent");
+    const bool menuOpen = menu && menu->activeInHierarchy();
+    std::vector<Button*> shown;
+    for (Button* b : engine_.FindObjectsOfType<Button>()) {
+        if (!b->interactable || !b->visible()) continue;
+        // With the in-game menu open, only its own buttons.
+        if (menuOpen) {
+            const Transform* t = &b->transform();
+            while (t && &t->gameObject() != menu) t = t->parent();
+            if (!t) continue;
+        }
+        shown.push_back(b);
+    }
+    if (shown.empty()) return;
+    auto centre = [](const Button* b) {
+        const ScreenRect r = b->screenRect();
+        return Vector2(r.x + r.width / 2, r.y + r.height / 2);
+    };
+    Button* from = padFocus();
+    if (!from || std::find(shown.begin(), shown.end(), from) == shown.end()) {
+        // First move: the top-left button.
+        padFocus_ = *std::min_element(shown.begin(), shown.end(), [&](Button* a, Button* b) {
+            const Vector2 ca = centre(a), cb = centre(b);
+            return ca.y + ca.x * 0.5f < cb.y + cb.x * 0.5f;
+        });
+        return;
+    }
+    const Vector2 at = centre(from);
+    Button* best = nullptr;
+    float bestScore = 1e9f;
+    for (Button* b : shown) {
+        if (b == from) continue;
+        const Vector2 d = centre(b) - at;
+        const float along = dx != 0 ? d.x * dx : d.y * dy;
+        const float across = dx != 0 ? std::abs(d.y) : std::abs(d.x);
+        if (along <= 1.0f) continue;
+        const float score = along + 2.0f * across;
+        if (score < bestScore) {
+            bestScore = score;
+            best = b;
+        }
+    }
+    if (best) padFocus_ = best;
 }
 
 void InputBridge::releaseLook() {
@@ -263,12 +321,35 @@ void InputBridge::handle(const SDL_Event& e, bool uiCaptured) {
                 padStick_ = padLooking_ = padLast_ = false;
             }
             break;
-        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONDOWN: {
             padLast_ = true;
+            const auto button = static_cast<SDL_GameControllerButton>(e.cbutton.button);
+            if (padMenuMode() && button != SDL_CONTROLLER_BUTTON_START) {
+                if (button == SDL_CONTROLLER_BUTTON_DPAD_UP) movePadFocus(0, -1);
+                if (button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) movePadFocus(0, 1);
+                if (button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) movePadFocus(-1, 0);
+                if (button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) movePadFocus(1, 0);
+                if (button == SDL_CONTROLLER_BUTTON_A) {
+                    if (Button* b = padFocus()) {
+                        lastAction_ = "pad: " + b->gameObject().name();
+                        b->Press();
+                    } else {
+                        movePadFocus(0, 0);
+                    }
+                }
+                if (button == SDL_CONTROLLER_BUTTON_B) {
+                    const GameObject* menu = engine_.Find("MenuSet2MenuParent");
+                    if (menu && menu->activeInHierarchy())
+                        for (const KeyBinding& b : KeyBindings())
+                            if (b.action == "options menu") trigger(b);
+                }
+                break;
+            }
             if (const KeyBinding* b = BindingForGamepadButton(lowerName(
                     SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button)))))
                 trigger(*b);
             break;
+        }
         default:
             break;
     }

@@ -18,11 +18,13 @@
 #include <string>
 
 #include "platform/scene/Math.h"
+#include "platform/scene/Object.h"
 
 namespace vex {
 
 class Engine;
 class Input;
+class Button;
 struct KeyBinding;
 
 class InputBridge {
@@ -53,6 +55,12 @@ public:
     bool padInUse() const { return pad_ != nullptr && padLast_; }
     SDL_GameController* pad() const { return pad_; }
 
+    // Menus with the pad: while no play HUD is up (start screen, shop ...) or the in-game menu is
+    // open, the D-pad moves a focus between the shown buttons, A presses it and B closes the menu.
+    bool padMenuMode();
+    Button* padFocus();
+    void movePadFocus(int dx, int dy);
+
 private:
     Input* input();
     void trigger(const KeyBinding& binding);
@@ -80,6 +88,7 @@ private:
     Vector2 lookPos_{0, 0};
     Look look_;
     std::string lastAction_;
+    Ref<Button> padFocus_;
 };
 
 }  // namespace vex
