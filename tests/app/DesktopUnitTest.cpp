@@ -9,8 +9,10 @@
 #include "app/desktop/KeyBindings.h"
 #include "app/desktop/PngWriter.h"
 #include "app/desktop/Primitives.h"
+#include "app/desktop/Subtitles.h"
 #include "app/desktop/TextureColors.h"
 #include "app/desktop/WidgetPainter.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
 
@@ -233,6 +235,24 @@ TEST(KeyBindingTable, EveryKeyAndPadButtonMapsToOneActionAndEveryButtonHasAPadBu
         for (const KeyBinding& b : KeyBindings()) found = found || b.action == action;
         EXPECT_TRUE(found) << action;
     }
+}
+
+// Subtitles follow the player's voice lines only; other sounds leave the caption alone.
+TEST(Subtitles, TheNewestVoiceLineIsCaptionedOtherSoundsAreNot) {
+    Engine engine;
+    Subtitles subtitles;
+    AudioSystem& audio = engine.system<AudioSystem>();
+    audio.PlayClipAtPoint("click", Vector3(0, 0, 0));
+    engine.Frame();
+    subtitles.draw(engine, nullptr, nullptr, 1280, 720, false);
+    EXPECT_EQ(subtitles.current(), nullptr);
+    audio.PlayClipAtPoint("nice_one", Vector3(0, 0, 0));
+    engine.Frame();
+    subtitles.draw(engine, nullptr, nullptr, 1280, 720, false);
+    ASSERT_NE(subtitles.current(), nullptr);
+    EXPECT_STREQ(subtitles.current(), "Nice one!");
+    EXPECT_STREQ(VoiceLineText("that_was_too_easy"), "That was too easy!");
+    EXPECT_EQ(VoiceLineText("music_intro"), nullptr);
 }
 
 }  // namespace

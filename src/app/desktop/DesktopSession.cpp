@@ -23,6 +23,7 @@
 #include "app/desktop/PngWriter.h"
 #include "app/desktop/SceneRenderer.h"
 #include "app/desktop/SettingsScreen.h"
+#include "app/desktop/Subtitles.h"
 #include "app/desktop/WidgetPainter.h"
 #include "app/desktop/WorldText.h"
 #include "platform/audio/AudioSystem.h"
@@ -120,11 +121,8 @@ void setWindowIcon(SDL_Window* window) {
 // Which of the player's volumes a clip follows: the music loops, the player's voice lines, or
 // every other sound (assets/sounds/README.md lists them).
 float clipVolume(const PlayerSettings& p, const std::string& clip) {
-    static const char* const kVoices[] = {"yes",      "no", "shit", "fuck", "nice_one", "gotcha", "that_was_too_easy",
-                                          "nice_shot"};
     if (clip.rfind("music_", 0) == 0 || clip == "wind2") return p.musicVolume;
-    for (const char* v : kVoices)
-        if (clip == v) return p.voicesVolume;
+    if (VoiceLineText(clip.c_str())) return p.voicesVolume;
     return p.effectsVolume;
 }
 
@@ -140,6 +138,7 @@ struct DesktopSession::Parts {
     std::unique_ptr<InputBridge> bridge;
     std::unique_ptr<ControlsOverlay> controls;
     std::unique_ptr<SettingsScreen> settings;  // with the player's settings only
+    Subtitles subtitles;
 };
 
 DesktopSession::DesktopSession(Engine& engine, const DesktopOptions& options)
@@ -423,6 +422,8 @@ DesktopSession::Step DesktopSession::frame(const std::function<bool()>& afterFra
             DrawPadGlyphs(engine_, ImGui::GetBackgroundDrawList(), p.font, io.DisplaySize.x, io.DisplaySize.y);
         }
     }
+    p.subtitles.draw(engine_, ImGui::GetBackgroundDrawList(), p.font, io.DisplaySize.x, io.DisplaySize.y,
+                     options_.playerSettings ? options_.playerSettings->values.subtitles : false);
     if (p.settings)
         p.settings->draw(engine_, ImGui::GetForegroundDrawList(), p.font, io.DisplaySize.x, io.DisplaySize.y,
                          options_.playerSettings->values.uiScale);
