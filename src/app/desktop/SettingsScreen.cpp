@@ -19,8 +19,10 @@ namespace {
 
 using Kind = SettingsScreen::Row::Kind;
 
-// The "Settings" button on the reference screen: left of the controls' "?".
+// The "Settings" button on the reference screen: on the start screen at the top right, left of
+// where the play HUD's "?" goes; in the in-game menu below its last button.
 constexpr float kButtonX = 988, kButtonY = 22, kButtonW = 102, kButtonH = 46;
+constexpr float kMenuButtonX = 460, kMenuButtonY = 592, kMenuButtonW = 360, kMenuButtonH = 55;
 constexpr float kPanelW = 940, kPanelH = 650;
 const char* const kSizes[] = {"1280x720", "1600x900", "1920x1080", "2560x1440", "3840x2160"};
 
@@ -233,13 +235,18 @@ void SettingsScreen::bind(const std::string& name) {
 
 bool SettingsScreen::buttonAt(float x, float y) const {
     if (!buttonShown_) return false;
-    const float x0 = kButtonX * scaleX_, y0 = kButtonY * scaleY_;
-    return x >= x0 && y >= y0 && x < x0 + kButtonW * scaleX_ && y < y0 + kButtonH * scaleY_;
+    const float x0 = button_[0] * scaleX_, y0 = button_[1] * scaleY_;
+    return x >= x0 && y >= y0 && x < x0 + button_[2] * scaleX_ && y < y0 + button_[3] * scaleY_;
 }
 
 bool SettingsScreen::handle(const SDL_Event& e) {
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F10 && !binding_) {
         if (!e.key.repeat) setShown(!shown_);
+        return true;
+    }
+    // The pad's Back (Select) button opens and closes the screen, as F10 does.
+    if (e.type == SDL_CONTROLLERBUTTONDOWN && e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK && !binding_) {
+        setShown(!shown_);
         return true;
     }
     if (!shown_) {
@@ -349,15 +356,18 @@ void SettingsScreen::draw(Engine& engine, ImDrawList* list, ImFont* font, float 
     const float s = std::min(scaleX_, scaleY_);
     if (!font) font = ImGui::GetFont();
     const GameObject* menu = engine.Find("MenuSet2MenuParent");
-    buttonShown_ =
-        !shown_ && ((menu && menu->activeInHierarchy()) || engine.scenes().activeSceneName() == "KirelOrvoIntro");
+    const bool inMenu = menu && menu->activeInHierarchy();
+    buttonShown_ = !shown_ && (inMenu || engine.scenes().activeSceneName() == "KirelOrvoIntro");
+    const float button[4] = {inMenu ? kMenuButtonX : kButtonX, inMenu ? kMenuButtonY : kButtonY,
+                             inMenu ? kMenuButtonW : kButtonW, inMenu ? kMenuButtonH : kButtonH};
+    std::copy_n(button, 4, button_);
     if (buttonShown_) {
-        const ImVec2 p0(kButtonX * scaleX_, kButtonY * scaleY_),
-            p1(p0.x + kButtonW * scaleX_, p0.y + kButtonH * scaleY_);
+        const ImVec2 p0(button_[0] * scaleX_, button_[1] * scaleY_),
+            p1(p0.x + button_[2] * scaleX_, p0.y + button_[3] * scaleY_);
         list->AddRectFilled(ImVec2(p0.x, p0.y + 2 * s), ImVec2(p1.x, p1.y + 2 * s), IM_COL32(0, 0, 0, 70), 6 * s);
         list->AddRectFilled(p0, p1, IM_COL32(42, 52, 66, 235), 6 * s);
         list->AddRect(p0, p1, IM_COL32(20, 26, 34, 220), 6 * s, 0, std::max(1.0f, s));
-        const float size = 20 * s;
+        const float size = (inMenu ? 22 : 20) * s;
         const ImVec2 q = font->CalcTextSizeA(size, FLT_MAX, 0, "Settings");
         list->AddText(font, size, ImVec2((p0.x + p1.x - q.x) / 2, (p0.y + p1.y - q.y) / 2),
                       IM_COL32(255, 255, 255, 255), "Settings");

@@ -1,7 +1,7 @@
 // The window's settings screen: every player setting (window, shadows,
 // volumes, mouse and stick, key and gamepad bindings, UI scale, subtitles,
-// palette) in one list, opened with F10 or the "Settings" button the window
-// adds to the start screen and the in-game menu. Mouse, keyboard and gamepad
+// palette) in one list, opened with F10, the pad's Back button or the
+// "Settings" button the window adds to the start screen and the in-game menu. Mouse, keyboard and gamepad
 // all work: Up/Down or the D-pad move the focus, Left/Right change a value,
 // Enter or A toggles or starts a binding ("press a key"), Escape or B goes
 // back. Keys used by two actions are shown as conflicts. Every change is
@@ -65,6 +65,7 @@ private:
     bool shown_ = false, binding_ = false, buttonShown_ = false;
     int focus_ = 1, scroll_ = 0;
     float scaleX_ = 1, scaleY_ = 1;
+    float button_[4] = {0, 0, 0, 0};  // the "Settings" button: x, y, width, height (reference pixels)
     // Where rows were drawn last (window pixels), for clicks.
     float listX0_ = 0, listX1_ = 0, listY0_ = 0, rowH_ = 1, valueX_ = 0;
     int visibleRows_ = 1;
