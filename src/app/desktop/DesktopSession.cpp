@@ -248,6 +248,15 @@ void DesktopSession::settingsChanged() {
     Parts& p = *parts_;
     PlayerSettings& v = options_.playerSettings->values;
     applyPlayerSettings();
+    // Another screen: the window moves there (a screen that is not connected stays unchosen).
+    const int display = SDL_GetWindowDisplayIndex(p.window);
+    if (v.display != display) {
+        if (v.display < SDL_GetNumVideoDisplays())
+            SDL_SetWindowPosition(p.window, SDL_WINDOWPOS_CENTERED_DISPLAY(v.display),
+                                  SDL_WINDOWPOS_CENTERED_DISPLAY(v.display));
+        else
+            v.display = std::max(display, 0);
+    }
     const bool full = (SDL_GetWindowFlags(p.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     if (full != v.fullscreen) SDL_SetWindowFullscreen(p.window, v.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     if (!v.fullscreen) {
@@ -296,6 +305,8 @@ void DesktopSession::rememberPlayerSettings(bool now) {
     const PlayerSettings before = v;
     v.fullscreen = full;
     if (!full) SDL_GetWindowSize(parts_->window, &v.windowWidth, &v.windowHeight);
+    if (const int display = SDL_GetWindowDisplayIndex(parts_->window); display >= 0 && display <= 15)
+        v.display = display;
     v.windowWidth = std::clamp(v.windowWidth, 320, 16384);
     v.windowHeight = std::clamp(v.windowHeight, 200, 16384);
     if (!Settings::IsOverridden("SHADOW_QUALITY"))
