@@ -163,7 +163,9 @@ void Input::addStick(TouchStick& stick) {
     sticks_.insert(at, &stick);
 }
 
-void Input::removeStick(TouchStick& stick) { sticks_.erase(std::remove(sticks_.begin(), sticks_.end(), &stick), sticks_.end()); }
+void Input::removeStick(TouchStick& stick) {
+    sticks_.erase(std::remove(sticks_.begin(), sticks_.end(), &stick), sticks_.end());
+}
 
 void Input::SceneChanged() { engine_.system<UiInput>().Reset(); }
 

@@ -114,8 +114,7 @@ namespace vex {
 template <class T>
 T* GameObject::AddComponent() {
     static_assert(std::is_base_of_v<Component, T>);
-    return static_cast<T*>(
-        attach(std::make_unique<T>(), nullptr, CallbackMaskOf<T>(), &ComponentClass::For<T>()));
+    return static_cast<T*>(attach(std::make_unique<T>(), nullptr, CallbackMaskOf<T>(), &ComponentClass::For<T>()));
 }
 
 template <class T>
