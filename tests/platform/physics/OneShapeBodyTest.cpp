@@ -25,8 +25,7 @@ protected:
     // Where a ray along +x at this height first meets `target` (NaN when it does not).
     float HitX(float height, float z, GameObject* target) {
         RaycastHit hit;
-        if (!Physics::Raycast(engine, Vector3(-5, height, z), Vector3(1, 0, 0), 20.0f, hit) ||
-            hit.gameObject != target)
+        if (!Physics::Raycast(engine, Vector3(-5, height, z), Vector3(1, 0, 0), 20.0f, hit) || hit.gameObject != target)
             return std::nanf("");
         return hit.point.x;
     }
@@ -36,9 +35,9 @@ TEST_F(OneShapeBodyTest, RestsAndIsHitWhereItsShapeIs) {
     struct Case {
         const char* what;
         GameObject* object;
-        float restY;    // the object's origin at rest
-        float rayY;     // above the origin
-        float entryX;   // where a ray along +x enters the shape, relative to the origin
+        float restY;   // the object's origin at rest
+        float rayY;    // above the origin
+        float entryX;  // where a ray along +x enters the shape, relative to the origin
     };
     GameObject* ball = engine.CreateGameObject("Ball");
     ball->transform().setPosition(Vector3(0, 2, 3));
