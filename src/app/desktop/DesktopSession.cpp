@@ -34,7 +34,7 @@ VEX_SETTING(DESKTOP_FRAME_CAP, "true",
             "hold frames to the game's target frame rate (false: measure the raw frame time)");
 VEX_SETTING(DESKTOP_STATS, "false", "print the window's average frame, game and drawing times when it closes");
 VEX_SETTING(DESKTOP_OVERLAY, "false", "start with the debug overlay (F3) shown");
-VEX_SETTING(DESKTOP_FONT, VEX_DESKTOP_FONT, "TrueType font for the widgets' texts");
+VEX_SETTING(DESKTOP_FONT, VEX_DESKTOP_FONT, "TrueType font for the widgets' texts", vex::Local);
 VEX_SETTING(DESKTOP_RENDER_THREADS, "8",
             "threads of Mesa's software renderer (at most one per core the game may use; 0: one per core); "
             "LP_NUM_THREADS in the environment wins");

@@ -112,9 +112,11 @@ void ConversationEngine::registerBuiltins() {
 
 bool ConversationEngine::LoadDatabase(const std::string& name, std::string* error) {
     const std::string path = Files::Join(Files::AssetsDir(), "conversations/" + name + ".json");
-    const auto text = Files::Read(path);
+    std::string why;
+    bool missing = false;
+    const auto text = Files::ReadGuarded(path, Files::kMaxContentBytes, &why, &missing);
     if (!text) {
-        const std::string e = path + ": no such conversation database";
+        const std::string e = path + (missing ? ": no such conversation database" : ": cannot be read: " + why);
         Log::Line("Conversation database refused: " + e);
         if (error) *error = e;
         return false;

@@ -28,7 +28,7 @@ VEX_SETTING(WEB_POST_TIMEOUT_SECONDS, "60",
 VEX_SETTING(WEB_REPLY_MAX_BYTES, "8192",
             "largest reply body a form post takes; a longer reply is a failed request (the game's replies are a "
             "few words)");
-VEX_SETTING(WEB_OPENER, "xdg-open", "program that opens an address in the system browser");
+VEX_SETTING(WEB_OPENER, "xdg-open", "program that opens an address in the system browser", vex::Local);
 
 namespace vex {
 
@@ -350,6 +350,11 @@ bool Web::OpenUrl(const std::string& url, std::string* error) {
     if (!schemeAndHost(url, scheme, host) || (scheme != "http" && scheme != "https") ||
         url.compare(0, scheme.size() + 3, scheme + "://") != 0)
         return fail("not an http or https address: \"" + url + "\"");
+    // A replay plays a recorded run; it starts no program on this machine.
+    if (Tape::replaying()) {
+        Log::Line("Replay: not opening " + url + " in the browser");
+        return true;
+    }
     std::string opener = Settings::Get("WEB_OPENER");
     if (opener.empty()) return fail("no opener program set (WEB_OPENER)");
 

@@ -3,7 +3,6 @@
 // condition and as a bark, and leave the game able to play on. The bounds are
 // correctness bounds (a frozen game never ends), not speed targets.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <chrono>
@@ -55,9 +54,7 @@ const char* const kHostile[] = {
     "return #table.concat({}, ('x'):rep(1000), 1, math.maxinteger)",
 };
 
-double secondsSince(SteadyClock::time_point t) {
-    return std::chrono::duration<double>(SteadyClock::now() - t).count();
-}
+double secondsSince(SteadyClock::time_point t) { return std::chrono::duration<double>(SteadyClock::now() - t).count(); }
 
 long residentMegabytes() {
     std::ifstream statm("/proc/self/statm");
