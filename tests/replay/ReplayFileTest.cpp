@@ -12,6 +12,7 @@
 #include "platform/core/Tape.h"
 #include "platform/scene/Engine.h"
 #include "platform/web/Web.h"
+#include "support/SpecialFiles.h"
 
 namespace vex {
 namespace {
@@ -206,6 +207,24 @@ TEST(ReplayFile, NeverTakesAProgramAPathOrAnAddressFromTheFile) {
     EXPECT_FALSE(fs::exists(dir / "refused-data"));
     Settings::ClearOverrides();
     fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace vex
+
+namespace vex {
+namespace {
+
+TEST(ReplayFile, SpecialFilesAreRefusedBeforeAnythingIsRead) {
+    const std::string dir = (std::filesystem::path(Files::DataDir()) / "replay-special").string();
+    for (const auto& f : special::MakeSpecialFiles(dir, "run", ".vexreplay", ReplayPlayer::kMaxReplayFileBytes)) {
+        SCOPED_TRACE(f.what);
+        ReplayPlayer player;
+        std::string error;
+        EXPECT_FALSE(player.Load(f.path, error));
+        EXPECT_NE(error.find("cannot read " + f.path + ": "), std::string::npos) << error;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -6,10 +6,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/conversation/ConversationEngine.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "support/SpecialFiles.h"
 
 using namespace vex;
 
@@ -237,4 +241,22 @@ TEST(HostileScripts, AConversationsGlobalsEndWithIt) {
     EXPECT_EQ(c.view().text, "Next.");
     EXPECT_TRUE(c.GetVariable("seen").asBool());
     EXPECT_EQ(c.GetVariable("room").asInt(), 12 * 1024 * 1024);
+}
+
+TEST(HostileScripts, ConversationDatabasesThatAreSpecialFilesAreRefused) {
+    const auto assets = std::filesystem::temp_directory_path() / ("vex-outside-talk-" + std::to_string(getpid()));
+    Settings::Set("ASSETS_DIR", assets.string());
+    Engine engine;
+    ConversationEngine& c = engine.system<ConversationEngine>();
+    for (const auto& f :
+         special::MakeSpecialFiles((assets / "conversations").string(), "Talk", ".json", Files::kMaxContentBytes)) {
+        SCOPED_TRACE(f.what);
+        const auto start = SteadyClock::now();
+        std::string error;
+        EXPECT_FALSE(c.LoadDatabase(special::StemOf(f.path), &error));
+        EXPECT_NE(error.find("cannot be read: "), std::string::npos) << error;
+        EXPECT_LT(secondsSince(start), kWallBoundSeconds);
+    }
+    Settings::ClearOverrides();
+    std::filesystem::remove_all(assets);
 }
