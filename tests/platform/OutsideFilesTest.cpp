@@ -49,7 +49,8 @@ TEST(OutsideFiles, ScenesAndPrefabsThatAreSpecialFilesAreRefused) {
     const fs::path assets = fs::temp_directory_path() / ("vex-outside-assets-" + std::to_string(getpid()));
     Settings::Set("ASSETS_DIR", assets.string());
     const auto scenes = special::MakeSpecialFiles((assets / "scenes").string(), "S", ".json", Files::kMaxContentBytes);
-    const auto prefabs = special::MakeSpecialFiles((assets / "prefabs").string(), "P", ".json", Files::kMaxContentBytes);
+    const auto prefabs =
+        special::MakeSpecialFiles((assets / "prefabs").string(), "P", ".json", Files::kMaxContentBytes);
     for (size_t i = 0; i < scenes.size(); ++i) {
         SCOPED_TRACE(scenes[i].what);
         Engine engine;
@@ -63,8 +64,7 @@ TEST(OutsideFiles, ScenesAndPrefabsThatAreSpecialFilesAreRefused) {
         ASSERT_TRUE(Files::WriteAtomic(
             user, R"({"objects":[{"prefab":")" + special::StemOf(prefabs[i].path) + R"("}]})", nullptr, false));
         EXPECT_FALSE(engine.scenes().LoadScene("UsesPrefab"));
-        EXPECT_NE(engine.scenes().lastError().find("cannot be read"), std::string::npos)
-            << engine.scenes().lastError();
+        EXPECT_NE(engine.scenes().lastError().find("cannot be read"), std::string::npos) << engine.scenes().lastError();
         EXPECT_LT(secondsSince(start), 5.0);
     }
     Settings::ClearOverrides();

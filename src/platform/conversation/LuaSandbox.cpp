@@ -427,8 +427,13 @@ int chargedCall(lua_State* L) {
         }
     }
     if (!charge(impl, costOf(L, cost)) || pastDeadline(impl)) return limitError(L);
-    const lua_CFunction f = lua_tocfunction(L, lua_upvalueindex(1));
-    return f(L);
+    // Called as a Lua call, not straight through: some library functions
+    // (math.random) keep their state in upvalues of their own.
+    const int args = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, args, LUA_MULTRET);
+    return lua_gettop(L);
 }
 
 Cost costFor(const char* library, const char* name) {

@@ -28,8 +28,8 @@ TEST(OutsideBodyFiles, SpecialFilesAreRefusedWithTheReason) {
         {"animators", [](const std::string& n, std::string* e) { return AnimatorControllers::Load(n, e) != nullptr; }},
     };
     for (const Loader& l : loaders) {
-        for (const auto& f : special::MakeSpecialFiles((assets / l.folder).string(), l.folder, ".json",
-                                                       Files::kMaxContentBytes)) {
+        for (const auto& f :
+             special::MakeSpecialFiles((assets / l.folder).string(), l.folder, ".json", Files::kMaxContentBytes)) {
             SCOPED_TRACE(std::string(l.folder) + ": " + f.what);
             const auto start = std::chrono::steady_clock::now();
             std::string error;

@@ -56,6 +56,7 @@ const char* const kHostile[] = {
     "return table.unpack({}, 1, 1e8)",
     "return string.char(table.unpack({}, 1, 999999))",
     "return #table.concat({}, ('x'):rep(1000), 1, math.maxinteger)",
+    "while true do local n = math.random() end",
 };
 
 double secondsSince(SteadyClock::time_point t) { return std::chrono::duration<double>(SteadyClock::now() - t).count(); }
@@ -130,6 +131,23 @@ TEST(HostileScripts, EverySandboxRunEndsWithinBoundsAndTheSandboxStaysUsable) {
     size_t hostBytes = 0;
     for (const auto& kv : store) hostBytes += kv.second.isString() ? kv.second.asString().size() : 0;
     EXPECT_LT(hostBytes, 8 * LuaSandbox::kDefaultMemoryLimit);
+}
+
+// The charged library still does what it did (math.random keeps its state in
+// an upvalue of its own, which the charging wrapper must not hide).
+TEST(HostileScripts, TheChargedLibraryStillWorks) {
+    LuaSandbox lua;
+    Data r;
+    std::string error;
+    ASSERT_TRUE(
+        lua.runText("local t = {3, 1, 2} table.sort(t) local n = math.random(1, 6) "
+                    "return table.concat(t, ',') .. string.format('|%d|', n >= 1 and n <= 6 and 1 or 0) .. "
+                    "('ab'):rep(2, '-') .. #table.move({1, 2, 3}, 1, 3, 2) .. select('#', table.unpack({1, 2})) "
+                    ".. string.byte('A') .. utf8.char(72) .. tostring(math.random() < 1)",
+                    "lib", &r, error))
+        << error;
+    EXPECT_EQ(r.asString(), "1,2,3|1|ab-ab4265Htrue");
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(lua.runText("for i = 1, 1000 do math.random() end", "r", nullptr, error));
 }
 
 TEST(HostileScripts, TheWatchdogEndsARunThatCountsNoInstructionsInTime) {
