@@ -26,9 +26,23 @@ private:
     size_t at_ = 0;
 };
 
-const char* const kNumbers[] = {"0",         "1",          "-1",   "7",    "1000", "65536", "1e6", "1 << 20",
-                                "1 << 40",   "math.maxinteger", "math.mininteger", "-2147483648", "2^53",
-                                "0.5",       "#s",         "i",    "n"};
+const char* const kNumbers[] = {"0",
+                                "1",
+                                "-1",
+                                "7",
+                                "1000",
+                                "65536",
+                                "1e6",
+                                "1 << 20",
+                                "1 << 40",
+                                "math.maxinteger",
+                                "math.mininteger",
+                                "-2147483648",
+                                "2^53",
+                                "0.5",
+                                "#s",
+                                "i",
+                                "n"};
 const char* const kTexts[] = {"''", "'x'", "s", "t[1] or ''", "tostring(i)", "('ab'):rep(1000)", "k"};
 
 struct Generator {
@@ -50,12 +64,24 @@ struct Generator {
             ++depth;
             std::string e;
             switch (in.next(6)) {
-                case 0: e = text() + " .. " + text(); break;
-                case 1: e = "string.rep(" + text() + ", " + number() + ")"; break;
-                case 2: e = "string.rep(" + text() + ", " + number() + ", " + text() + ")"; break;
-                case 3: e = "table.concat(t, " + text() + ", 1, " + number() + ")"; break;
-                case 4: e = "string.format('%s%d', " + text() + ", " + number() + ")"; break;
-                default: e = "(" + text() + "):upper()"; break;
+                case 0:
+                    e = text() + " .. " + text();
+                    break;
+                case 1:
+                    e = "string.rep(" + text() + ", " + number() + ")";
+                    break;
+                case 2:
+                    e = "string.rep(" + text() + ", " + number() + ", " + text() + ")";
+                    break;
+                case 3:
+                    e = "table.concat(t, " + text() + ", 1, " + number() + ")";
+                    break;
+                case 4:
+                    e = "string.format('%s%d', " + text() + ", " + number() + ")";
+                    break;
+                default:
+                    e = "(" + text() + "):upper()";
+                    break;
             }
             --depth;
             return e;
@@ -64,20 +90,34 @@ struct Generator {
     }
     std::string call() {
         switch (in.next(14)) {
-            case 0: return "table.move(t, 1, " + number() + ", " + number() + ")";
-            case 1: return "table.insert(t, " + text() + ")";
-            case 2: return "table.remove(t, 1)";
-            case 3: return "table.sort(t)";
-            case 4: return "table.unpack(t, 1, " + number() + ")";
-            case 5: return "string.byte(" + text() + ", 1, " + number() + ")";
-            case 6: return "utf8.len(" + text() + ")";
-            case 7: return "print(" + text() + ")";
-            case 8: return "Variable[" + text() + "] = " + text();
-            case 9: return "Host(" + text() + ", " + number() + ")";
-            case 10: return "select('#', table.unpack(t, 1, " + number() + "))";
-            case 11: return "string.char(" + number() + " % 256)";
-            case 12: return "error(" + text() + ")";
-            default: return "utf8.char(" + number() + " % 1114112)";
+            case 0:
+                return "table.move(t, 1, " + number() + ", " + number() + ")";
+            case 1:
+                return "table.insert(t, " + text() + ")";
+            case 2:
+                return "table.remove(t, 1)";
+            case 3:
+                return "table.sort(t)";
+            case 4:
+                return "table.unpack(t, 1, " + number() + ")";
+            case 5:
+                return "string.byte(" + text() + ", 1, " + number() + ")";
+            case 6:
+                return "utf8.len(" + text() + ")";
+            case 7:
+                return "print(" + text() + ")";
+            case 8:
+                return "Variable[" + text() + "] = " + text();
+            case 9:
+                return "Host(" + text() + ", " + number() + ")";
+            case 10:
+                return "select('#', table.unpack(t, 1, " + number() + "))";
+            case 11:
+                return "string.char(" + number() + " % 256)";
+            case 12:
+                return "error(" + text() + ")";
+            default:
+                return "utf8.char(" + number() + " % 1114112)";
         }
     }
     std::string statement() {
@@ -85,23 +125,38 @@ struct Generator {
             ++depth;
             std::string s;
             switch (in.next(8)) {
-                case 0: s = "for i = 1, " + number() + " do " + block() + " end"; break;
-                case 1: s = "while " + (in.next(2) ? std::string("true") : "#s < " + number()) + " do " + block() + " end";
+                case 0:
+                    s = "for i = 1, " + number() + " do " + block() + " end";
                     break;
-                case 2: s = "if #s > " + number() + " then " + block() + " else " + block() + " end"; break;
-                case 3: s = "local f = function(x) " + block() + " return x end f(" + text() + ")"; break;
-                default: s.clear(); break;
+                case 1:
+                    s = "while " + (in.next(2) ? std::string("true") : "#s < " + number()) + " do " + block() + " end";
+                    break;
+                case 2:
+                    s = "if #s > " + number() + " then " + block() + " else " + block() + " end";
+                    break;
+                case 3:
+                    s = "local f = function(x) " + block() + " return x end f(" + text() + ")";
+                    break;
+                default:
+                    s.clear();
+                    break;
             }
             --depth;
             if (!s.empty()) return s;
         }
         switch (in.next(6)) {
-            case 0: return "s = " + text();
-            case 1: return "t[#t + 1] = " + text();
-            case 2: return "n = " + number();
-            case 3: return "t = {string.byte(s, 1, " + number() + ")}";
-            case 4: return "k = k .. " + text();
-            default: return "local _ = " + call();
+            case 0:
+                return "s = " + text();
+            case 1:
+                return "t[#t + 1] = " + text();
+            case 2:
+                return "n = " + number();
+            case 3:
+                return "t = {string.byte(s, 1, " + number() + ")}";
+            case 4:
+                return "k = k .. " + text();
+            default:
+                return "local _ = " + call();
         }
     }
     std::string block() {

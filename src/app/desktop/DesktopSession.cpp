@@ -8,6 +8,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -25,6 +26,7 @@
 #include "platform/input/UiInput.h"
 #include "platform/render/Display.h"
 #include "platform/scene/Engine.h"
+#include "platform/web/Web.h"
 
 VEX_SETTING(DESKTOP_VSYNC, "true",
             "wait for the display's refresh in the window (false: as fast as the frame cap allows)");
@@ -103,6 +105,7 @@ DesktopSession::DesktopSession(Engine& engine, const DesktopOptions& options)
 long DesktopSession::lastTriangles() const { return parts_->renderer ? parts_->renderer->stats().triangles : 0; }
 
 DesktopSession::~DesktopSession() {
+    Web::SetWaitHook(nullptr);
     Parts& p = *parts_;
     p.bridge.reset();
     p.painter.reset();
@@ -185,6 +188,7 @@ bool DesktopSession::open(std::string* error) {
     appliedHeight_ = options_.height;
     appliedFull_ = options_.fullscreen;
     lastTick_ = Clock::now();
+    Web::SetWaitHook([this](const std::string& caption) { drawWhileWaiting(caption); });
     return true;
 }
 
@@ -196,6 +200,33 @@ FrameTimes DesktopSession::average() const {
     a.drawMs = sum_.drawMs / n;
     a.frameMs = sum_.frameMs / n;
     return a;
+}
+
+void DesktopSession::drawWhileWaiting(const std::string& caption) {
+    Parts& p = *parts_;
+    if (!p.window || !p.imgui) return;
+    // The events wait for the next frame; pumping them keeps the window from
+    // being reported as not responding.
+    SDL_PumpEvents();
+    int drawW = 0, drawH = 0;
+    SDL_GL_GetDrawableSize(p.window, &drawW, &drawH);
+    ImGuiIO& io = ImGui::GetIO();
+    p.renderer->render(engine_, drawW, drawH);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    p.painter->draw(engine_, ImGui::GetBackgroundDrawList(), io.DisplaySize.x, io.DisplaySize.y, -1.0f, -1.0f);
+    ImDrawList* top = ImGui::GetForegroundDrawList();
+    ImFont* font = p.font ? p.font : ImGui::GetFont();
+    const float size = font->FontSize;
+    const ImVec2 text = font->CalcTextSizeA(size, FLT_MAX, 0.0f, caption.c_str());
+    const ImVec2 at((io.DisplaySize.x - text.x) * 0.5f, (io.DisplaySize.y - text.y) * 0.5f);
+    top->AddRectFilled(ImVec2(at.x - 24, at.y - 14), ImVec2(at.x + text.x + 24, at.y + text.y + 14),
+                       IM_COL32(0, 0, 0, 190), 8.0f);
+    top->AddText(font, size, at, IM_COL32(255, 255, 255, 255), caption.c_str());
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    SDL_GL_SwapWindow(p.window);
 }
 
 DesktopSession::Step DesktopSession::frame(const std::function<bool()>& afterFrame) {

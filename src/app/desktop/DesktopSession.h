@@ -38,6 +38,10 @@ public:
     bool vsync() const { return vsync_; }
     // The triangles the scene renderer drew in the last frame (every pass).
     long lastTriangles() const;
+    // While the game waits for a blocking web request (the connectivity
+    // probe): the last picture again with `caption` over it, the window kept
+    // responding. The game's frame does not run.
+    void drawWhileWaiting(const std::string& caption);
 
 private:
     struct Parts;

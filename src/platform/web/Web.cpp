@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -283,7 +285,36 @@ WebResponse Web::Get(const std::string& url, std::size_t maxBodyBytes, double ti
     return response;
 }
 
+namespace {
+std::mutex gWaitHookMutex;
+Web::WaitHook gWaitHook;
+}  // namespace
+
+void Web::SetWaitHook(WaitHook hook) {
+    std::lock_guard<std::mutex> lock(gWaitHookMutex);
+    gWaitHook = std::move(hook);
+}
+
 WebResponse Web::LiveGet(const std::string& url, std::size_t maxBodyBytes, double timeoutSeconds) {
+    WaitHook hook;
+    {
+        std::lock_guard<std::mutex> lock(gWaitHookMutex);
+        hook = gWaitHook;
+    }
+    if (!hook) return TransferGet(url, maxBodyBytes, timeoutSeconds);
+    globalInit();  // once, on this thread, before any worker uses curl
+    std::promise<WebResponse> reply;
+    std::future<WebResponse> waiting = reply.get_future();
+    std::thread worker([&reply, url, maxBodyBytes, timeoutSeconds] {
+        reply.set_value(TransferGet(url, maxBodyBytes, timeoutSeconds));
+    });
+    // The curl time-out ends the transfer; until then the window draws.
+    while (waiting.wait_for(std::chrono::milliseconds(16)) != std::future_status::ready) hook(kProbeCaption);
+    worker.join();
+    return waiting.get();
+}
+
+WebResponse Web::TransferGet(const std::string& url, std::size_t maxBodyBytes, double timeoutSeconds) {
     globalInit();
     WebResponse response;
     CURL* easy = curl_easy_init();
