@@ -198,6 +198,43 @@ Data toData(lua_State* L, int index) {
     }
 }
 
+int pushDataUnprotected(lua_State* L) {
+    const auto* d = static_cast<const Data*>(lua_touserdata(L, 1));
+    lua_pop(L, 1);
+    pushData(L, *d);
+    return 1;
+}
+
+// Pushes `d` where a failed allocation must not jump over C++ objects: the
+// push runs as a protected call, and false means it ran out of memory.
+bool pushDataProtected(lua_State* L, const Data& d) {
+    if (!d.isString()) {  // nil, booleans and numbers allocate nothing
+        pushData(L, d);
+        return true;
+    }
+    lua_pushcfunction(L, pushDataUnprotected);
+    lua_pushlightuserdata(L, const_cast<Data*>(&d));
+    if (lua_pcall(L, 1, 1, 0) == LUA_OK) return true;
+    lua_pop(L, 1);
+    return false;
+}
+
+// Raises `error` as the Lua error of a C function: the text is copied out of
+// the C++ string first, so the jump leaves no C++ object behind.
+struct ErrorText {
+    char text[LuaSandbox::kMaxErrorBytes];
+    size_t size = 0;
+    void set(const std::string& e) {
+        size = e.size() < sizeof text ? e.size() : sizeof text;
+        std::memcpy(text, e.data(), size);
+    }
+};
+
+int raise(lua_State* L, const ErrorText& e) {
+    lua_pushlstring(L, e.text, e.size);
+    return lua_error(L);
+}
+
 // The C++ side of a host call. No C++ object with a destructor may be alive
 // in the frame that raises the Lua error, so the work happens here and the
 // trampoline only raises.
@@ -229,8 +266,10 @@ bool callHost(lua_State* L, Slot& slot, std::string& error) {
     for (int i = 0; i < n; ++i) args[i] = toData(L, i + 1);
     try {
         const Data result = slot.fn(HostArgs(args.data(), static_cast<size_t>(n)));
-        pushData(L, result);
-        return true;
+        if (pushDataProtected(L, result)) return true;
+        impl->outOfMemory = true;
+        error = "out of script memory";
+        return false;
     } catch (const std::exception& e) {
         error = "host function '" + slot.name + "' failed: " + e.what();
     } catch (...) {
@@ -241,12 +280,13 @@ bool callHost(lua_State* L, Slot& slot, std::string& error) {
 
 int hostTrampoline(lua_State* L) {
     auto* slot = static_cast<Slot*>(lua_touserdata(L, lua_upvalueindex(1)));
+    ErrorText message;
     {
         std::string error;
         if (callHost(L, *slot, error)) return 1;
-        lua_pushlstring(L, error.data(), error.size());
+        message.set(error);
     }
-    return lua_error(L);
+    return raise(L, message);
 }
 
 bool tableGet(lua_State* L, TableAccess& t, std::string& error) {
@@ -255,8 +295,10 @@ bool tableGet(lua_State* L, TableAccess& t, std::string& error) {
         return false;
     }
     try {
-        pushData(L, t.get(lua_tostring(L, 2)));
-        return true;
+        if (pushDataProtected(L, t.get(lua_tostring(L, 2)))) return true;
+        implOf(L)->outOfMemory = true;
+        error = "out of script memory";
+        return false;
     } catch (const std::exception& e) {
         error = t.name + ": " + e.what();
     }
@@ -265,12 +307,13 @@ bool tableGet(lua_State* L, TableAccess& t, std::string& error) {
 
 int tableIndex(lua_State* L) {
     auto* t = static_cast<TableAccess*>(lua_touserdata(L, lua_upvalueindex(1)));
+    ErrorText message;
     {
         std::string error;
         if (tableGet(L, *t, error)) return 1;
-        lua_pushlstring(L, error.data(), error.size());
+        message.set(error);
     }
-    return lua_error(L);
+    return raise(L, message);
 }
 
 bool tableSet(lua_State* L, TableAccess& t, std::string& error) {
@@ -305,12 +348,13 @@ bool tableSet(lua_State* L, TableAccess& t, std::string& error) {
 
 int tableNewIndex(lua_State* L) {
     auto* t = static_cast<TableAccess*>(lua_touserdata(L, lua_upvalueindex(1)));
+    ErrorText message;
     {
         std::string error;
         if (tableSet(L, *t, error)) return 0;
-        lua_pushlstring(L, error.data(), error.size());
+        message.set(error);
     }
-    return lua_error(L);
+    return raise(L, message);
 }
 
 // print() writes to the engine log instead of standard output: at most
