@@ -219,13 +219,27 @@ void DesktopSession::drawWhileWaiting(const std::string& caption) {
     ImDrawList* top = ImGui::GetForegroundDrawList();
     ImFont* font = p.font ? p.font : ImGui::GetFont();
     const float size = font->FontSize;
-    const ImVec2 text = font->CalcTextSizeA(size, FLT_MAX, 0.0f, caption.c_str());
+    // The font atlas holds Latin letters only: an ellipsis is drawn as three dots.
+    std::string shown = caption;
+    for (size_t at; (at = shown.find("\u2026")) != std::string::npos && !font->FindGlyphNoFallback(0x2026);)
+        shown.replace(at, std::string("\u2026").size(), "...");
+    const ImVec2 text = font->CalcTextSizeA(size, FLT_MAX, 0.0f, shown.c_str());
     const ImVec2 at((io.DisplaySize.x - text.x) * 0.5f, (io.DisplaySize.y - text.y) * 0.5f);
     top->AddRectFilled(ImVec2(at.x - 24, at.y - 14), ImVec2(at.x + text.x + 24, at.y + text.y + 14),
                        IM_COL32(0, 0, 0, 190), 8.0f);
-    top->AddText(font, size, at, IM_COL32(255, 255, 255, 255), caption.c_str());
+    top->AddText(font, size, at, IM_COL32(255, 255, 255, 255), shown.c_str());
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    // A screenshot asked for meanwhile shows the wait.
+    if (options_.pendingScreenshot) {
+        const std::string path = options_.pendingScreenshot();
+        if (!path.empty()) {
+            glFinish();
+            std::string error;
+            captureFrame(drawW, drawH, path, &error);
+            if (options_.screenshotWritten) options_.screenshotWritten(path, error);
+        }
+    }
     SDL_GL_SwapWindow(p.window);
 }
 
