@@ -7,9 +7,9 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/Settings.h"
-#include "state/SaveCipher.h"
-#include "state/SaveFileStore.h"
-#include "state/TamperCode.h"
+#include "save/SaveCipher.h"
+#include "save/SaveFileStore.h"
+#include "save/TamperCode.h"
 
 namespace vex::savetool {
 
