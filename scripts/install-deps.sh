@@ -11,7 +11,7 @@ PACKAGES=(
   libsdl2-dev libgl-dev libimgui-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth mesa-utils libgl1-mesa-dri xdg-utils zlib1g-dev fonts-dejavu-core
-  sox espeak-ng python3 clang-format
+  sox espeak-ng python3 python3-numpy clang-format
   clang libclang-rt-14-dev
 )
 
