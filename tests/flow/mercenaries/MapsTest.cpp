@@ -433,10 +433,12 @@ TEST_F(MercenariesTest, EverySoldierPatrolsItsRoute) {
             engine->RunSeconds(8.0);
             for (std::size_t i = 0; i < posts.size(); ++i)
                 if (GameObject* s = movement->arArrays[i].get())
-                    walked[i] = walked[i] ||
-                                (patrols[i] && glm::length((s->transform().position() - posts[i]) * Vector3(1, 0, 1)) > 1.0f);
+                    walked[i] =
+                        walked[i] ||
+                        (patrols[i] && glm::length((s->transform().position() - posts[i]) * Vector3(1, 0, 1)) > 1.0f);
         }
-        EXPECT_GE(static_cast<int>(std::count(walked.begin(), walked.end(), true)), patrolling - 3) << "of " << patrolling;
+        EXPECT_GE(static_cast<int>(std::count(walked.begin(), walked.end(), true)), patrolling - 3)
+            << "of " << patrolling;
     }
 }
 
