@@ -47,6 +47,8 @@ local DEFAULTS = {
     lookahead = 1.6,             -- metres along the path the stick aims at
     max_expansions = 20000,      -- A* budget per plan
     fast_time = true,            -- press the HUD's time x6 button
+    crawl = true,                -- sneak crawling (the crawl button): the eye rays pass over her
+    crawl_seen_from = 10.6,      -- metres: crawling, a soldier's rays come down to her from 11.9 m on
     timeout = 600,               -- seconds of game time per level
     drag_origin = { 900, 300 },  -- window pixels where camera drags begin (free of widgets)
     tap_point = { 1000, 220 },   -- window pixels of the double taps (right half, free)
@@ -413,12 +415,18 @@ function Bot:sees(s, x, z)
     local dx, dz = x - s.ex, z - s.ez
     local d = vlen2(dx, dz)
     local reach = s.range + self.o.safety_range + (self.careful and (self.o.careful_range or 2) or 0)
+    if self.crawling then
+        -- Her rays end where they are long; only the ring they come down to her in counts.
+        reach = s.range + (self.o.crawl_range_margin or 0.8) + (self.careful and 0.5 or 0)
+    end
     if d > reach then return false end
     if d < self.o.body_block then
         -- Right at her: only her back is safe.
         local rel = wrap_angle(yaw_of(dx, dz) - s.yaw)
         return abs(rel) < 2.0
     end
+    -- Crawling, she is below the rays until they have come down to her.
+    if self.crawling and d < self.o.crawl_seen_from then return false end
     local rel = wrap_angle(yaw_of(dx, dz) - s.yaw)
     local widen = self.o.safety_angle + math.asin(math.min(1, 0.45 / d))
     -- A soldier on the move turns with the corners of her way: while an alarm would cost the
@@ -544,9 +552,10 @@ local NJ = { 0, 0, 1, -1, 1, -1, 1, -1 }
 -- she moved.
 function Bot:cone_cells(s)
     -- Standing soldiers sway a little; a quarter metre and three degrees count as the same.
-    local sig = string.format("%d:%d:%d", floor(s.ex * 4 + 0.5), floor(s.ez * 4 + 0.5), floor(s.yaw * 20 + 0.5))
+    local sig = string.format("%d:%d:%d:%s", floor(s.ex * 4 + 0.5), floor(s.ez * 4 + 0.5), floor(s.yaw * 20 + 0.5),
+        tostring(self.crawling))
     if s.cone_sig == sig then return s.cone end
-    local reach = s.range + self.o.safety_range
+    local reach = s.range + (self.crawling and (self.o.crawl_range_margin or 0.8) or self.o.safety_range)
     local minx, maxx, minz, maxz = s.ex, s.ex, s.ez, s.ez
     local widen = self.o.safety_angle + 0.35
     for a = s.fan_lo - widen, s.fan_hi + widen + 1e-6, 0.1 do
@@ -582,6 +591,8 @@ function Bot:cone_cells(s)
                 local w = d < 0.5 and 1 or base_widen + math.asin(math.min(1, 0.45 / d))
                 if d < self.o.body_block then
                     if abs(rel) < 2.0 then cells[#cells + 1] = key(i, j) end
+                elseif self.crawling and d < self.o.crawl_seen_from then
+                    -- Under her rays.
                 elseif rel >= s.fan_lo - w and rel <= s.fan_hi + w then
                     local n = math.max(0, math.min(steps, floor((rel - a0) / 0.05)))
                     local m = math.min(steps, n + 1)
@@ -888,6 +899,19 @@ end
 -- they see, waits in safety while the next stretch is seen, flees to safety when she is.
 -- `near` is how close counts as there. `until_fn()` may end the walk early (true).
 -- Returns true when there, false on timeout or when no way is found.
+-- Crawls or stands up with the crawl button (nothing inside a tube, where she cannot stand).
+function Bot:set_crawl(on)
+    local now = try(game.static, "AllStaticMemberVariable.currentlyCrawling") == true
+    if now ~= on and not (now and try(game.static, "AllStaticMemberVariable.preventToStayUpFromCrawling")) then
+        if self:press("HUD/PreviousStuff/ButtonCrawl") then
+            now = try(game.static, "AllStaticMemberVariable.currentlyCrawling") == true
+            if now ~= self.crawling then self:say(now and "crawling" or "standing up") end
+        end
+    end
+    if now ~= self.crawling then self.hazard_cache = nil end
+    self.crawling = now
+end
+
 function Bot:go(x, z, near, until_fn, label)
     near = near or self.o.arrive
     -- A goal off the mesh (the middle of a trigger volume, a spot inside a tower) is walked to
@@ -911,6 +935,8 @@ function Bot:go(x, z, near, until_fn, label)
         self:mind_life()
         self:react()
         if until_fn and until_fn() then return true end
+        -- Sneaking, she crawls; running for it (or run after), she stands.
+        self:set_crawl(self.o.crawl and not self.bold and #self.pursuers == 0 and not self.standing)
         local d = vlen2(x - self.px, z - self.pz)
         if d <= near then
             self:stop()
@@ -1228,6 +1254,13 @@ function Bot:stealth_kill(s)
             game.step(1)
         end
         self:stop()
+        -- The kill stands her up: not while another soldier would see her standing there.
+        local wait_end = game.time() + (self.o.kill_wait or 6)
+        while self.crawling and self:kill_button_red() and game.time() < wait_end and self:seen_standing(s) do
+            game.step(1)
+            self:look()
+            self:mind_life()
+        end
         if self:kill_button_red() then
             self:press("HUD/PreviousStuff/ButtonKill")
             self.pressed_at = game.time()
@@ -1250,6 +1283,21 @@ function Bot:stealth_kill(s)
     return done
 end
 
+-- Whether a soldier other than `victim` would see her where she is if she stood up.
+function Bot:seen_standing(victim)
+    local crawling = self.crawling
+    self.crawling = false
+    local seen = nil
+    for _, s in ipairs(self.soldiers) do
+        if s ~= victim and self:sees(s, self.px, self.pz) then
+            seen = s
+            break
+        end
+    end
+    self.crawling = crawling
+    return seen
+end
+
 -- Whether a point lies within `margin` of a place to keep out of.
 function Bot:in_keep_out(x, z, margin)
     for _, a in ipairs(self.avoid or {}) do
@@ -1263,6 +1311,9 @@ end
 function Bot:melee(s)
     self:say("fighting " .. s.name)
     self.fighting = s
+    -- Blows are struck standing.
+    self.standing = true
+    self:set_crawl(false)
     local deadline = game.time() + (self.o.melee_timeout or 90)
     local ring = game.find("HUD/PreviousStuff/CoolDownKill")
     while not s.dead and game.time() < deadline and not self:ended() do
@@ -1281,6 +1332,7 @@ function Bot:melee(s)
         end
     end
     self.fighting = nil
+    self.standing = false
     if s.dead then
         self.melee_kills = (self.melee_kills or 0) + 1
     else
