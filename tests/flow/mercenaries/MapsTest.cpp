@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "MercenariesFixture.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/LoadingScene.h"
 #include "dialogue/DialogueReader.h"
-#include "flow/AllStaticMemberVariable.h"
 #include "flow/CameraManagerStoryMode.h"
 #include "flow/InitStuffForChallenge.h"
-#include "flow/LoadingScene.h"
 #include "flow/MercenariesDestroyRandom.h"
 #include "flow/TriggerMercenariesEndingMission1.h"
 #include "npc/AI.h"

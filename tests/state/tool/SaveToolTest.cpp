@@ -7,7 +7,7 @@
 #include "SaveTool.h"
 #include "platform/core/Files.h"
 #include "platform/core/Settings.h"
-#include "state/SaveFileStore.h"
+#include "save/SaveFileStore.h"
 
 namespace vex::test {
 namespace {
