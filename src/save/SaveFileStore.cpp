@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -316,6 +317,10 @@ SaveWriter& SaveWriter::Shared() {
 
 uint64_t SaveWriter::Enqueue(std::string path, std::string bytes, bool sync, Form form) {
     std::unique_lock lock(s_->mutex);
+    // A write of the same file still waiting behind the running one is replaced: the newest
+    // document wins, and the saving frame never waits for the disk.
+    auto& q = s_->queue;
+    q.erase(std::remove_if(q.begin(), q.end(), [&](const State::Job& j) { return j.path == path; }), q.end());
     s_->changed.wait(lock, [this] { return s_->queue.size() < s_->maxPending; });
     const uint64_t number = ++s_->queued;
     s_->queue.push_back({number, std::move(path), std::move(bytes), sync, form});

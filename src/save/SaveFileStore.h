@@ -62,9 +62,11 @@ public:
 };
 
 // One writer thread that writes queued files in the order they were queued,
-// each in full (no version is skipped). Enqueue waits only while `maxPending`
-// writes are already waiting; the destructor (at exit for Shared()) writes
-// everything still queued.
+// each in full. A write queued while an older write of the same file is still
+// waiting (behind the running one) replaces it: the newest document wins, so
+// a save never waits for the disk. Enqueue waits only while `maxPending`
+// writes of other files are already waiting; the destructor (at exit for
+// Shared()) writes everything still queued.
 class SaveWriter {
 public:
     explicit SaveWriter(std::size_t maxPending = 4);
@@ -75,11 +77,12 @@ public:
     static SaveWriter& Shared();
 
     enum class Form { Stored, JsonToEncrypt };
-    // The write's number (1, 2, ...). JsonToEncrypt: `bytes` is the document's
+    // The write's number (1, 2, ...; a replaced write's number is never written,
+    // its replacement's is). JsonToEncrypt: `bytes` is the document's
     // JSON text, encrypted on the writer thread into the stored form.
     uint64_t Enqueue(std::string path, std::string bytes, bool sync, Form form = Form::Stored);
     void Flush();
-    // Writes whose rename is done (failed ones included).
+    // The number of the latest write whose rename is done (failed ones included).
     uint64_t completed() const;
     // Called on the writer thread after each write, with its number and error ("" when it succeeded).
     void setOnWritten(std::function<void(uint64_t, const std::string&)> callback);
