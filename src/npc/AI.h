@@ -63,6 +63,7 @@ public:
     void changeDie() { m_Die = true; }
 
     /* RESTRAINTS */
+    // Hide the restraint models (kept from the template's names, else found once).
     void hideHandcuffsInit();
     void hideLegCuffsInit();
     void showHandcuffs();
@@ -105,6 +106,8 @@ public:
     static float BlowAmount(int level) { return 0.02f + 0.004f * static_cast<float>(level); }
 
 private:
+    void findRestraints();
+    bool restraintsSought_ = false;
     ThirdPersonCharacter* motor() const;
     MeshRenderer* bodyMesh() const;
     GameObject* visionCube() const;

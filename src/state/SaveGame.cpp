@@ -90,11 +90,7 @@ void SaveGame::initResolutionFPS() {
 /* SAVE AND LOAD */
 
 void SaveGame::Save(const std::string& /*f*/, const std::string& message) {
-    std::string text = message;
-    if (newJSON) {
-        newJSON->jsonAntiCheat.antiCheatCode = renewTamperCode(*newJSON);
-        text = newJSON->ToJson();
-    }
+    if (newJSON) newJSON->jsonAntiCheat.antiCheatCode = renewTamperCode(*newJSON);
     if (file.empty()) file = saveFilePath();
     if (writeBlocked_) {
         Log::Line("SAVE GAME NOT WRITTEN: the unreadable file " + file + " is kept");
@@ -102,8 +98,15 @@ void SaveGame::Save(const std::string& /*f*/, const std::string& message) {
     }
     std::string error;
     const bool sync = Settings::GetBool("SAVE_SYNC");
-    const bool ok = Settings::GetBool("SAVE_WRITE_BEHIND") ? SaveFileStore::QueueJson(file, text, &error, sync)
-                                                           : SaveFileStore::WriteJson(file, text, &error, sync);
+    const bool behind = Settings::GetBool("SAVE_WRITE_BEHIND");
+    bool ok = true;
+    if (newJSON && behind)
+        // The writer makes the text from a copy: the frame pays for the copy, not the text.
+        ok = SaveFileStore::QueueDocument(file, std::make_shared<const JSON>(*newJSON), sync);
+    else if (behind)
+        ok = SaveFileStore::QueueJson(file, message, &error, sync);
+    else
+        ok = SaveFileStore::WriteJson(file, newJSON ? newJSON->ToJson() : message, &error, sync);
     if (!ok) Log::Line("SAVE GAME FILE COULD NOT BE WRITTEN: " + file + ": " + error);
 }
 

@@ -118,6 +118,7 @@ TEST_F(MercenariesTest, EachMapStartsTheRunAndHerAtItsStartPoint) {
     }
 }
 
+// She runs on the stick (the HUD's own stick hidden, as when a map is opened directly).
 TEST_F(MercenariesTest, SheRunsWhereTheStickPointsOnEveryMap) {
     for (const MapCase& m : kMaps) {
         SCOPED_TRACE(m.scene);
@@ -129,7 +130,10 @@ TEST_F(MercenariesTest, SheRunsWhereTheStickPointsOnEveryMap) {
         Input& input = engine->system<Input>();
         // Towards the camera's right: open ground round every start point.
         input.SetStickOverride("Movement", Vector2(1, 0));
+        // Her steps, the soldiers' and the cat's find what they need without searching the scene.
+        const uint64_t searches = engine->sceneSearchCount();
         engine->RunSeconds(1.5);
+        EXPECT_EQ(engine->sceneSearchCount(), searches) << "a frame searched the whole scene";
         input.ClearStickOverride("Movement");
         EXPECT_GT(glm::length((player->transform().position() - from) * Vector3(1, 0, 1)), 3.0f);
         EXPECT_GT(player->transform().position().y, from.y - 0.3f);
