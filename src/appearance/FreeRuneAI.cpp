@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/dialogue/Alerts.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/WidgetRefs.h"
 #include "platform/ui/Widgets.h"
 #include "state/SaveGame.h"
 
@@ -30,10 +31,6 @@ VEX_COMPONENT(FreeRuneAI, Component) {
 namespace {
 constexpr int kLevelsPerMap = 30;
 
-void SetClickable(Ref<GameObject>& o, bool on) {
-    if (GameObject* g = o.get())
-        if (Button* b = g->GetComponent<Button>()) b->interactable = on;
-}
 }  // namespace
 
 int FreeRuneAI::GoldBadgesNeeded(const std::string& runeType) {

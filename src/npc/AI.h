@@ -105,6 +105,11 @@ public:
     static float BlowAmount(int level) { return 0.02f + 0.004f * static_cast<float>(level); }
 
 private:
+    // The animator's "Die" parameter, looked up again only when the animator or its controller changes.
+    int dieParameter(Animator& a);
+    Ref<Animator> dieAnimator_;
+    std::string dieController_;
+    int dieParameter_ = -1;
     ThirdPersonCharacter* motor() const;
     MeshRenderer* bodyMesh() const;
     GameObject* visionCube() const;
