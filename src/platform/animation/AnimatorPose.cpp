@@ -33,13 +33,7 @@ inline Quaternion Nlerp(const Quaternion& a, const Quaternion& b, float w) {
 }
 
 inline Quaternion KeyRotation(const std::vector<RotationKey>& keys, float t) {
-    if (t <= keys.front().time) return keys.front().value;
-    if (t >= keys.back().time) return keys.back().value;
-    size_t i = 1;
-    while (keys[i].time < t) ++i;
-    const RotationKey& a = keys[i - 1];
-    const RotationKey& b = keys[i];
-    return Nlerp(a.value, b.value, (t - a.time) / (b.time - a.time));
+    return SampleKeys(keys, t, math::Identity(), Nlerp);
 }
 
 void Collect(Transform& t, const Skeleton& sk, std::vector<Transform*>& out) {

@@ -260,27 +260,13 @@ void BodyAssets::ReleaseCache() {
 }
 
 Quaternion SampleRotation(const std::vector<RotationKey>& keys, float t) {
-    if (keys.empty()) return math::Identity();
-    if (t <= keys.front().time) return keys.front().value;
-    if (t >= keys.back().time) return keys.back().value;
-    size_t i = 1;
-    while (keys[i].time < t) ++i;
-    const RotationKey& a = keys[i - 1];
-    const RotationKey& b = keys[i];
-    const float w = (t - a.time) / (b.time - a.time);
-    return glm::slerp(a.value, b.value, w);
+    return SampleKeys(keys, t, math::Identity(),
+                      [](const Quaternion& a, const Quaternion& b, float w) { return glm::slerp(a, b, w); });
 }
 
 Vector3 SamplePosition(const std::vector<PositionKey>& keys, float t) {
-    if (keys.empty()) return Vector3(0.0f);
-    if (t <= keys.front().time) return keys.front().value;
-    if (t >= keys.back().time) return keys.back().value;
-    size_t i = 1;
-    while (keys[i].time < t) ++i;
-    const PositionKey& a = keys[i - 1];
-    const PositionKey& b = keys[i];
-    const float w = (t - a.time) / (b.time - a.time);
-    return a.value + (b.value - a.value) * w;
+    return SampleKeys(keys, t, Vector3(0.0f),
+                      [](const Vector3& a, const Vector3& b, float w) { return a + (b - a) * w; });
 }
 
 }  // namespace vex

@@ -15,6 +15,7 @@
 #include <lua.hpp>
 #include <map>
 
+#include "platform/conversation/LuaData.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 
@@ -77,36 +78,6 @@ void budgetHook(lua_State* L, lua_Debug*) {
     luaL_error(L, "instruction budget exceeded");
 }
 
-void pushData(lua_State* L, const Data& d) {
-    if (d.isBool())
-        lua_pushboolean(L, d.asBool());
-    else if (d.isInt())
-        lua_pushinteger(L, static_cast<lua_Integer>(d.asInt()));
-    else if (d.isDouble())
-        lua_pushnumber(L, d.asDouble());
-    else if (d.isString())
-        lua_pushlstring(L, d.asString().data(), d.asString().size());
-    else
-        lua_pushnil(L);
-}
-
-Data toData(lua_State* L, int index) {
-    switch (lua_type(L, index)) {
-        case LUA_TBOOLEAN:
-            return Data(lua_toboolean(L, index) != 0);
-        case LUA_TNUMBER:
-            if (lua_isinteger(L, index)) return Data(static_cast<int64_t>(lua_tointeger(L, index)));
-            return Data(static_cast<double>(lua_tonumber(L, index)));
-        case LUA_TSTRING: {
-            size_t n = 0;
-            const char* s = lua_tolstring(L, index, &n);
-            return Data(std::string(s, n));
-        }
-        default:
-            return Data();
-    }
-}
-
 // The C++ side of a host call. No C++ object with a destructor may be alive
 // in the frame that raises the Lua error, so the work happens here and the
 // trampoline only raises.
@@ -121,10 +92,10 @@ bool callHost(lua_State* L, Slot& slot, std::string& error) {
         return false;
     }
     std::array<Data, kMaxHostArgs> args;
-    for (int i = 0; i < n; ++i) args[i] = toData(L, i + 1);
+    for (int i = 0; i < n; ++i) args[i] = ToData(L, i + 1, LuaTables::AsNil);
     try {
         const Data result = slot.fn(HostArgs(args.data(), static_cast<size_t>(n)));
-        pushData(L, result);
+        PushData(L, result, LuaTables::AsNil);
         return true;
     } catch (const std::exception& e) {
         error = "host function '" + slot.name + "' failed: " + e.what();
@@ -150,7 +121,7 @@ bool tableGet(lua_State* L, TableAccess& t, std::string& error) {
         return false;
     }
     try {
-        pushData(L, t.get(lua_tostring(L, 2)));
+        PushData(L, t.get(lua_tostring(L, 2)), LuaTables::AsNil);
         return true;
     } catch (const std::exception& e) {
         error = t.name + ": " + e.what();
@@ -179,7 +150,7 @@ bool tableSet(lua_State* L, TableAccess& t, std::string& error) {
         return false;
     }
     try {
-        t.set(lua_tostring(L, 2), toData(L, 3));
+        t.set(lua_tostring(L, 2), ToData(L, 3, LuaTables::AsNil));
         return true;
     } catch (const std::exception& e) {
         error = t.name + ": " + e.what();
@@ -409,7 +380,7 @@ bool LuaSandbox::run(int chunk, Data* result, std::string& error) {
     lua_sethook(L, nullptr, 0, 0);
     bool ok = status == LUA_OK;
     if (ok) {
-        if (result) *result = toData(L, -1);
+        if (result) *result = ToData(L, -1, LuaTables::AsNil);
     } else if (status == LUA_ERRMEM) {
         error = "out of script memory";
     } else {
