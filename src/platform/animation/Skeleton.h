@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Data.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Math.h"
@@ -119,6 +120,7 @@ Value SampleKeys(const std::vector<Key>& keys, float t, const Value& none, Blend
     while (keys[i].time < t) ++i;
     const Key& a = keys[i - 1];
     const Key& b = keys[i];
+    VEX_ASSERT(b.time > a.time, "key times increase (the clip reader refuses others)");
     return blend(a.value, b.value, (t - a.time) / (b.time - a.time));
 }
 

@@ -9,5 +9,8 @@ namespace vex {
 
 // Logs `line` the first time it is given; true when it was logged now.
 bool LogOnce(const std::string& line);
+// Logs `line` the first time `key` is given (a fault reported once however
+// many objects meet it, the line naming the first).
+bool LogOnce(const std::string& key, const std::string& line);
 
 }  // namespace vex
