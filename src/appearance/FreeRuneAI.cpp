@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "common/MercenariesRules.h"
 #include "online/RuneUnlockRequest.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
@@ -28,10 +29,7 @@ VEX_COMPONENT(FreeRuneAI, Component) {
     t.method("trackStats", &FreeRuneAI::trackStats);
 }
 
-namespace {
-constexpr int kLevelsPerMap = 30;
-
-}  // namespace
+namespace {}  // namespace
 
 int FreeRuneAI::GoldBadgesNeeded(const std::string& runeType) {
     if (runeType == "FREE") return 0;
@@ -61,8 +59,8 @@ int FreeRuneAI::getGoldBadgesTotal() {
     const auto& badges = save->getMercenariesBadges();
     int total = 0;
     for (int m = 1; m <= 3; ++m)
-        for (int k = 0; k < std::min(kLevelsPerMap, unlocked[m - 1]); ++k) {
-            const std::string key = "BADGE_MAP_" + std::to_string(m) + "_LEVEL_" + std::to_string(k + 1) + "_GOLD";
+        for (int k = 0; k < std::min(mercenaries::kLevelsPerMap, unlocked[m - 1]); ++k) {
+            const std::string key = mercenaries::BadgeKey(m, k + 1, "_GOLD");
             if (std::find(badges.begin(), badges.end(), key) != badges.end()) ++total;
         }
     return total;

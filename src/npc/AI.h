@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "common/MercenariesRules.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
@@ -102,7 +103,7 @@ public:
     // A rifle or crossbow kill takes the head: the draw seeded with the wall-clock millisecond.
     static bool RangedKillTakesHead(int millisecond);
     // The player's life bar loses this much per blow at a Mercenaries level.
-    static float BlowAmount(int level) { return 0.02f + 0.004f * static_cast<float>(level); }
+    static float BlowAmount(int level) { return mercenaries::RulesFor(level).strike; }
 
 private:
     // The animator's "Die" parameter, looked up again only when the animator or its controller changes.
