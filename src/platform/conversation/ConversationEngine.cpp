@@ -88,7 +88,7 @@ bool ConversationEngine::LoadDatabase(const std::string& name, std::string* erro
     const auto text = Files::Read(path);
     if (!text) {
         const std::string e = path + ": no such conversation database";
-        Log::Line("Conversation database refused: " + e);
+        Log::Line(LogTag::Content, "Conversation database refused: " + e);
         if (error) *error = e;
         return false;
     }
@@ -117,7 +117,7 @@ bool ConversationEngine::LoadDatabaseText(const std::string& text, const std::st
                 sandbox_->release(entry.conditionChunk);
                 sandbox_->release(entry.scriptChunk);
             }
-        Log::Line("Conversation database refused: " + e);
+        Log::Line(LogTag::Content, "Conversation database refused: " + e);
         if (error) *error = e;
         return false;
     }

@@ -40,20 +40,25 @@ void rotate(LogState& s) {
 }
 }  // namespace
 
-void Log::Line(std::string_view message) {
+void Log::Line(std::string_view message) { Line(LogTag::Game, message); }
+
+void Log::Line(LogTag tag, std::string_view message) {
+    const std::string_view prefix = tag == LogTag::Content ? "[content] " : tag == LogTag::Code ? "[code] " : "";
     auto& s = state();
     std::lock_guard lock(s.mutex);
     if (s.captured.size() >= kMaxCaptured)
         s.captured.erase(s.captured.begin(), s.captured.begin() + static_cast<long>(kMaxCaptured / 2));
     s.captured.emplace_back(message);
     if (s.echo) {
+        std::fwrite(prefix.data(), 1, prefix.size(), stderr);
         std::fwrite(message.data(), 1, message.size(), stderr);
         std::fputc('\n', stderr);
     }
     if (s.file) {
-        const long long line = static_cast<long long>(message.size()) + 1;
+        const long long line = static_cast<long long>(prefix.size() + message.size()) + 1;
         if (s.fileBytes > 0 && s.fileBytes + line > s.fileLimit) rotate(s);
         if (s.file) {
+            std::fwrite(prefix.data(), 1, prefix.size(), s.file);
             std::fwrite(message.data(), 1, message.size(), s.file);
             std::fputc('\n', s.file);
             std::fflush(s.file);

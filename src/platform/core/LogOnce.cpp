@@ -16,7 +16,7 @@ bool LogOnce(const std::string& key, const std::string& line) {
         std::lock_guard<std::mutex> guard(lock);
         if (!seen.insert(key).second) return false;
     }
-    Log::Line(line);
+    Log::Line(LogTag::Content, line);
     return true;
 }
 
