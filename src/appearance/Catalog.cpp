@@ -17,6 +17,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/WidgetRefs.h"
 #include "platform/ui/Widgets.h"
 #include "presentation/AudioManagerArchive.h"
 #include "state/SaveGame.h"
@@ -93,20 +94,6 @@ namespace {
 
 constexpr const char* kClickToEquip = "Click to Equip";
 constexpr float kDragThreshold = 12.0f;  // reference pixels before a touch counts as a scroll
-
-void SetActive(Ref<GameObject>& o, bool on) {
-    if (GameObject* g = o.get()) g->SetActive(on);
-}
-
-void SetText(Ref<GameObject>& o, const std::string& text) {
-    if (GameObject* g = o.get())
-        if (Text* t = g->GetComponent<Text>()) t->text = text;
-}
-
-void SetClickable(Ref<GameObject>& o, bool on) {
-    if (GameObject* g = o.get())
-        if (Button* b = g->GetComponent<Button>()) b->interactable = on;
-}
 
 std::string PriceText(const ItemInfo& item) {
     const auto price = PriceOf(item.key);

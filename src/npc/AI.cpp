@@ -234,7 +234,17 @@ void AI::Update() {
         GameObject* coolDown = bar(1);
         if (coolDown && coolDown->transform().localScale().x >= 1.0f) strike();
     }
-    if (Animator* a = m_Animator.get()) a->SetBool("Die", m_Die);
+    if (Animator* a = m_Animator.get()) a->SetBool(dieParameter(*a), m_Die);
+}
+
+int AI::dieParameter(Animator& a) {
+    if (dieAnimator_.get() != &a || a.controller.name != dieController_) {
+        dieAnimator_ = &a;
+        dieController_ = a.controller.name;
+        dieParameter_ = a.ParameterId("Die");
+        if (dieParameter_ < 0) a.SetBool("Die", m_Die);  // the animator names the missing parameter once
+    }
+    return dieParameter_;
 }
 
 void AI::strike() {

@@ -3,7 +3,6 @@
 #include "save/SaveFileStore.h"
 
 #include <fcntl.h>
-#include <openssl/crypto.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/codec/Cipher.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -273,9 +273,9 @@ struct SaveWriter::State {
 };
 
 SaveWriter::SaveWriter(std::size_t maxPending) : s_(std::make_unique<State>()) {
-    // The cipher library cleans up at exit; set it up before this writer, so
-    // that the writer (which may still encrypt its queue at exit) ends first.
-    OPENSSL_init_crypto(0, nullptr);
+    // Before this writer, so that the writer (which may still encrypt its
+    // queue at exit) ends before the cipher library cleans up.
+    InitCipherLibrary();
     s_->maxPending = maxPending < 1 ? 1 : maxPending;
     s_->thread = std::thread([s = s_.get()] {
         std::unique_lock lock(s->mutex);

@@ -6,6 +6,7 @@
 #include "common/LoadingScene.h"
 #include "common/SceneNames.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Assert.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -48,7 +49,10 @@ std::vector<SaveGame::SceneStartStep>& SaveGame::SceneStartSteps() {
     return steps;
 }
 
-void SaveGame::AddSceneStartStep(SceneStartStep step) { SceneStartSteps().push_back(step); }
+void SaveGame::AddSceneStartStep(SceneStartStep step) {
+    VEX_ASSERT(step != nullptr, "a scene start step is a function");
+    SceneStartSteps().push_back(step);
+}
 
 void SaveGame::Start() {
     // The layers above come first: every scene with the player gets her
