@@ -42,6 +42,8 @@ void TriggerMercenariesEndingMission1::OnTriggerEnter(Collider& other) {
     const int level = S::mercenaries_level_to_play;
     const std::string& scene = LoadingScene::LoadingSceneName;
     SaveGame* save = FindComponent<SaveGame>(e, "SaveGame");
+    // The grade is one save: the level record and the badge reach the file together.
+    if (save) save->BeginBatch();
     std::string prefix = "BADGE_MAP_1_LEVEL_";
     if (scene == S::SCENE_NAME_MERCENARIES_MAP_2) {
         prefix = "BADGE_MAP_2_LEVEL_";
@@ -55,7 +57,10 @@ void TriggerMercenariesEndingMission1::OnTriggerEnter(Collider& other) {
     if (auto* audio = FindComponent<AudioManagerArchive>(e, "AudioManager")) audio->playClipDynamic("TOOEASY");
     const std::string suffix = Grade(S::treasureState, S::getRemainingNumberOfNPCs);
     Alerts::Show(e, AlertFor(suffix), 7.0f);
-    if (save) save->addBadgeToKirelsPossesion(prefix + std::to_string(level) + suffix);
+    if (save) {
+        save->addBadgeToKirelsPossesion(prefix + std::to_string(level) + suffix);
+        save->EndBatch();
+    }
     flow::SetQuestField(e, "MERCENARIES SURVIVAL", "State", "success");
     StartCoroutine(showGameOverAfter(2.5f));
 }
