@@ -241,6 +241,7 @@ TEST_F(NpcHair, ABodyOfManyObjectsStartsInLinearTimeWithItsRestraintsHidden) {
     root->SetActive(false);
     GameObject* head = engine().CreateGameObject("Head", &root->transform());
     engine().CreateGameObject("face", &head->transform());
+    engine().CreateGameObject("VisionCube", &root->transform());  // the agent's second child
     GameObject* cuffs = engine().CreateGameObject("Handcuffs", &root->transform());
     GameObject* tape = engine().CreateGameObject("HandcuffsLegLeft", &root->transform());
     for (int i = 0; i < 50000; ++i) engine().CreateGameObject("Part" + std::to_string(i), &root->transform());

@@ -247,6 +247,8 @@ TEST(HostileScripts, EachLineEndsItsConversationOrBarkAndTheGamePlaysOn) {
 // A 12 MB text needs 24 MB while it is built: with the first talk's 12 MB
 // global still held the second could not build its own under the 32 MB cap.
 TEST(HostileScripts, AConversationsGlobalsEndWithIt) {
+    // Building 12 MB texts is slow under the sanitizers: this test is about memory, not time.
+    Settings::Set("CONVERSATION_SCRIPT_MILLISECONDS", "5000");
     Engine engine;
     ConversationEngine& c = engine.system<ConversationEngine>();
     std::string error;
@@ -266,6 +268,7 @@ TEST(HostileScripts, AConversationsGlobalsEndWithIt) {
     EXPECT_EQ(c.view().text, "Next.");
     EXPECT_TRUE(c.GetVariable("seen").asBool());
     EXPECT_EQ(c.GetVariable("room").asInt(), 12 * 1024 * 1024);
+    Settings::ClearOverrides();
 }
 
 TEST(HostileScripts, ConversationDatabasesThatAreSpecialFilesAreRefused) {
