@@ -12,6 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth mesa-utils libgl1-mesa-dri xdg-utils zlib1g-dev fonts-dejavu-core
   sox espeak-ng python3 clang-format
+  dpkg-dev xxd
   clang libclang-rt-14-dev
   blender python3-numpy
 )

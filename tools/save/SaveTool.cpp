@@ -118,6 +118,7 @@ int Verify(const std::string& file, std::ostream& out, std::ostream& err) {
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CLI::App app{"vexmoor-save: inspect and repair Vexmoor save files", "vexmoor-save"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("vexmoor-save ") + VEX_VERSION);
     std::vector<std::string> sets;
     bool printSettings = false;
     app.add_option("--set", sets, "override a setting: NAME=VALUE (repeatable)");
@@ -141,6 +142,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
         out << app.help();
+        return 0;
+    } catch (const CLI::CallForVersion&) {
+        out << app.version() << "\n";
         return 0;
     } catch (const CLI::ParseError& e) {
         if (printSettings && e.get_exit_code() != 0 && args.size() == 1) {

@@ -49,6 +49,7 @@ void raiseDescriptorLimit() {
 int main(int argc, char** argv) {
     CLI::App app{"Vexmoor stats service: level check, download counts and rune unlocks"};
     app.option_defaults()->always_capture_default();
+    app.set_version_flag("--version", std::string("vexmoor-stats-service ") + VEX_VERSION);
     stats::ServiceOptions options;
     std::string db = "vexmoor-stats.db";
     bool accessLog = true;

@@ -17,7 +17,22 @@
 #endif
 
 VEX_SETTING(DATA_DIR, "", "persistent data folder (empty: $XDG_DATA_HOME/vexmoor)", vex::Local);
-VEX_SETTING(ASSETS_DIR, VEX_DEFAULT_ASSETS_DIR, "content folder with scenes, prefabs, sounds", vex::Local);
+namespace {
+// An installed game finds its content beside its programs (<prefix>/bin and
+// <prefix>/share/vexmoor/assets), wherever the prefix was moved; a build runs
+// from the source tree's assets/.
+std::string defaultAssetsDir() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "vexmoor" / "assets";
+        if (std::filesystem::is_directory(installed / "scenes", ec)) return installed.string();
+    }
+    return VEX_DEFAULT_ASSETS_DIR;
+}
+}  // namespace
+
+VEX_SETTING(ASSETS_DIR, defaultAssetsDir(), "content folder with scenes, prefabs, sounds", vex::Local);
 
 namespace vex {
 namespace fs = std::filesystem;

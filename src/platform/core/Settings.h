@@ -45,6 +45,8 @@ public:
     static void ClearOverrides();
 
     static bool IsDefined(const std::string& name);
+    // True when the value comes from the command line or the environment, not the default.
+    static bool IsOverridden(const std::string& name);
     static std::vector<SettingInfo> All();
 
     // "NAME = value" lines, secrets shown as "(set)" (or "(empty)").

@@ -215,6 +215,8 @@ void WebClient::Poll() {
                        " bytes; it was dropped";
         } else if (result != CURLE_OK) {
             r.error_ = errorText(result, it->second->errorBuffer);
+            // Which address did not answer, for a player whose Mercenaries stays locked.
+            Log::Line("web: no answer from " + r.url_ + ": " + r.error_);
         }
         // A failed exchange has no reply, whatever part of one had arrived:
         // "OK" cut off by a time-out must not read as a granted check.
@@ -338,7 +340,10 @@ WebResponse Web::TransferGet(const std::string& url, std::size_t maxBodyBytes, d
     CURLcode result = curl_easy_perform(easy);
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
     bool stoppedOnPurpose = result == CURLE_WRITE_ERROR && response.body.size() >= maxBodyBytes;
-    if (result != CURLE_OK && !stoppedOnPurpose) response.error = errorText(result, errorBuffer);
+    if (result != CURLE_OK && !stoppedOnPurpose) {
+        response.error = errorText(result, errorBuffer);
+        Log::Line("web: no answer from " + url + ": " + response.error);
+    }
     curl_easy_cleanup(easy);
     return response;
 }
