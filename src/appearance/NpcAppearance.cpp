@@ -144,6 +144,9 @@ void AIPlaceObjects::Awake() {
     };
     collect(transform());
     for (Transform* t : order) doHair(*t);
+    // Once for the whole body, after the hair: each search walks every object
+    // of the NPC, so once per object was quadratic in its children.
+    hideRestraints();
 }
 
 void AIPlaceObjects::generateRandomHair() {
@@ -199,6 +202,9 @@ void AIPlaceObjects::doHair(Transform& t) {
         for (Row& r : rows)
             if (r.outfit && r.style) doRoutineForHair(r.piece->get(), holder, r.scale, r.position, r.rotation);
     }
+}
+
+void AIPlaceObjects::hideRestraints() {
     // Restraints stay only on NPCs that start tied up.
     if (AI* ai = GetComponent<AI>()) {
         const ThirdPersonCharacter* m = GetComponent<ThirdPersonCharacter>();

@@ -1,5 +1,6 @@
 #include "dialogue/MyLuaFunctions.h"
 
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -65,6 +66,16 @@ constexpr float kBladeSeconds = 5.5f;
 ThirdPersonCharacter* motorOf(GameObject* o) { return o ? o->GetComponent<ThirdPersonCharacter>() : nullptr; }
 
 double number(HostArgs a) { return a.empty() ? 0.0 : a[0].asDouble(); }
+
+// A script's number as a whole number of the int range (cut toward zero);
+// false for what has none (NaN, infinities, beyond the range).
+bool wholeNumber(double v, int& out) {
+    if (!std::isfinite(v)) return false;
+    const double cut = std::trunc(v);
+    if (cut < static_cast<double>(INT_MIN) || cut > static_cast<double>(INT_MAX)) return false;
+    out = static_cast<int>(cut);
+    return true;
+}
 std::string text(HostArgs a) { return a.empty() ? "" : (a[0].isString() ? a[0].asString() : a[0].describe()); }
 
 void playSound(Engine& engine, void (AudioManagerArchive::*play)()) {
@@ -210,7 +221,8 @@ float MyLuaFunctions::getDistanceToNextGuillotine(GameObject* curNPC) {
 bool MyLuaFunctions::MercenariesAccomplishedLevel(double neededLevel) {
     Log::Line("########################## MercenariesAccomplishedLevel ##########################");
     SaveGame* s = save();
-    const bool reached = s && s->achievedThisMercenariesLevel(static_cast<int>(std::trunc(neededLevel)));
+    int level = 0;
+    const bool reached = s && wholeNumber(neededLevel, level) && s->achievedThisMercenariesLevel(level);
     Log::Line(reached ? "True" : "False");
     return reached;
 }
@@ -218,7 +230,11 @@ bool MyLuaFunctions::MercenariesAccomplishedLevel(double neededLevel) {
 bool MyLuaFunctions::BuyCatFoodAmount(double amountCatFood) {
     Log::Line("########################## BuyCatFoodAmount ##########################");
     SaveGame* s = save();
-    const bool affordable = s && s->doTestPurchaseTransaction(10 * static_cast<int>(std::trunc(amountCatFood)), 0);
+    // Ten per can; a price beyond the int range is not affordable (and not computed in int).
+    int cans = 0;
+    const long long price = wholeNumber(amountCatFood, cans) ? 10LL * cans : LLONG_MAX;
+    const bool affordable =
+        s && price >= INT_MIN && price <= INT_MAX && s->doTestPurchaseTransaction(static_cast<int>(price), 0);
     Log::Line(affordable ? "True" : "False");
     return affordable;
 }

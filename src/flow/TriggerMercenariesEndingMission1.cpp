@@ -43,6 +43,8 @@ void TriggerMercenariesEndingMission1::OnTriggerEnter(Collider& other) {
     const int level = S::mercenaries_level_to_play;
     const std::string& scene = LoadingScene::LoadingSceneName;
     SaveGame* save = FindComponent<SaveGame>(e, "SaveGame");
+    // The grade is one save: the level record and the badge reach the file together.
+    if (save) save->BeginBatch();
     int map = 1;
     if (scene == S::SCENE_NAME_MERCENARIES_MAP_2) {
         map = 2;
@@ -56,7 +58,10 @@ void TriggerMercenariesEndingMission1::OnTriggerEnter(Collider& other) {
     if (auto* audio = FindComponent<AudioManagerArchive>(e, "AudioManager")) audio->playClipDynamic("TOOEASY");
     const std::string suffix = Grade(S::treasureState, S::getRemainingNumberOfNPCs);
     Alerts::Show(e, AlertFor(suffix), 7.0f);
-    if (save) save->addBadgeToKirelsPossesion(mercenaries::BadgeKey(map, level, suffix));
+    if (save) {
+        save->addBadgeToKirelsPossesion(mercenaries::BadgeKey(map, level, suffix));
+        save->EndBatch();
+    }
     flow::SetQuestField(e, "MERCENARIES SURVIVAL", "State", "success");
     StartCoroutine(showGameOverAfter(2.5f));
 }

@@ -28,7 +28,11 @@ struct DecodedSave {
 
 class SaveFileStore {
 public:
-    // A save is a few kilobytes; anything larger is not read at all.
+    // The one size limit of a save file, the same for writing and reading (the
+    // game, vexmoor-save): a larger file is never written and never read. The
+    // largest document play can reach is a few tens of kilobytes (every badge,
+    // every shop item bought ten times: under 60 KB stored); 1 MiB holds over
+    // 20,000 owned-item entries.
     static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 
     // Plain JSON (begins with '{' '"') or the stored form.
@@ -58,6 +62,16 @@ public:
     static bool QueueDocument(const std::string& path, std::shared_ptr<const JSON> document, bool sync = true);
     // Waits until every queued write is on disk (renamed onto its file name).
     static void Flush();
+
+    // Whether the saves reach the disk. Every write of a document (direct or
+    // queued) reports here. UnsavedProgress: the newest write failed, so the
+    // file holds an older document; `reason` says why, `path` which file.
+    static bool UnsavedProgress(std::string* reason = nullptr, std::string* path = nullptr);
+    // True once for each run of failed writes (the first failure after a good
+    // write or the start), with its file and reason: what the player is told.
+    static bool TakeNewFailure(std::string* path, std::string* reason);
+    // Cheap check for TakeNewFailure, for a caller that looks every frame.
+    static bool HasNewFailure();
     // Renames an unreadable file to path + ".unreadable-<date>"; returns the
     // new path, or "" when it could not be moved.
     static std::string MoveAside(const std::string& path);

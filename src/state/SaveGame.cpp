@@ -2,6 +2,9 @@
 // status label and the menu settings stored in the document.
 #include "state/SaveGame.h"
 
+#include <filesystem>
+#include <utility>
+
 #include "common/AllStaticMemberVariable.h"
 #include "common/LoadingScene.h"
 #include "common/SceneNames.h"
@@ -10,6 +13,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/dialogue/Alerts.h"
 #include "platform/render/Display.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
@@ -112,11 +116,39 @@ void SaveGame::Save(const std::string& /*f*/, const std::string& message) {
     else
         ok = SaveFileStore::WriteJson(file, newJSON ? newJSON->ToJson() : message, &error, sync);
     if (!ok) Log::Line("SAVE GAME FILE COULD NOT BE WRITTEN: " + file + ": " + error);
+    reportSaveFailure();
 }
 
 void SaveGame::SaveCurrent() {
+    if (batchDepth_ > 0) {
+        batchSavePending_ = true;
+        return;
+    }
     // Save writes the held document's own text; no need to build it twice.
     if (newJSON) Save(file, std::string());
+}
+
+void SaveGame::BeginBatch() { ++batchDepth_; }
+
+void SaveGame::EndBatch() {
+    if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+    if (std::exchange(batchSavePending_, false)) SaveCurrent();
+}
+
+void SaveGame::Update() {
+    if (SaveFileStore::HasNewFailure()) reportSaveFailure();
+}
+
+void SaveGame::reportSaveFailure() {
+    std::string path, reason;
+    if (!SaveFileStore::TakeNewFailure(&path, &reason)) return;
+    exitUnsavedUntil_ = -1.0;  // a new loss: the exit asks again
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    Log::Line("SAVE GAME PROGRESS NOT SAVED: " + path + ": " + reason + "; the game tries again at every save");
+    Alerts::Show(engine(),
+                 "YOUR PROGRESS IS NOT SAVED\nThe save file in " + folder + " cannot be written: " + reason +
+                     "\nThe game tries again at every save.",
+                 12.0f);
 }
 
 void SaveGame::Load() {
@@ -198,6 +230,20 @@ void SaveGame::doAutoSave() { SaveCurrent(); }
 void SaveGame::uiButtonExitGame() {
     SaveCurrent();
     SaveFileStore::Flush();  // the last save is on disk before the game ends
+    std::string reason, path;
+    const double now = engine().time().unscaledTime;
+    if (SaveFileStore::UnsavedProgress(&reason, &path) && path == file && now > exitUnsavedUntil_) {
+        // Asked first: quitting now loses what the file does not hold.
+        exitUnsavedUntil_ = now + 10.0;
+        Log::Line("SAVE GAME PROGRESS NOT SAVED at exit: " + path + ": " + reason);
+        Alerts::Show(engine(),
+                     "YOUR PROGRESS IS NOT SAVED (" + reason +
+                         ")\nPress Exit again to quit without it, or free the "
+                         "folder " +
+                         std::filesystem::path(path).parent_path().string() + " and try again.",
+                     10.0f);
+        return;
+    }
     engine().quitRequested(true);
 }
 

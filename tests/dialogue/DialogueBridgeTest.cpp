@@ -4,6 +4,8 @@
 // scene (double tap -> subtitle panel -> response button -> host function).
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "common/AllStaticMemberVariable.h"
 #include "common/LoadingScene.h"
 #include "dialogue/DialogueReader.h"
@@ -509,7 +511,10 @@ TEST_F(Bridge, CatFoodAndMercenariesLevelOnlyTestTheSaveDocument) {
         bool affordable;
     };
     for (const Food k :
-         {Food{20, 2.7, true}, Food{19, 2.7, false}, Food{0, 0, true}, Food{0, 0.9, true}, Food{9, 1, false}}) {
+         {Food{20, 2.7, true}, Food{19, 2.7, false}, Food{0, 0, true}, Food{0, 0.9, true}, Food{9, 1, false},
+          // Numbers a script may pass: the price is never computed past the int range (no overflow).
+          Food{2147483647, 214748364, true}, Food{2147483647, 214748365, false}, Food{2147483647, -2147483648.0, false},
+          Food{2147483647, 1e300, false}, Food{2147483647, std::nan(""), false}, Food{0, -1, true}}) {
         doc.jsonPossession.kirelsMoney = k.money;
         EXPECT_EQ(r->BuyCatFoodAmount(k.cans), k.affordable) << k.money << " money, " << k.cans << " cans";
         EXPECT_EQ(doc.jsonPossession.kirelsMoney, k.money);  // charges nothing
@@ -519,7 +524,8 @@ TEST_F(Bridge, CatFoodAndMercenariesLevelOnlyTestTheSaveDocument) {
         double needed;
         bool accomplished;
     };
-    for (const Level k : {Level{3, 3, true}, Level{4, 3.9, true}, Level{2, 3, false}}) {
+    for (const Level k : {Level{3, 3, true}, Level{4, 3.9, true}, Level{2, 3, false}, Level{3, -3e9, false},
+                          Level{3, std::nan(""), false}, Level{2147483647, 1e300, false}}) {
         doc.jsonChallenge.highestLevelReached = k.reached;
         EXPECT_EQ(r->MercenariesAccomplishedLevel(k.needed), k.accomplished) << k.reached << " vs " << k.needed;
         EXPECT_EQ(doc.jsonChallenge.highestLevelReached, k.reached);

@@ -195,7 +195,7 @@ TEST(ReplayOnlineTest, WebRepliesComeFromTheRecording) {
 
     server.answer(200, "NO");
     const Outcome replayed =
-        game("online-replay", "", "--quiet --replay '" + file + "' --data-dir '" + fresh("online-replayed") + "'");
+        game("online-replay", env, "--quiet --replay '" + file + "' --data-dir '" + fresh("online-replayed") + "'");
     EXPECT_EQ(replayed.rc, 0) << replayed.err;
     EXPECT_EQ(server.requests().size(), 1u);  // nothing went out
     if (!HasFailure()) fs::remove_all(kOut);

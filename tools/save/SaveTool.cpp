@@ -72,7 +72,8 @@ int Decode(const std::string& file, bool pretty, std::ostream& out, std::ostream
 
 int Encode(const std::string& jsonFile, const std::string& file, std::ostream& out, std::ostream& err) {
     std::string why;
-    auto text = Files::ReadGuarded(jsonFile, SaveFileStore::kMaxFileBytes, &why);
+    // The text may be laid out with room (--pretty); its stored form must fit the save limit.
+    auto text = Files::ReadGuarded(jsonFile, 4 * SaveFileStore::kMaxFileBytes, &why);
     if (!text) {
         err << jsonFile << ": cannot be read: " << why << "\n";
         return 1;

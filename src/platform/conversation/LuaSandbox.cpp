@@ -704,20 +704,23 @@ bool LuaSandbox::run(int chunk, Data* result, std::string& error) {
     const int base = lua_gettop(L);
     // A run inside a run (a host function running a chunk) shares the outer one's limits.
     const bool outer = impl.depth == 0;
+    bool spent = false;  // a step already past its time starts no other run
     if (outer) {
         impl.overBudget = impl.overTime = impl.outOfMemory = false;
         impl.remaining = budget_;
         impl.unchargedBytes = impl.bytesSinceClock = 0;
-        impl.deadline =
-            impl.stepDepth > 0 ? impl.stepDeadline : SteadyClock::now() + std::chrono::milliseconds(impl.timeLimitMs);
+        if (impl.stepDepth > 0) {
+            impl.deadline = impl.stepDeadline;
+            spent = SteadyClock::now() > impl.deadline;
+        } else {
+            impl.deadline = SteadyClock::now() + std::chrono::milliseconds(impl.timeLimitMs);
+        }
         impl.hookStep = budget_ < kHookStep ? budget_ : kHookStep;
         lua_sethook(L, countHook, LUA_MASKCOUNT, impl.hookStep);
     }
     ++impl.depth;
     lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
-    // A step already past its time does not start another run.
-    const int status =
-        outer && SteadyClock::now() > impl.deadline ? (impl.overTime = true, LUA_ERRRUN) : lua_pcall(L, 0, 1, 0);
+    const int status = spent ? (impl.overTime = true, LUA_ERRRUN) : lua_pcall(L, 0, 1, 0);
     --impl.depth;
     if (outer) lua_sethook(L, nullptr, 0, 0);
     bool ok = status == LUA_OK;
@@ -754,15 +757,18 @@ void LuaSandbox::clearGlobals() {
     lua_State* L = impl_->L;
     if (!L || impl_->depth > 0) return;
     lua_rawgeti(L, LUA_REGISTRYINDEX, impl_->scratchRef);
+    bool any = false;
     lua_pushnil(L);
     while (lua_next(L, -2) != 0) {
         lua_pop(L, 1);
         lua_pushvalue(L, -1);
         lua_pushnil(L);
         lua_rawset(L, -4);  // clearing a field during the traversal is allowed
+        any = true;
     }
     lua_pop(L, 1);
-    lua_gc(L, LUA_GCCOLLECT);
+    // Most conversations assign no globals: then there is nothing to give back.
+    if (any) lua_gc(L, LUA_GCCOLLECT);
 }
 
 void LuaSandbox::setTimeLimitMs(int ms) { impl_->timeLimitMs = ms > 0 ? ms : 1; }

@@ -21,6 +21,13 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 constexpr double kWallBoundSeconds = 5.0;
+// How much the process may grow over a table of runs; the address sanitizer
+// keeps up to 256 MB of freed memory in quarantine on top.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kGrowthBoundMegabytes = 800;
+#else
+constexpr long kGrowthBoundMegabytes = 400;
+#endif
 
 const char* const kHostile[] = {
     "string.rep('', math.maxinteger)",
@@ -126,7 +133,7 @@ TEST(HostileScripts, EverySandboxRunEndsWithinBoundsAndTheSandboxStaysUsable) {
         ASSERT_TRUE(lua.runText("local s = ('x'):rep(1000) return #s", "after", &r, error)) << error;
         EXPECT_EQ(r.asInt(), 1000);
     }
-    EXPECT_LT(residentMegabytes() - before, 400) << "megabytes grown";
+    EXPECT_LT(residentMegabytes() - before, kGrowthBoundMegabytes) << "megabytes grown";
     // Nothing unbounded reached the host: the variable copies stopped at the cap.
     size_t hostBytes = 0;
     for (const auto& kv : store) hostBytes += kv.second.isString() ? kv.second.asString().size() : 0;
@@ -234,12 +241,14 @@ TEST(HostileScripts, EachLineEndsItsConversationOrBarkAndTheGamePlaysOn) {
         EXPECT_EQ(c.view().text, "Still here.");
         EXPECT_EQ(c.GetVariable("ok").asInt(), 1000);
     }
-    EXPECT_LT(residentMegabytes() - before, 400) << "megabytes grown";
+    EXPECT_LT(residentMegabytes() - before, kGrowthBoundMegabytes) << "megabytes grown";
 }
 
 // A 12 MB text needs 24 MB while it is built: with the first talk's 12 MB
 // global still held the second could not build its own under the 32 MB cap.
 TEST(HostileScripts, AConversationsGlobalsEndWithIt) {
+    // Building 12 MB texts is slow under the sanitizers: this test is about memory, not time.
+    Settings::Set("CONVERSATION_SCRIPT_MILLISECONDS", "5000");
     Engine engine;
     ConversationEngine& c = engine.system<ConversationEngine>();
     std::string error;
@@ -259,6 +268,7 @@ TEST(HostileScripts, AConversationsGlobalsEndWithIt) {
     EXPECT_EQ(c.view().text, "Next.");
     EXPECT_TRUE(c.GetVariable("seen").asBool());
     EXPECT_EQ(c.GetVariable("room").asInt(), 12 * 1024 * 1024);
+    Settings::ClearOverrides();
 }
 
 TEST(HostileScripts, ConversationDatabasesThatAreSpecialFilesAreRefused) {

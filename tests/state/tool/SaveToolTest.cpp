@@ -96,6 +96,18 @@ TEST_F(SaveToolTest, SpecialFilesAreRefusedWithoutBeingRead) {
     EXPECT_FALSE(Files::Exists(path("out.sav")));
 }
 
+TEST_F(SaveToolTest, EncodeRefusesADocumentOverTheSaveLimitAndKeepsTheFile) {
+    ASSERT_EQ(run({"new", path("a.sav")}), 0) << err_.str();
+    const std::string before = Files::Read(path("a.sav")).value_or("");
+    JSON big = JSON::CreateNew();
+    big.jsonPossession.kirelsPossession.assign(40000, "UNIFORM_WINTER_BLAZER_CAMOUFLAGE");
+    ASSERT_TRUE(Files::WriteAtomic(path("big.json"), big.ToJson(), nullptr, false));
+    EXPECT_EQ(run({"encode", path("big.json"), path("a.sav")}), 1);
+    EXPECT_NE(err_.str().find("more than the limit of 1048576; the file on disk is kept"), std::string::npos)
+        << err_.str();
+    EXPECT_EQ(Files::Read(path("a.sav")).value_or(""), before);
+}
+
 TEST_F(SaveToolTest, HonoursTheGameSettings) {
     ASSERT_EQ(run({"new", path("a.sav")}), 0);
     EXPECT_EQ(run({"--set", "SAVE_KEY=11111111111111111111111111111111", "decode", path("a.sav")}), 1);
