@@ -488,7 +488,7 @@ TEST_F(MercenariesTest, CoverHidesHerFromASoldier) {
         GameObject* soldier = movement->arArrays[0].get();
         for (std::size_t i = 1; i < movement->arArrays.size(); ++i) engine->Destroy(movement->arArrays[i].get());
         engine->RunFrames(1);
-        const Vector3 cover = Find("Cover1")->transform().position();  // 3 x 1.2 m, 2 m high
+        const Vector3 cover = Find("Cover1")->transform().position();  // a full-height crate, 1.2 m wide, 2 m high
         const float ground = cover.y - 1.0f;
         soldier->transform().setPosition(Vector3(cover.x + c.soldierX, ground, cover.z - 5.0f));
         soldier->transform().setRotation(math::Euler(0, 0, 0));  // facing +z, at the cover
