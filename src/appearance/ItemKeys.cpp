@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <map>
+#include <mutex>
 #include <utility>
 
 namespace vex {
@@ -217,6 +218,17 @@ const std::vector<std::pair<std::string, unsigned>>& ColourWords() {
 const std::vector<ItemInfo>& AllItems() {
     static const std::vector<ItemInfo> table = BuildTable();
     return table;
+}
+
+const std::vector<std::string>& KeysWithALook(ItemCategory category, const std::string& cut) {
+    static std::map<std::pair<ItemCategory, std::string>, std::vector<std::string>> lists;
+    static std::mutex m;
+    std::lock_guard<std::mutex> lock(m);
+    auto [it, made] = lists.try_emplace({category, cut});
+    if (made)
+        for (const ItemInfo& i : AllItems())
+            if (i.category == category && i.appearance && (cut.empty() || i.cut == cut)) it->second.push_back(i.key);
+    return it->second;
 }
 
 const ItemInfo* FindItem(const std::string& key) {

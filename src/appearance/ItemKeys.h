@@ -31,6 +31,9 @@ struct ItemPrice {
 
 // Every known key, in the shop's order (tab by tab).
 const std::vector<ItemInfo>& AllItems();
+// The keys with a look of one category (and, given one, one outfit cut) in
+// table order. The avatar's texture fields follow this order.
+const std::vector<std::string>& KeysWithALook(ItemCategory category, const std::string& cut = "");
 // The entry of a key, or null for an unknown key.
 const ItemInfo* FindItem(const std::string& key);
 // The entry of an item button name, or null.
