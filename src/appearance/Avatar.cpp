@@ -183,7 +183,7 @@ const std::string& NthTexture(const Holder& h, int i) {
 
 int Avatar::CutIndex(const std::string& cut) {
     for (int k = 0; k < 4; ++k)
-        if (cut == PlayerSetUpColliders::kCuts[k]) return k;
+        if (cut == PlayerSetUpColliders::CutName(k)) return k;
     return 0;
 }
 
@@ -328,15 +328,15 @@ GameObject* PlayerSetUpColliders::model(int k) {
 
 std::string PlayerSetUpColliders::getCurrentAnimator() {
     for (int k = 0; k < 4; ++k)
-        if (GameObject* m = model(k); m && m->activeSelf()) return kCuts[k];
-    return kCuts[0];
+        if (GameObject* m = model(k); m && m->activeSelf()) return CutName(k);
+    return CutName(0);
 }
 
 void PlayerSetUpColliders::switchAvatar(const std::string& newAvatar) {
     for (int k = 0; k < 4; ++k)
         if (GameObject* m = model(k)) m->SetActive(false);
     for (int k = 0; k < 4; ++k) {
-        if (newAvatar != kCuts[k]) continue;
+        if (newAvatar != CutName(k)) continue;
         GameObject* m = model(k);
         if (!m) return;
         // The model's skeleton description goes to the player's animator.

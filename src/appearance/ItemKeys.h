@@ -5,6 +5,7 @@
 // these keys; the avatar maps them to textures.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,6 +52,16 @@ struct ArrowPack {
     ItemPrice price;
 };
 std::optional<ArrowPack> ArrowPackOf(const std::string& key);
+// The four outfit cuts, in the order of the player's cut models (children 0-3
+// of "Player") and of the shop's outfit tabs.
+struct OutfitCut {
+    const char* cut;      // "schoolwear_000"
+    const char* tab;      // "uiClothes"
+    const char* caption;  // "Sailor uniform"
+};
+const std::array<OutfitCut, 4>& OutfitCuts();
+// The shop's item tabs in the order of the catalogue's item groups.
+const std::array<const char*, 8>& ItemTabs();
 // The tab of an outfit cut ("blazer_000" -> "uiClothesType3"); empty for another text.
 std::string TabOfCut(const std::string& cut);
 // A short caption for an item ("Winter blazer camouflage").
