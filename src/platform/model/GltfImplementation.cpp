@@ -7,5 +7,6 @@
 #define TINYGLTF_NO_EXTERNAL_IMAGE
 #define TINYGLTF_NO_FS
 // (Its writer needs <fstream> even without file-system callbacks.)
-#include <fstream>
 #include <tiny_gltf.h>
+
+#include <fstream>

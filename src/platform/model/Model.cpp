@@ -223,8 +223,8 @@ bool ReadPrimitive(const tinygltf::Model& m, const tinygltf::Primitive& p, bool 
         nrm.assign(n * 3, 0.0f);
         for (size_t t = 0; t + 2 < out.indices.size(); t += 3) {
             const uint32_t a = out.indices[t], b = out.indices[t + 1], c = out.indices[t + 2];
-            const Vector3 pa(pos[a * 3], pos[a * 3 + 1], pos[a * 3 + 2]), pb(pos[b * 3], pos[b * 3 + 1], pos[b * 3 + 2]),
-                pc(pos[c * 3], pos[c * 3 + 1], pos[c * 3 + 2]);
+            const Vector3 pa(pos[a * 3], pos[a * 3 + 1], pos[a * 3 + 2]),
+                pb(pos[b * 3], pos[b * 3 + 1], pos[b * 3 + 2]), pc(pos[c * 3], pos[c * 3 + 1], pos[c * 3 + 2]);
             const Vector3 f = glm::cross(pc - pa, pb - pa);  // glTF-space corners, game-space winding
             for (uint32_t v : {a, b, c})
                 for (int k = 0; k < 3; ++k) nrm[v * 3 + static_cast<size_t>(k)] += f[k];
@@ -464,7 +464,8 @@ bool Models::FromGlb(const std::string& bytes, const std::string& file, Model& o
         mn.name = name;
         const std::string where = "node '" + name + "'";
         if (node.skin >= 0) {
-            if (static_cast<size_t>(node.skin) >= m.skins.size()) return fail(where + " names a skin that does not exist");
+            if (static_cast<size_t>(node.skin) >= m.skins.size())
+                return fail(where + " names a skin that does not exist");
             const tinygltf::Skin& skin = m.skins[static_cast<size_t>(node.skin)];
             mn.skinned = true;
             for (int j : skin.joints) {
@@ -476,7 +477,8 @@ bool Models::FromGlb(const std::string& bytes, const std::string& file, Model& o
             if (skin.inverseBindMatrices >= 0) {
                 std::vector<float> ibm;
                 if (!ReadAccessor(m, skin.inverseBindMatrices, 16, ibm, err)) return fail(where + ": " + err);
-                if (ibm.size() != mn.joints.size() * 16) return fail(where + ": inverse bind matrices do not match joints");
+                if (ibm.size() != mn.joints.size() * 16)
+                    return fail(where + ": inverse bind matrices do not match joints");
                 for (size_t j = 0; j < mn.joints.size(); ++j) {
                     Matrix4 mat;
                     std::memcpy(&mat[0][0], &ibm[j * 16], 16 * sizeof(float));

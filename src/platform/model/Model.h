@@ -48,8 +48,8 @@ struct ModelPart {
 struct ModelNode {
     std::string name;
     bool skinned = false;
-    std::vector<std::string> joints;    // skin joints by name (the game's bone names)
-    std::vector<Matrix4> inverseBind;   // per joint, in game space
+    std::vector<std::string> joints;   // skin joints by name (the game's bone names)
+    std::vector<Matrix4> inverseBind;  // per joint, in game space
     std::vector<ModelPart> parts;
     Vector3 centre{0};  // bounding sphere of the vertices (bind pose for skins)
     float radius = 0;

@@ -62,7 +62,8 @@ void Bind(MeshRenderer& r, const Skeleton* skeleton, ModelBinding& b) {
         bool accent = false;
         std::string base = mat;
         const std::string suffix = "_accent";
-        if (slot < 0 && mat.size() > suffix.size() && mat.compare(mat.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        if (slot < 0 && mat.size() > suffix.size() &&
+            mat.compare(mat.size() - suffix.size(), suffix.size(), suffix) == 0) {
             base = mat.substr(0, mat.size() - suffix.size());
             slot = FindSlot(r, base);
             accent = true;
@@ -83,7 +84,8 @@ void Bind(MeshRenderer& r, const Skeleton* skeleton, ModelBinding& b) {
         for (size_t j = 0; j < node->joints.size(); ++j) {
             b.boneOfJoint[j] = skeleton->boneIndex(node->joints[j]);
             if (b.boneOfJoint[j] < 0) {
-                b.error = where + ": joint '" + node->joints[j] + "' is not a bone of skeleton '" + skeleton->name + "'";
+                b.error =
+                    where + ": joint '" + node->joints[j] + "' is not a bone of skeleton '" + skeleton->name + "'";
                 return;
             }
         }
@@ -96,7 +98,8 @@ void Bind(MeshRenderer& r, const Skeleton* skeleton, ModelBinding& b) {
 const ModelBinding* BindModel(MeshRenderer& r, const Skeleton* skeleton) {
     if (r.model.empty()) return nullptr;
     ModelBinding* b = r.modelBinding.get();
-    if (!b || b->forModel != r.model || b->forNode != r.node || b->forSkeleton != skeleton || !SameSlots(r, b->forSlots)) {
+    if (!b || b->forModel != r.model || b->forNode != r.node || b->forSkeleton != skeleton ||
+        !SameSlots(r, b->forSlots)) {
         auto fresh = std::make_shared<ModelBinding>();
         fresh->forModel = r.model;
         fresh->forNode = r.node;

@@ -33,9 +33,9 @@ struct ModelBinding {
         int slot = -1;  // the renderer's material slot, -1: the part's own colour
         bool accent = false;
     };
-    std::vector<Part> parts;     // per node part
+    std::vector<Part> parts;       // per node part
     std::vector<int> boneOfJoint;  // skeleton bone per skin joint
-    std::string error;           // why nothing is bound (empty when bound)
+    std::string error;             // why nothing is bound (empty when bound)
     bool ok() const { return node != nullptr; }
 
     // What it was made for.

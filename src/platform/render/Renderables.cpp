@@ -66,6 +66,7 @@ VEX_COMPONENT(MeshRenderer, Component) {
     t.field("mesh", &MeshRenderer::mesh);
     t.field("model", &MeshRenderer::model);
     t.field("node", &MeshRenderer::node);
+    t.field("fallback", &MeshRenderer::fallback);
     t.field("materials", &MeshRenderer::materials);
     t.field("castShadows", &MeshRenderer::castShadows);
     t.field("skinned", &MeshRenderer::skinned);

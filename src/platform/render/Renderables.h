@@ -47,6 +47,9 @@ public:
     MeshShape mesh = MeshShape::Box;
     std::string model;  // "models/Kirel.glb" under the assets folder; empty: the primitive
     std::string node;   // the model's node; empty: the object's own name
+    // A child drawn only while the model cannot be (the primitive version of a
+    // model made of several parts); empty: none.
+    std::string fallback;
     std::vector<Material> materials{Material{}};
     bool castShadows = true;
     // Skinned-mesh flags the game sets; stored for the renderer and tests.
