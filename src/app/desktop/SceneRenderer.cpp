@@ -61,7 +61,7 @@ void LookOfAir(Engine& engine, const SceneView& view, const SceneLight& light, S
     }
     sky.top = bg;
     sky.horizon = glm::mix(bg, Vector3(0.92f, 0.90f, 0.86f), 0.45f);
-    sky.ground = glm::mix(sky.horizon, Vector3(0.36f, 0.33f, 0.30f), 0.5f);
+    sky.ground = sky.horizon;
     sky.sunColor = Vector3(0);  // no sun disc unless the scene asks for one
     air.ambientSky = glm::mix(Vector3(0.62f, 0.68f, 0.78f), bg, 0.3f);
     air.ambientGround = Vector3(0.36f, 0.33f, 0.30f);

@@ -7,6 +7,7 @@
 #define TINYGLTF_NO_EXTERNAL_IMAGE
 #define TINYGLTF_NO_FS
 // (Its writer needs <fstream> even without file-system callbacks.)
-#include <tiny_gltf.h>
-
+// clang-format off
 #include <fstream>
+#include <tiny_gltf.h>
+// clang-format on
