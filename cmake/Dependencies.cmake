@@ -32,6 +32,11 @@ pkg_check_modules(VEXHTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 add_library(vex_dep_httplib INTERFACE)
 target_link_libraries(vex_dep_httplib INTERFACE PkgConfig::VEXHTTPLIB Threads::Threads)
 
+# PostgreSQL's client library: the stats service's shared store.
+pkg_check_modules(VEXPQ REQUIRED IMPORTED_TARGET libpq)
+add_library(vex_dep_pq INTERFACE)
+target_link_libraries(vex_dep_pq INTERFACE PkgConfig::VEXPQ)
+
 find_library(IMGUI_LIB imgui REQUIRED)
 find_path(IMGUI_INCLUDE_DIR imgui.h PATH_SUFFIXES imgui REQUIRED)
 add_library(vex_dep_imgui INTERFACE)

@@ -75,26 +75,33 @@ for f in files:
     else:
         items.append((f[:-4], new) + bounds(new))
 
-# lay out in rows by size
-x = 0.0
-y = 0.0
-row_h = 0.0
-maxw = float(opts.get("--width", "14"))
-gap = 0.4
-for name, objs, lo, hi in items:
-    w = hi.x - lo.x
-    d = hi.y - lo.y
-    if x > 0 and x + w > maxw:
-        x = 0.0
-        y -= row_h + gap
-        row_h = 0.0
-    off = Vector((x - lo.x, y - hi.y, -lo.z))
+# lay out in a grid of equal cells, each model scaled to fit its cell, its name and size below
+cols = int(opts.get("--cols", "8"))
+cell = 2.0
+for k, (name, objs, lo, hi) in enumerate(items):
+    size = hi - lo
+    sc = 1.6 / max(size.x, size.z, size.y * 0.6, 1e-3)
+    col, row = k % cols, k // cols
+    holder = bpy.data.objects.new("cell_" + name, None)
+    bpy.context.scene.collection.objects.link(holder)
+    holder.location = Vector((col * cell, 0, -row * cell * 1.2))
+    holder.scale = (sc, sc, sc)
     for o in objs:
         if o.parent is None:
-            o.location += off
-    x += w + gap
-    row_h = max(row_h, d)
-    print(name, "size", tuple(round(v, 3) for v in (hi - lo)))
+            o.parent = holder
+            o.location = o.location - Vector(((lo.x + hi.x) / 2, (lo.y + hi.y) / 2, lo.z))
+    label = bpy.data.curves.new("label_" + name, "FONT")
+    label.body = "%s  %.2f x %.2f x %.2f m" % (name, size.x, size.z, size.y)
+    label.size = 0.11
+    label.align_x = "CENTER"
+    t = bpy.data.objects.new("label_" + name, label)
+    bpy.context.scene.collection.objects.link(t)
+    t.location = Vector((col * cell, -1.0, -row * cell * 1.2 - 0.25))
+    t.rotation_euler = (math.radians(90), 0, 0)
+    tm = bpy.data.materials.new("label")
+    tm.diffuse_color = (0.95, 0.95, 0.95, 1)
+    label.materials.append(tm)
+    print(name, "size", tuple(round(v, 3) for v in size))
 
 bpy.context.view_layer.update()
 
@@ -129,7 +136,7 @@ scene.world = world
 lo = Vector((1e9,) * 3)
 hi = Vector((-1e9,) * 3)
 for o in bpy.data.objects:
-    if o.type == "MESH" and not o.hide_render:
+    if o.type in ("MESH", "FONT") and not o.hide_render:
         for c in o.bound_box:
             w = o.matrix_world @ Vector(c)
             lo = Vector(map(min, lo, w))
@@ -142,11 +149,11 @@ centre = (lo + hi) / 2
 cam = bpy.data.cameras.new("cam")
 cam.type = "ORTHO"
 aspect = res[0] / res[1]
-cam.ortho_scale = max(hi.x - lo.x, ((hi.z - lo.z) * 0.93 + (hi.y - lo.y) * 0.37) * aspect) * 1.05
+cam.ortho_scale = max(hi.x - lo.x, ((hi.z - lo.z) * 0.98 + (hi.y - lo.y) * 0.2) * aspect) * 1.05
 co = bpy.data.objects.new("cam", cam)
 scene.collection.objects.link(co)
 if view == "front":
-    co.location = centre + Vector((0, -30, 12))
+    co.location = centre + Vector((0, -30, 6))
     d = centre - co.location
 else:
     co.location = centre + Vector((0, 30, 12))
