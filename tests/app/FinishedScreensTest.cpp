@@ -25,12 +25,14 @@ namespace fs = std::filesystem;
 
 const char* const kClassmates[] = {"Juna Pell 1", "Juna Pell 2", "Juna Pell 3", "Juna Pell 4"};
 
-// Her head: the skeleton's head bone when the body has one, else the drawn body's head height.
+// The middle of her face: the model's head rises from the head bone (at the chin) to 0.23 above
+// it, so 0.11 up the bone and a little forward; without a skeleton, the drawn body's head height.
 Vector3 HeadOf(GameObject& body) {
     Vector3 head = body.transform().TransformPoint(Vector3(0, 1.56f, 0));
     body.ForEachDescendant([&](GameObject& o) {
         const std::string& n = o.name();
-        if (n == "Head" || (n.size() > 5 && n.compare(n.size() - 5, 5, ":Head") == 0)) head = o.transform().position();
+        if (n == "Head" || (n.size() > 5 && n.compare(n.size() - 5, 5, ":Head") == 0))
+            head = o.transform().TransformPoint(Vector3(0, 0.11f, 0.03f));
     });
     return head;
 }
