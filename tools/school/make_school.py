@@ -426,7 +426,10 @@ def npc(entry, prefab_types):
         "prefab": "NPC", "name": name, "position": [x, 0, z], "rotation": [0, yaw, 0],
         "overrides": [
             root,
-            {"path": "Body/Meshes/mesh_body", "fields": {"MeshRenderer": {"materials": [
+            # The template's body is the soldier's; the school's people wear their own.
+            {"path": "Body/Meshes/mesh_body", "fields": {"MeshRenderer": {
+                "model": "models/Teacher.glb" if name.startswith("Teacher") else "models/Schoolgirl.glb",
+                "materials": [
                 {"name": "uniform", "texture": uniform}, {"name": "underwear", "texture": "pantyWhite"},
                 {"name": "hair", "texture": hair}, {"name": "eyes", "texture": "eyeBlue"}]}}},
         ],
