@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     for (size_t v = 0; v < vertices; ++v)
                         for (int k = 0; k < 4; ++k)
                             if (g.vertices[v * width + 13 + static_cast<size_t>(k)] > 0 &&
-                                g.vertices[v * width + 9 + static_cast<size_t>(k)] >= static_cast<float>(node.joints.size()))
+                                g.vertices[v * width + 9 + static_cast<size_t>(k)] >=
+                                    static_cast<float>(node.joints.size()))
                                 __builtin_trap();
             }
     }
