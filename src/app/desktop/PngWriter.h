@@ -12,6 +12,7 @@ struct RgbImage {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> pixels;  // width * height * 3, rows top to bottom
+    std::vector<uint8_t> alpha;   // width * height when the file has an alpha channel, else empty
     const uint8_t* at(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 3]; }
 };
 
