@@ -167,9 +167,13 @@ bool AddModel(DrawList& out, MeshRenderer& r, const Matrix4& model) {
         scale = glm::length(Vector3(root[1]));
         placed = Matrix4(1);
     } else {
-        centre = Vector3(model * Vector4(node.centre, 1));
-        scale =
-            std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])), glm::length(Vector3(model[2]))});
+        if (r.fitToBox) {
+            const Vector3 size = glm::max(node.size, Vector3(1e-4f));
+            placed = model * glm::scale(Matrix4(1), 1.0f / size) * glm::translate(Matrix4(1), -node.centre);
+        }
+        centre = Vector3(placed * Vector4(node.centre, 1));
+        scale = std::max(
+            {glm::length(Vector3(placed[0])), glm::length(Vector3(placed[1])), glm::length(Vector3(placed[2]))});
     }
     // A skinned body bends its limbs out of the bind pose's sphere: a margin keeps it from being culled early.
     const float radius = node.radius * scale * (node.skinned ? 1.25f : 1.0f);

@@ -517,6 +517,7 @@ bool Models::FromGlb(const std::string& bytes, const std::string& file, Model& o
         if (low.x <= high.x) {
             mn.centre = (low + high) * 0.5f;
             mn.radius = glm::length(high - low) * 0.5f;
+            mn.size = high - low;
         }
         if (mn.parts.empty()) return fail(where + " has no triangles");
         out.nodes.push_back(std::move(mn));

@@ -53,6 +53,7 @@ struct ModelNode {
     std::vector<ModelPart> parts;
     Vector3 centre{0};  // bounding sphere of the vertices (bind pose for skins)
     float radius = 0;
+    Vector3 size{0};  // the vertices' box, centred on `centre`
     size_t triangles(int level) const;
 };
 

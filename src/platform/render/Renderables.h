@@ -50,6 +50,10 @@ public:
     // A child drawn only while the model cannot be (the primitive version of a
     // model made of several parts); empty: none.
     std::string fallback;
+    // A rigid model fitted into the primitive's unit box: its bounds fill the object's own
+    // volume as a scaled Box would (furniture and walls placed as scaled boxes keep their
+    // colliders and sizes); the Box itself stays the fallback.
+    bool fitToBox = false;
     std::vector<Material> materials{Material{}};
     bool castShadows = true;
     // Skinned-mesh flags the game sets; stored for the renderer and tests.
