@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <tuple>
 #include <string>
+#include <tuple>
 
 #include "platform/core/Files.h"
 #include "platform/core/Settings.h"
