@@ -119,7 +119,7 @@ void PoseAndSkinModels(benchmark::State& state) {
     Crowd crowd = MakeCrowd(engine, true);
     // Kirel's mesh takes her cut's model (the NPC prefab already names its body's).
     if (GameObject* mesh = engine.Find("Player/mesh_blazer_000"))
-        mesh->GetComponent<MeshRenderer>()->model = "models/Kirel.glb";
+        mesh->GetComponent<MeshRenderer>()->model = "models/Kirel_blazer_000.glb";
     std::vector<std::pair<MeshRenderer*, SkinnedBody*>> skinned;
     for (SkinnedBody* b : crowd.bodies) {
         auto* r = b->gameObject().GetComponent<MeshRenderer>();

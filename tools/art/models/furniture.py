@@ -32,7 +32,7 @@ b.box((0, 0.54, -0.55), (1.54, 0.06, 0.9), "bed_sheet_accent", bevel=0.025)  # b
 b.box((0, 0.4, 1.09), (1.6, 0.4, 0.02), "wood_dark", bevel=0.005)  # head board
 m.save(out, ao_dist=0.3)
 
-# Wardrobe 1.6 × 2.2 × 0.7: the carcass, a plinth, two doors with a gap and their handles.
+# Wardrobe 1.6 × 2.2 × 0.7: the carcass, a plinth, two doors (toward −z, the home's room) and handles.
 m = Model("Wardrobe")
 b = m.part("Wardrobe")
 b.box((0, 1.12, 0), (1.6, 2.16, 0.66), "wood_dark", bevel=0.01)
@@ -43,7 +43,8 @@ for sx in (-1, 1):
 b.box((0, 2.19, 0), (1.6, 0.02, 0.7), "wood_dark", bevel=0.005)
 m.save(out, ao_dist=0.3)
 
-# Desk 0.9 × 0.8 × 1.8 (long along z): the top, two legs at one end, a drawer block at the other.
+# Desk 0.9 × 0.8 × 1.8 (long along z): the top, two legs at one end, a drawer block at the other
+# (drawers toward −x, the home's room).
 m = Model("Desk")
 b = m.part("Desk")
 b.box((0, 0.775, 0), (0.9, 0.05, 1.8), "wood_light", bevel=0.01)
@@ -92,12 +93,12 @@ for sx in (-1, 1):
 b.box((0, 0.56, 0.86), (0.06, 0.08, 0.06), "metal", bevel=0.01)  # tap
 m.save(out, ao_dist=0.3)
 
-# Locker 0.5 × 1.9 × 0.5: painted steel, a door with vents and a handle.
+# Locker 0.5 × 1.9 × 0.5: painted steel, the door (with vents and a handle) facing +z.
 m = Model("Locker")
 b = m.part("Locker")
 b.box((0, 0.95, 0), (0.5, 1.9, 0.48), "locker_paint", bevel=0.008)
-b.box((0, 0.97, -0.245), (0.44, 1.78, 0.015), "locker_paint_accent", bevel=0.004)
+b.box((0, 0.97, 0.245), (0.44, 1.78, 0.015), "locker_paint_accent", bevel=0.004)
 for k in range(5):
-    b.box((0, 1.62 + k * 0.05, -0.255), (0.26, 0.015, 0.01), "rubber")
-b.box((0.16, 1.0, -0.26), (0.03, 0.12, 0.02), "metal", bevel=0.004)
+    b.box((0, 1.62 + k * 0.05, 0.255), (0.26, 0.015, 0.01), "rubber")
+b.box((-0.16, 1.0, 0.26), (0.03, 0.12, 0.02), "metal", bevel=0.004)
 m.save(out, ao_dist=0.25)
