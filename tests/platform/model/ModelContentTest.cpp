@@ -75,9 +75,9 @@ TEST(ModelContent, EveryModelTheScenesAndPrefabsNameLoadsWithItsNode) {
         files.insert(u.model);
     }
     // The characters at least: Kirel's cuts, the NPC bodies, the cut-off head and the cat.
-    for (const char* f : {"models/Kirel_schoolwear_000.glb", "models/Kirel_schoolwear_200.glb", "models/Kirel_blazer_000.glb",
-                          "models/Kirel_blazer_200.glb", "models/Soldier.glb", "models/Schoolgirl.glb", "models/Teacher.glb",
-                          "models/PresetHead.glb", "models/Cat.glb"})
+    for (const char* f : {"models/Kirel_schoolwear_000.glb", "models/Kirel_schoolwear_200.glb",
+                          "models/Kirel_blazer_000.glb", "models/Kirel_blazer_200.glb", "models/Soldier.glb",
+                          "models/Schoolgirl.glb", "models/Teacher.glb", "models/PresetHead.glb", "models/Cat.glb"})
         EXPECT_EQ(files.count(f), 1u) << f << " is used by no scene or prefab";
     Models::ReleaseCache();
 }
