@@ -432,7 +432,7 @@ def npc(entry, prefab_types):
             root,
             # The template's body is the soldier's; the school's people wear their own.
             {"path": "Body/Meshes/mesh_body", "fields": {"MeshRenderer": {
-                "model": "models/Teacher.glb" if name.startswith("Teacher") else "models/Schoolgirl.glb",
+                "model": "models/Teacher.glb" if (talk, barks) == TEACHER else "models/Schoolgirl.glb",
                 "materials": [
                 {"name": "uniform", "texture": uniform}, {"name": "underwear", "texture": "pantyWhite"},
                 {"name": "hair", "texture": hair}, {"name": "eyes", "texture": "eyeBlue"}]}}},
