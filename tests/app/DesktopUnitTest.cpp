@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <stdexcept>
 
@@ -42,6 +44,25 @@ TEST(Png, RoundTripsImagesOfAnySize) {
         EXPECT_EQ(back.height, h);
         EXPECT_EQ(back.pixels, img.pixels);
     }
+}
+
+// The HUD's icons are RGBA: the colour and the alpha channel come apart, transparent
+// ground round an opaque shape; an RGB file has no alpha.
+TEST(Png, ReadsTheAlphaChannelOfRgbaFiles) {
+    std::ifstream in(std::string(VEX_APP_ASSETS) + "/ui/icons/heart.png", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    RgbImage icon;
+    std::string error;
+    ASSERT_TRUE(DecodePng(bytes, icon, &error)) << error;
+    ASSERT_EQ(icon.pixels.size(), static_cast<size_t>(icon.width) * icon.height * 3);
+    ASSERT_EQ(icon.alpha.size(), static_cast<size_t>(icon.width) * icon.height);
+    EXPECT_EQ(icon.alpha[0], 0) << "the corner is transparent";
+    const size_t middle = static_cast<size_t>(icon.height / 2) * icon.width + icon.width / 2;
+    EXPECT_EQ(icon.alpha[middle], 255) << "the heart is opaque";
+    EXPECT_GT(icon.pixels[middle * 3], 200) << "and white";
+    RgbImage plain;
+    ASSERT_TRUE(DecodePng(EncodePng(pattern(3, 2)), plain, &error)) << error;
+    EXPECT_TRUE(plain.alpha.empty());
 }
 
 TEST(Png, RejectsBrokenFilesAndEmptyImages) {
