@@ -1716,7 +1716,14 @@ function Bot:play(plan)
                     tower:name(), along.kind, along.name, off))
             end
         end
-        self:go(tx, tz, plan.goal_radius or 0.6, function() return self:ended() end, tower:name())
+        local there = self:go(tx, tz, plan.goal_radius or 0.6, function() return self:ended() end, tower:name())
+        if not there and not self:ended() then
+            -- Sneaking ran out of time (every way stayed watched): straight for it now.
+            self:say("out of time sneaking: running for " .. tower:name())
+            self.force_bold = true
+            self:go(tx, tz, plan.goal_radius or 0.6, function() return self:ended() end, tower:name())
+            self.force_bold = false
+        end
         -- Into the volume and wait for the verdict.
         local t_end = game.time() + 5
         while game.time() < t_end and not self:ended() do
