@@ -6,6 +6,7 @@
 
 #include "appearance/Avatar.h"
 #include "common/AllStaticMemberVariable.h"
+#include "common/DontDestroyOnLoad.h"
 #include "common/LoadingScene.h"
 #include "npc/AI.h"
 #include "platform/content/SceneFile.h"
@@ -143,6 +144,9 @@ void AIPlaceObjects::Awake() {
     };
     collect(transform());
     for (Transform* t : order) doHair(*t);
+    // Once for the whole body, after the hair: each search walks every object
+    // of the NPC, so once per object was quadratic in its children.
+    hideRestraints();
 }
 
 void AIPlaceObjects::generateRandomHair() {
@@ -198,6 +202,9 @@ void AIPlaceObjects::doHair(Transform& t) {
         for (Row& r : rows)
             if (r.outfit && r.style) doRoutineForHair(r.piece->get(), holder, r.scale, r.position, r.rotation);
     }
+}
+
+void AIPlaceObjects::hideRestraints() {
     // Restraints stay only on NPCs that start tied up.
     if (AI* ai = GetComponent<AI>()) {
         const ThirdPersonCharacter* m = GetComponent<ThirdPersonCharacter>();
@@ -324,7 +331,7 @@ Routine HeadPreset::dressAfter(float seconds) {
     GameObject* copy = engine().Instantiate(*splatter, neck->transform().position(), math::Identity());
     if (!copy) co_return;
     if (auto* ps = copy->GetComponent<ParticleSystem>()) ps->setEmission(true);
-    if (Component* keep = copy->GetComponent("DontDestroyOnLoad")) engine().Destroy(keep);
+    if (auto* keep = copy->GetComponent<DontDestroyOnLoad>()) engine().Destroy(keep);
     copy->transform().SetParent(&transform(), false);
     copy->transform().setLocalPosition(Vector3(0, 3.12f, 0));
     copy->transform().setLocalScale(Vector3(1));

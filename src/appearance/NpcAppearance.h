@@ -45,6 +45,7 @@ public:
     // The soldiers' random hair: two draws, each after reseeding with the clock's millisecond.
     void generateRandomHair();
     void doHair(Transform& t);
+    void hideRestraints();
     // Copies `piece` (given `scale` first) under `holder` at the local pose; a
     // rotation is Euler radians about x, y, z, or none to keep the world rotation.
     GameObject* doRoutineForHair(GameObject* piece, GameObject* holder, const Vector3& scale, const Vector3& position,

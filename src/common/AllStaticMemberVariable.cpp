@@ -8,9 +8,10 @@
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Settings.h"
 
-VEX_SETTING(URL_VEXMOOR, "http://127.0.0.1:8765/", "statistics web service endpoint (getLEVEL, trackStats)");
+VEX_SETTING(URL_VEXMOOR, "http://127.0.0.1:8765/", "statistics web service endpoint (getLEVEL, trackStats)",
+            vex::Local);
 VEX_SETTING(URL_AI, "http://127.0.0.1:8765/",
-            "rune web service endpoint (unlockRuneFromVexmoor); https or loopback only");
+            "rune web service endpoint (unlockRuneFromVexmoor, vex::Local); https or loopback only");
 
 namespace vex {
 

@@ -1,10 +1,13 @@
 #include "dialogue/MyLuaFunctions.h"
 
+#include <climits>
 #include <cmath>
 #include <limits>
 
 #include "common/AllStaticMemberVariable.h"
-#include "dialogue/NpcAgentBridge.h"
+#include "npc/AI.h"
+#include "npc/AICharacterControl.h"
+#include "npc/NpcTriggers.h"
 #include "npc/SittingColliderLogic.h"
 #include "platform/animation/Animator.h"
 #include "platform/content/TypeRegistry.h"
@@ -13,6 +16,7 @@
 #include "platform/conversation/IdleBarks.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogOnce.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/scene/Engine.h"
 #include "player/ThirdPersonCharacter.h"
@@ -20,6 +24,36 @@
 #include "state/SaveGame.h"
 
 namespace vex {
+
+namespace {
+
+// What the conversation functions ask of an NPC's agent, its walking driver,
+// the chairs and the bark check; a missing piece is logged once.
+AI* AgentOf(GameObject& npc) {
+    auto* ai = npc.GetComponent<AI>();
+    if (!ai) LogOnce("NPC agent: " + npc.name() + " has no AI");
+    return ai;
+}
+
+SittingColliderLogic* Chairs(GameObject& any) {
+    auto* chairs = FindComponent<SittingColliderLogic>(any.engine(), "SittingColliderLogic");
+    if (!chairs) LogOnce("NPC agent: no \"SittingColliderLogic\" in this scene");
+    return chairs;
+}
+
+void SetWalkTarget(GameObject& npc, GameObject* target) {
+    if (auto* driver = npc.GetComponent<AICharacterControl>()) driver->SetTarget(target);
+}
+
+void ShowHandcuffs(GameObject& npc, bool shown) {
+    if (AI* ai = AgentOf(npc)) shown ? ai->showHandcuffs() : ai->hideHandcuffs();
+}
+
+void ShowDuckTape(GameObject& npc, bool shown) {
+    if (AI* ai = AgentOf(npc)) shown ? ai->showHDuckTape() : ai->hideDuckTape();
+}
+
+}  // namespace
 
 namespace {
 
@@ -32,6 +66,16 @@ constexpr float kBladeSeconds = 5.5f;
 ThirdPersonCharacter* motorOf(GameObject* o) { return o ? o->GetComponent<ThirdPersonCharacter>() : nullptr; }
 
 double number(HostArgs a) { return a.empty() ? 0.0 : a[0].asDouble(); }
+
+// A script's number as a whole number of the int range (cut toward zero);
+// false for what has none (NaN, infinities, beyond the range).
+bool wholeNumber(double v, int& out) {
+    if (!std::isfinite(v)) return false;
+    const double cut = std::trunc(v);
+    if (cut < static_cast<double>(INT_MIN) || cut > static_cast<double>(INT_MAX)) return false;
+    out = static_cast<int>(cut);
+    return true;
+}
 std::string text(HostArgs a) { return a.empty() ? "" : (a[0].isString() ? a[0].asString() : a[0].describe()); }
 
 void playSound(Engine& engine, void (AudioManagerArchive::*play)()) {
@@ -177,7 +221,8 @@ float MyLuaFunctions::getDistanceToNextGuillotine(GameObject* curNPC) {
 bool MyLuaFunctions::MercenariesAccomplishedLevel(double neededLevel) {
     Log::Line("########################## MercenariesAccomplishedLevel ##########################");
     SaveGame* s = save();
-    const bool reached = s && s->achievedThisMercenariesLevel(static_cast<int>(std::trunc(neededLevel)));
+    int level = 0;
+    const bool reached = s && wholeNumber(neededLevel, level) && s->achievedThisMercenariesLevel(level);
     Log::Line(reached ? "True" : "False");
     return reached;
 }
@@ -185,7 +230,11 @@ bool MyLuaFunctions::MercenariesAccomplishedLevel(double neededLevel) {
 bool MyLuaFunctions::BuyCatFoodAmount(double amountCatFood) {
     Log::Line("########################## BuyCatFoodAmount ##########################");
     SaveGame* s = save();
-    const bool affordable = s && s->doTestPurchaseTransaction(10 * static_cast<int>(std::trunc(amountCatFood)), 0);
+    // Ten per can; a price beyond the int range is not affordable (and not computed in int).
+    int cans = 0;
+    const long long price = wholeNumber(amountCatFood, cans) ? 10LL * cans : LLONG_MAX;
+    const bool affordable =
+        s && price >= INT_MIN && price <= INT_MAX && s->doTestPurchaseTransaction(static_cast<int>(price), 0);
     Log::Line(affordable ? "True" : "False");
     return affordable;
 }
@@ -248,7 +297,7 @@ void MyLuaFunctions::followPlayer(GameObject& npc) {
         chair->setName("chair");
     }
     GameObject* player = engine().Find("Player");
-    NpcAgent().setTarget(npc, player ? &player->transform() : nullptr);
+    SetWalkTarget(npc, player);
 }
 
 void MyLuaFunctions::stopFollowing(GameObject& npc) {
@@ -257,7 +306,7 @@ void MyLuaFunctions::stopFollowing(GameObject& npc) {
         agent->setEnabled(false);
         agent->speed = kStandSpeed;
     }
-    NpcAgent().setTarget(npc, nullptr);
+    SetWalkTarget(npc, nullptr);
 }
 
 void MyLuaFunctions::AIShouldFollowPlayer() {
@@ -281,7 +330,7 @@ void MyLuaFunctions::AIShouldGetHandcuffedByPlayer() {
         m->aiVariables.isArrested = true;
         m->aiVariables.isNormal = false;
     }
-    NpcAgent().showHandcuffs(*npc, true);
+    ShowHandcuffs(*npc, true);
 }
 
 bool MyLuaFunctions::AIGetLegcuffedByPlayer() {
@@ -289,7 +338,7 @@ bool MyLuaFunctions::AIGetLegcuffedByPlayer() {
     auto* m = motorOf(npc);
     if (!m) return false;
     m->aiVariables.sitPoseTiedUpOnChairLegSpread = true;
-    NpcAgent().showDuckTape(*npc, true);
+    ShowDuckTape(*npc, true);
     return false;
 }
 
@@ -300,8 +349,8 @@ void MyLuaFunctions::AIShouldGetReleasedByPlayer() {
     m->aiVariables.isArrested = false;
     m->aiVariables.isNormal = true;
     m->aiVariables.sitPoseTiedUpOnChairLegSpread = false;
-    NpcAgent().showHandcuffs(*npc, false);
-    NpcAgent().showDuckTape(*npc, false);
+    ShowHandcuffs(*npc, false);
+    ShowDuckTape(*npc, false);
 }
 
 void MyLuaFunctions::AIShouldSitDown() {
@@ -316,7 +365,7 @@ void MyLuaFunctions::AIShouldSitDown() {
     GameObject* chair = FindClosestChair(npc);
     if (!chair) return;  // no free chair: she stays standing
     m->aiVariables.aiMustNotWalkAutomatically = true;
-    NpcAgent().seatOnChair(*npc, *chair, 0.5f);
+    if (auto* chairs = Chairs(*npc)) chairs->activateSittingLogicForNPC(npc, chair, 0.5f);
     untagChair(chair, name);
 }
 
@@ -328,11 +377,11 @@ void MyLuaFunctions::AIShouldGetExecuted() {
     if (auto* agent = npc->GetComponent<NavMeshAgent>()) agent->setEnabled(false);
     npc->transform().setPosition(kUnderTheBlade);
     npc->transform().setEulerAngles(kUnderTheBladeEuler);
-    NpcAgent().setTarget(*npc, nullptr);
+    SetWalkTarget(*npc, nullptr);
     // She can no longer be talked to or bark.
     if (auto* trigger = npc->GetComponent<ConversationTrigger>()) Destroy(trigger);
     if (auto* barks = npc->GetComponent<IdleBarks>()) Destroy(barks);
-    NpcAgent().removeBarkTrigger(*npc);
+    if (auto* bark = npc->GetComponent<TriggerBarking>()) Destroy(bark);
     StartCoroutine(doGuillotineExecution(npc));
 }
 
@@ -342,7 +391,8 @@ Routine MyLuaFunctions::doGuillotineExecution(GameObject* tmpAI) {
     setCut(engine(), true);
     AllStaticMemberVariable::doBeheadingGuillotine = true;
     playSound(engine(), &AudioManagerArchive::playAudioGuillotine);
-    if (GameObject* v = victim.get()) NpcAgent().makeThisDie(*v);
+    if (GameObject* v = victim.get())
+        if (AI* ai = AgentOf(*v); ai && !ai->iAmKnockedOut) ai->makeThisDie();
 }
 
 VEX_COMPONENT(MyLuaFunctions, Component) {

@@ -8,11 +8,11 @@
 #include "state/SaveGame.h"
 
 VEX_SETTING(URL_LINK_FACEBOOK, "https://www.example.com/vexmoor",
-            "page opened by the start screen's web-site link button");
+            "page opened by the start screen's web-site link button", vex::Local);
 VEX_SETTING(URL_LINK_TWITTER, "https://social.example.com/vexmoor",
-            "page opened by the start screen's profile link button");
+            "page opened by the start screen's profile link button", vex::Local);
 VEX_SETTING(URL_LINK_YOUTUBE, "https://video.example.com/vexmoor",
-            "page opened by the start screen's video link button");
+            "page opened by the start screen's video link button", vex::Local);
 
 namespace vex {
 

@@ -2,6 +2,7 @@
 
 #include "common/AllStaticMemberVariable.h"
 #include "common/LoadingScene.h"
+#include "common/MercenariesRules.h"
 #include "flow/CameraManagerStoryMode.h"
 #include "flow/SceneLinks.h"
 #include "platform/content/TypeRegistry.h"
@@ -42,12 +43,14 @@ void TriggerMercenariesEndingMission1::OnTriggerEnter(Collider& other) {
     const int level = S::mercenaries_level_to_play;
     const std::string& scene = LoadingScene::LoadingSceneName;
     SaveGame* save = FindComponent<SaveGame>(e, "SaveGame");
-    std::string prefix = "BADGE_MAP_1_LEVEL_";
+    // The grade is one save: the level record and the badge reach the file together.
+    if (save) save->BeginBatch();
+    int map = 1;
     if (scene == S::SCENE_NAME_MERCENARIES_MAP_2) {
-        prefix = "BADGE_MAP_2_LEVEL_";
+        map = 2;
         if (save) save->updateMercenariesHighScoreMap2Ifneccesaayry(level + 1);
     } else if (scene == S::SCENE_NAME_MERCENARIES_MAP_3) {
-        prefix = "BADGE_MAP_3_LEVEL_";
+        map = 3;
         if (save) save->updateMercenariesHighScoreMap3Ifneccesaayry(level + 1);
     } else if (scene == S::SCENE_NAME_MERCENARIES) {
         if (save) save->updateMercenariesHighScoreIfneccesaayry(level + 1);
@@ -55,7 +58,10 @@ void TriggerMercenariesEndingMission1::OnTriggerEnter(Collider& other) {
     if (auto* audio = FindComponent<AudioManagerArchive>(e, "AudioManager")) audio->playClipDynamic("TOOEASY");
     const std::string suffix = Grade(S::treasureState, S::getRemainingNumberOfNPCs);
     Alerts::Show(e, AlertFor(suffix), 7.0f);
-    if (save) save->addBadgeToKirelsPossesion(prefix + std::to_string(level) + suffix);
+    if (save) {
+        save->addBadgeToKirelsPossesion(mercenaries::BadgeKey(map, level, suffix));
+        save->EndBatch();
+    }
     flow::SetQuestField(e, "MERCENARIES SURVIVAL", "State", "success");
     StartCoroutine(showGameOverAfter(2.5f));
 }

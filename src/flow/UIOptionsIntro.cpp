@@ -16,7 +16,7 @@
 #include "state/SaveGame.h"
 
 VEX_SETTING(URL_MAIN_GAME_STORE, "https://store.example.com/developer/vexmoor",
-            "store page listing the maker's games (main menu)");
+            "store page listing the maker's games (main menu)", vex::Local);
 
 namespace vex {
 
@@ -95,7 +95,11 @@ void UIOptionsIntro::uiButtonloadSkillTree() {
 }
 
 void UIOptionsIntro::uiButtonExitGame() {
-    if (auto* save = FindComponent<SaveGame>(engine(), "SaveGame")) save->doAutoSave();
+    // The store saves and quits, or first asks when the progress cannot be saved.
+    if (auto* save = FindComponent<SaveGame>(engine(), "SaveGame")) {
+        save->uiButtonExitGame();
+        return;
+    }
     engine().quitRequested(true);
 }
 

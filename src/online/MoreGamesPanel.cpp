@@ -14,7 +14,7 @@ VEX_SETTING(MORE_GAMES_STORE_PAGES,
             "SD=https://store.vexmoor.example/games/saltdune;"
             "OB=https://store.vexmoor.example/games/orbwright;"
             "TL=https://store.vexmoor.example/games/tidelock",
-            "store pages of the maker's other games: CODE=address entries separated by ';'");
+            "store pages of the maker's other games: CODE=address entries separated by ';'", vex::Local);
 
 namespace vex {
 

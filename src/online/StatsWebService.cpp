@@ -31,7 +31,9 @@ Routine StatsWebService::IEpvpStats(std::shared_ptr<WebRequest> request) {
     if (!request->error().empty()) Log::Line(request->error());
 
     std::vector<std::string> fields = online::SplitReply(request->text());
-    if (fields[0] != "OK") {
+    // The service's answer is a 200 with "OK" first: an error page that
+    // happens to begin with "OK" (a 500 from a proxy) is no passed check.
+    if (fields[0] != "OK" || request->responseCode() != 200) {
         Alerts::Show(engine(), online::kNotConnectedAlert, 10.0f);
         co_return;
     }

@@ -3,10 +3,11 @@
 #include "save/SaveFileStore.h"
 
 #include <fcntl.h>
-#include <openssl/crypto.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/codec/Cipher.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -77,6 +79,33 @@ void logWriterErrors() {
     for (const std::string& e : SaveWriter::Shared().TakeErrors()) Log::Line(e);
 }
 
+// The outcome of the newest document write (the writer thread and direct writes report).
+struct WriteHealth {
+    std::mutex mutex;
+    bool failing = false;   // the newest write failed
+    bool reported = false;  // that run of failures was taken by TakeNewFailure
+    std::string path, reason;
+    std::atomic<bool> newFailure{false};
+};
+WriteHealth& health() {
+    static WriteHealth h;
+    return h;
+}
+
+void noteWrite(const std::string& path, bool ok, const std::string& error) {
+    WriteHealth& h = health();
+    std::lock_guard lock(h.mutex);
+    if (ok) {
+        h.failing = h.reported = false;
+        h.newFailure = false;
+        return;
+    }
+    h.failing = true;
+    h.path = path;
+    h.reason = error;
+    if (!h.reported) h.newFailure = true;
+}
+
 }  // namespace
 
 /* READING */
@@ -105,56 +134,9 @@ DecodedSave SaveFileStore::Decode(const std::string& text) {
 
 std::optional<std::string> SaveFileStore::ReadBytes(const std::string& path, std::string* error, bool* missing) {
     Flush();
-    if (missing) *missing = false;
-    auto fail = [&](const std::string& why) -> std::optional<std::string> {
-        if (error) *error = why;
-        return std::nullopt;
-    };
-    // Non-blocking, so that opening a FIFO does not wait for a writer.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT) {
-            if (missing) *missing = true;
-            return fail("the file does not exist");
-        }
-        return fail("the file cannot be opened: " + errnoText());
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        ::close(fd);
-        return fail("the file cannot be examined: " + errnoText());
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return fail("it is not a regular file");
-    }
-    if (static_cast<unsigned long long>(st.st_size) > kMaxFileBytes) {
-        ::close(fd);
-        return fail("the file is larger than " + std::to_string(kMaxFileBytes) + " bytes (" +
-                    std::to_string(static_cast<long long>(st.st_size)) + ")");
-    }
-    std::string bytes;
-    bytes.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    // One byte more than the cap tells a file that grew meanwhile.
-    for (;;) {
-        if (got == bytes.size()) {
-            if (bytes.size() > kMaxFileBytes) break;
-            bytes.resize(std::min(kMaxFileBytes + 1, bytes.size() + 4096));
-        }
-        ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return fail("the file cannot be read: " + errnoText());
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    if (got > kMaxFileBytes) return fail("the file is larger than " + std::to_string(kMaxFileBytes) + " bytes");
-    bytes.resize(got);
-    return bytes;
+    // The platform's guarded reader: regular files only (a FIFO is not waited
+    // for), nothing larger than a save may be.
+    return Files::ReadGuarded(path, kMaxFileBytes, error, missing);
 }
 
 DecodedSave SaveFileStore::ReadFile(const std::string& path, bool* missing) {
@@ -171,6 +153,13 @@ DecodedSave SaveFileStore::ReadFile(const std::string& path, bool* missing) {
 /* WRITING */
 
 bool SaveFileStore::WriteBytes(const std::string& path, const std::string& bytes, std::string* error, bool sync) {
+    // What could not be read back is never written: the file on disk stays as it is.
+    if (bytes.size() > kMaxFileBytes) {
+        if (error)
+            *error = "the save would be " + std::to_string(bytes.size()) + " bytes, more than the limit of " +
+                     std::to_string(kMaxFileBytes) + "; the file on disk is kept";
+        return false;
+    }
     // The new bytes go to a temporary file first. Then the current file is
     // linked (or copied) as the backup, and only then is the temporary file
     // renamed over the current one: the file name always holds a whole document.
@@ -211,16 +200,48 @@ bool SaveFileStore::WriteBytes(const std::string& path, const std::string& bytes
 }
 
 bool SaveFileStore::WriteJson(const std::string& path, const std::string& jsonText, std::string* error, bool sync) {
-    std::string stored;
-    if (!SaveCipher::Encrypt(jsonText, stored, error)) return false;
-    stored += '\n';
-    Flush();  // after whatever was queued for the same file
-    return WriteBytes(path, stored, error, sync);
+    std::string stored, why;
+    bool ok = SaveCipher::Encrypt(jsonText, stored, &why);
+    if (ok) {
+        stored += '\n';
+        Flush();  // after whatever was queued for the same file
+        ok = WriteBytes(path, stored, &why, sync);
+    }
+    noteWrite(path, ok, why);
+    if (!ok && error) *error = why;
+    return ok;
+}
+
+bool SaveFileStore::UnsavedProgress(std::string* reason, std::string* path) {
+    WriteHealth& h = health();
+    std::lock_guard lock(h.mutex);
+    if (h.failing && reason) *reason = h.reason;
+    if (h.failing && path) *path = h.path;
+    return h.failing;
+}
+
+bool SaveFileStore::HasNewFailure() { return health().newFailure.load(std::memory_order_relaxed); }
+
+bool SaveFileStore::TakeNewFailure(std::string* path, std::string* reason) {
+    WriteHealth& h = health();
+    std::lock_guard lock(h.mutex);
+    h.newFailure = false;
+    if (!h.failing || h.reported) return false;
+    h.reported = true;
+    if (path) *path = h.path;
+    if (reason) *reason = h.reason;
+    return true;
 }
 
 bool SaveFileStore::QueueJson(const std::string& path, const std::string& jsonText, std::string* /*error*/, bool sync) {
     logWriterErrors();
     SaveWriter::Shared().Enqueue(path, jsonText, sync, SaveWriter::Form::JsonToEncrypt);
+    return true;
+}
+
+bool SaveFileStore::QueueDocument(const std::string& path, std::shared_ptr<const JSON> document, bool sync) {
+    logWriterErrors();
+    SaveWriter::Shared().EnqueueDocument(path, std::move(document), sync);
     return true;
 }
 
@@ -250,6 +271,7 @@ struct SaveWriter::State {
     struct Job {
         uint64_t number;
         std::string path, bytes;
+        std::shared_ptr<const JSON> document;
         bool sync;
         Form form;
     };
@@ -265,9 +287,9 @@ struct SaveWriter::State {
 };
 
 SaveWriter::SaveWriter(std::size_t maxPending) : s_(std::make_unique<State>()) {
-    // The cipher library cleans up at exit; set it up before this writer, so
-    // that the writer (which may still encrypt its queue at exit) ends first.
-    OPENSSL_init_crypto(0, nullptr);
+    // Before this writer, so that the writer (which may still encrypt its
+    // queue at exit) ends before the cipher library cleans up.
+    InitCipherLibrary();
     s_->maxPending = maxPending < 1 ? 1 : maxPending;
     s_->thread = std::thread([s = s_.get()] {
         std::unique_lock lock(s->mutex);
@@ -281,12 +303,17 @@ SaveWriter::SaveWriter(std::size_t maxPending) : s_(std::make_unique<State>()) {
             s->changed.notify_all();  // room in the queue
             std::string error;
             bool ok = true;
-            if (job.form == Form::JsonToEncrypt) {
+            if (job.form == Form::DocumentToEncrypt) {
+                job.bytes = job.document->ToJson();
+                job.document.reset();
+            }
+            if (job.form != Form::Stored) {
                 std::string stored;
                 ok = SaveCipher::Encrypt(job.bytes, stored, &error);
                 job.bytes = std::move(stored) + "\n";
             }
             ok = ok && SaveFileStore::WriteBytes(job.path, job.bytes, &error, job.sync);
+            if (job.form == Form::JsonToEncrypt) noteWrite(job.path, ok, error);
             lock.lock();
             if (!ok) s->errors.push_back("SAVE GAME FILE COULD NOT BE WRITTEN: " + job.path + ": " + error);
             auto callback = s->onWritten;
@@ -315,10 +342,23 @@ SaveWriter& SaveWriter::Shared() {
 }
 
 uint64_t SaveWriter::Enqueue(std::string path, std::string bytes, bool sync, Form form) {
+    return enqueue(std::move(path), std::move(bytes), nullptr, sync, form);
+}
+
+uint64_t SaveWriter::EnqueueDocument(std::string path, std::shared_ptr<const JSON> document, bool sync) {
+    return enqueue(std::move(path), std::string(), std::move(document), sync, Form::DocumentToEncrypt);
+}
+
+uint64_t SaveWriter::enqueue(std::string path, std::string bytes, std::shared_ptr<const JSON> document, bool sync,
+                             Form form) {
     std::unique_lock lock(s_->mutex);
+    // A write of the same file still waiting behind the running one is replaced: the newest
+    // document wins, and the saving frame never waits for the disk.
+    auto& q = s_->queue;
+    q.erase(std::remove_if(q.begin(), q.end(), [&](const State::Job& j) { return j.path == path; }), q.end());
     s_->changed.wait(lock, [this] { return s_->queue.size() < s_->maxPending; });
     const uint64_t number = ++s_->queued;
-    s_->queue.push_back({number, std::move(path), std::move(bytes), sync, form});
+    s_->queue.push_back({number, std::move(path), std::move(bytes), std::move(document), sync, form});
     lock.unlock();
     s_->changed.notify_all();
     return number;

@@ -2,13 +2,18 @@
 // status label and the menu settings stored in the document.
 #include "state/SaveGame.h"
 
+#include <filesystem>
+#include <utility>
+
 #include "common/AllStaticMemberVariable.h"
 #include "common/LoadingScene.h"
 #include "common/SceneNames.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Assert.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/dialogue/Alerts.h"
 #include "platform/render/Display.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
@@ -48,7 +53,10 @@ std::vector<SaveGame::SceneStartStep>& SaveGame::SceneStartSteps() {
     return steps;
 }
 
-void SaveGame::AddSceneStartStep(SceneStartStep step) { SceneStartSteps().push_back(step); }
+void SaveGame::AddSceneStartStep(SceneStartStep step) {
+    VEX_ASSERT(step != nullptr, "a scene start step is a function");
+    SceneStartSteps().push_back(step);
+}
 
 void SaveGame::Start() {
     // The layers above come first: every scene with the player gets her
@@ -90,11 +98,7 @@ void SaveGame::initResolutionFPS() {
 /* SAVE AND LOAD */
 
 void SaveGame::Save(const std::string& /*f*/, const std::string& message) {
-    std::string text = message;
-    if (newJSON) {
-        newJSON->jsonAntiCheat.antiCheatCode = renewTamperCode(*newJSON);
-        text = newJSON->ToJson();
-    }
+    if (newJSON) newJSON->jsonAntiCheat.antiCheatCode = renewTamperCode(*newJSON);
     if (file.empty()) file = saveFilePath();
     if (writeBlocked_) {
         Log::Line("SAVE GAME NOT WRITTEN: the unreadable file " + file + " is kept");
@@ -102,14 +106,49 @@ void SaveGame::Save(const std::string& /*f*/, const std::string& message) {
     }
     std::string error;
     const bool sync = Settings::GetBool("SAVE_SYNC");
-    const bool ok = Settings::GetBool("SAVE_WRITE_BEHIND") ? SaveFileStore::QueueJson(file, text, &error, sync)
-                                                           : SaveFileStore::WriteJson(file, text, &error, sync);
+    const bool behind = Settings::GetBool("SAVE_WRITE_BEHIND");
+    bool ok = true;
+    if (newJSON && behind)
+        // The writer makes the text from a copy: the frame pays for the copy, not the text.
+        ok = SaveFileStore::QueueDocument(file, std::make_shared<const JSON>(*newJSON), sync);
+    else if (behind)
+        ok = SaveFileStore::QueueJson(file, message, &error, sync);
+    else
+        ok = SaveFileStore::WriteJson(file, newJSON ? newJSON->ToJson() : message, &error, sync);
     if (!ok) Log::Line("SAVE GAME FILE COULD NOT BE WRITTEN: " + file + ": " + error);
+    reportSaveFailure();
 }
 
 void SaveGame::SaveCurrent() {
+    if (batchDepth_ > 0) {
+        batchSavePending_ = true;
+        return;
+    }
     // Save writes the held document's own text; no need to build it twice.
     if (newJSON) Save(file, std::string());
+}
+
+void SaveGame::BeginBatch() { ++batchDepth_; }
+
+void SaveGame::EndBatch() {
+    if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+    if (std::exchange(batchSavePending_, false)) SaveCurrent();
+}
+
+void SaveGame::Update() {
+    if (SaveFileStore::HasNewFailure()) reportSaveFailure();
+}
+
+void SaveGame::reportSaveFailure() {
+    std::string path, reason;
+    if (!SaveFileStore::TakeNewFailure(&path, &reason)) return;
+    exitUnsavedUntil_ = -1.0;  // a new loss: the exit asks again
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    Log::Line("SAVE GAME PROGRESS NOT SAVED: " + path + ": " + reason + "; the game tries again at every save");
+    Alerts::Show(engine(),
+                 "YOUR PROGRESS IS NOT SAVED\nThe save file in " + folder + " cannot be written: " + reason +
+                     "\nThe game tries again at every save.",
+                 12.0f);
 }
 
 void SaveGame::Load() {
@@ -191,6 +230,20 @@ void SaveGame::doAutoSave() { SaveCurrent(); }
 void SaveGame::uiButtonExitGame() {
     SaveCurrent();
     SaveFileStore::Flush();  // the last save is on disk before the game ends
+    std::string reason, path;
+    const double now = engine().time().unscaledTime;
+    if (SaveFileStore::UnsavedProgress(&reason, &path) && path == file && now > exitUnsavedUntil_) {
+        // Asked first: quitting now loses what the file does not hold.
+        exitUnsavedUntil_ = now + 10.0;
+        Log::Line("SAVE GAME PROGRESS NOT SAVED at exit: " + path + ": " + reason);
+        Alerts::Show(engine(),
+                     "YOUR PROGRESS IS NOT SAVED (" + reason +
+                         ")\nPress Exit again to quit without it, or free the "
+                         "folder " +
+                         std::filesystem::path(path).parent_path().string() + " and try again.",
+                     10.0f);
+        return;
+    }
     engine().quitRequested(true);
 }
 

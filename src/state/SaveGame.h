@@ -115,6 +115,9 @@ public:
 
     /* LIFECYCLE */
     void Start() override;
+    // Tells the player when saves stop reaching the disk (a write behind the
+    // frame fails on the writer thread).
+    void Update() override;
     // A step of a layer above that the store's start runs first in every
     // scene (the avatar's set-up); registered once when the program starts.
     using SceneStartStep = void (*)(Engine&);
@@ -125,6 +128,14 @@ public:
     // its JSON text written instead of `message`.
     void Save(const std::string& f, const std::string& message);
     void SaveCurrent();  // Save of the current document
+    // Changes that belong together are saved as one document write: inside a
+    // batch SaveCurrent only notes the save, and the outermost EndBatch writes
+    // once (a crash leaves all of them or none). Nests.
+    void BeginBatch();
+    void EndBatch();
+    // Tells the player, once for each run of failed saves, that the progress
+    // is not saved: which folder and why (an alert; the game keeps trying).
+    void reportSaveFailure();
     void Load();
     void autoSave();
     void doAutoSave();
@@ -315,6 +326,11 @@ private:
     // Set when an unreadable save file could not be moved aside: the store
     // then writes nothing rather than replace it.
     bool writeBlocked_ = false;
+    int batchDepth_ = 0;
+    bool batchSavePending_ = false;
+    // The exit button pressed while the progress is not saved: a second press
+    // before this time (unscaled seconds) quits without it.
+    double exitUnsavedUntil_ = -1.0;
 };
 
 }  // namespace vex

@@ -8,7 +8,7 @@
 #include "platform/web/Web.h"
 #include "state/SaveGame.h"
 
-VEX_SETTING(WEB_PROBE_URL, "http://127.0.0.1:8765/", "page the connectivity probe fetches");
+VEX_SETTING(WEB_PROBE_URL, "http://127.0.0.1:8765/", "page the connectivity probe fetches", vex::Local);
 
 namespace vex {
 

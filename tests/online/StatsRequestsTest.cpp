@@ -83,7 +83,9 @@ TEST_F(StatsRequestsTest, LevelReplies) {
         {"empty body", "", 200, false, true, false, true},
         {"not OK", "DENIED" + D + "1" + D + "0", 200, false, true, false, true},
         {"lower-case ok", "ok" + D + "1" + D + "0", 200, false, true, false, true},
-        {"server error page", "OK" + D + "1" + D + "0", 500, true, false, true, false},
+        // A passed check is a 200 with "OK": an error page saying "OK" does not pass nor switch anything.
+        {"server error page", "OK" + D + "1" + D + "0", 500, false, true, false, true},
+        {"not found page", "OK" + D + "1" + D + "0", 404, false, true, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -12,7 +12,11 @@ deb="$(ls "$work"/vexmoor_*.deb)"
 info="$(dpkg-deb --info "$deb")"
 depends="$(sed -n 's/^ Depends: //p' <<<"$info")"
 echo "deb-test: $(basename "$deb"): Depends: $depends"
-for p in libsdl2-2.0-0 libcurl4 libsqlite3-0 liblua5.4-0 libbullet3 libstdc++6 fonts-dejavu-core libgl1-mesa-dri; do
+required=(libsdl2-2.0-0 libcurl4 libsqlite3-0 libbullet3 libstdc++6 fonts-dejavu-core libgl1-mesa-dri)
+# Lua is linked into the programs where its static library is installed; only a
+# program that loads it at run time needs its package.
+if objdump -p "$build/bin/vexmoor" | grep -q 'NEEDED.*liblua'; then required+=(liblua5.4-0); fi
+for p in "${required[@]}"; do
   grep -q "\b$p" <<<"$depends" || { echo "deb-test: Depends lacks $p" >&2; exit 1; }
 done
 contents="$(dpkg-deb --contents "$deb")"

@@ -88,7 +88,7 @@ protected:
     // Replays `file` into a new data folder; only the data folder is given, the rest comes from the file.
     static Outcome replay(const std::string& name, const std::string& file, const std::string& data,
                           const std::string& end = "") {
-        return game(name, "",
+        return game(name, "VEXMOOR_ASSETS_DIR='" VEX_REPLAY_ASSETS "'",
                     "--quiet --replay '" + file + "' --data-dir '" + data + "'" +
                         (end.empty() ? "" : " --end-state '" + end + "'"));
     }
@@ -195,7 +195,7 @@ TEST(ReplayOnlineTest, WebRepliesComeFromTheRecording) {
 
     server.answer(200, "NO");
     const Outcome replayed =
-        game("online-replay", "", "--quiet --replay '" + file + "' --data-dir '" + fresh("online-replayed") + "'");
+        game("online-replay", env, "--quiet --replay '" + file + "' --data-dir '" + fresh("online-replayed") + "'");
     EXPECT_EQ(replayed.rc, 0) << replayed.err;
     EXPECT_EQ(server.requests().size(), 1u);  // nothing went out
     if (!HasFailure()) fs::remove_all(kOut);
@@ -230,7 +230,8 @@ TEST(ReplayWindowTest, AWindowedRunReplaysHeadless) {
     EXPECT_GT(frameTimes, 10u) << "the window's frame times were even";
 
     const std::string data = fresh("window-replayed");
-    const Outcome replayed = game("window-replay", "", "--quiet --replay '" + file + "' --data-dir '" + data + "'");
+    const Outcome replayed = game("window-replay", "VEXMOOR_ASSETS_DIR='" VEX_REPLAY_ASSETS "'",
+                                  "--quiet --replay '" + file + "' --data-dir '" + data + "'");
     EXPECT_EQ(replayed.rc, 0) << replayed.err;
     EXPECT_EQ(Files::Read(data + "/SaveGameVexmoor.json"), Files::Read(recorded + "/SaveGameVexmoor.json"));
     if (!HasFailure()) fs::remove_all(kOut);

@@ -52,9 +52,11 @@ int NewFile(const std::string& file, bool force, std::ostream& out, std::ostream
 }
 
 int Decode(const std::string& file, bool pretty, std::ostream& out, std::ostream& err) {
-    auto bytes = Files::Read(file);
+    // The game's own guards: regular files only, no larger than a save may be.
+    std::string why;
+    auto bytes = SaveFileStore::ReadBytes(file, &why);
     if (!bytes) {
-        err << file << ": cannot be read\n";
+        err << file << ": cannot be read: " << why << "\n";
         return 1;
     }
     DecodedSave d = SaveFileStore::Decode(*bytes);
@@ -69,9 +71,11 @@ int Decode(const std::string& file, bool pretty, std::ostream& out, std::ostream
 }
 
 int Encode(const std::string& jsonFile, const std::string& file, std::ostream& out, std::ostream& err) {
-    auto text = Files::Read(jsonFile);
+    std::string why;
+    // The text may be laid out with room (--pretty); its stored form must fit the save limit.
+    auto text = Files::ReadGuarded(jsonFile, 4 * SaveFileStore::kMaxFileBytes, &why);
     if (!text) {
-        err << jsonFile << ": cannot be read\n";
+        err << jsonFile << ": cannot be read: " << why << "\n";
         return 1;
     }
     JSON doc;

@@ -8,6 +8,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -34,6 +35,7 @@
 #include "platform/render/Display.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
+#include "platform/web/Web.h"
 
 VEX_SETTING(DESKTOP_VSYNC, "true",
             "wait for the display's refresh in the window (false: as fast as the frame cap allows)");
@@ -45,7 +47,7 @@ VEX_SETTING(DESKTOP_STATS, "false", "print the window's average frame, game and 
 VEX_SETTING(DESKTOP_OVERLAY, "false", "start with the debug overlay (F3) shown");
 VEX_SETTING(DESKTOP_PAD_GLYPHS, "false",
             "always show the gamepad's button glyphs on the on-screen buttons (otherwise while a pad is in use)");
-VEX_SETTING(DESKTOP_FONT, VEX_DESKTOP_FONT, "TrueType font for the widgets' texts");
+VEX_SETTING(DESKTOP_FONT, VEX_DESKTOP_FONT, "TrueType font for the widgets' texts", vex::Local);
 VEX_SETTING(DESKTOP_RENDER_THREADS, "8",
             "threads of Mesa's software renderer (at most one per core the game may use; 0: one per core); "
             "LP_NUM_THREADS in the environment wins");
@@ -147,6 +149,7 @@ DesktopSession::DesktopSession(Engine& engine, const DesktopOptions& options)
 long DesktopSession::lastTriangles() const { return parts_->renderer ? parts_->renderer->stats().triangles : 0; }
 
 DesktopSession::~DesktopSession() {
+    Web::SetWaitHook(nullptr);
     Parts& p = *parts_;
     rememberPlayerSettings(true);
     if (options_.playerSettings) engine_.system<AudioSystem>().clipGain = nullptr;
@@ -240,6 +243,7 @@ bool DesktopSession::open(std::string* error) {
     applyPlayerSettings();
     if (options_.playerSettings)
         p.settings = std::make_unique<SettingsScreen>(*options_.playerSettings, [this] { settingsChanged(); });
+    Web::SetWaitHook([this](const std::string& caption) { drawWhileWaiting(caption); });
     return true;
 }
 
@@ -332,6 +336,47 @@ FrameTimes DesktopSession::average() const {
     a.drawMs = sum_.drawMs / n;
     a.frameMs = sum_.frameMs / n;
     return a;
+}
+
+void DesktopSession::drawWhileWaiting(const std::string& caption) {
+    Parts& p = *parts_;
+    if (!p.window || !p.imgui) return;
+    // The events wait for the next frame; pumping them keeps the window from
+    // being reported as not responding.
+    SDL_PumpEvents();
+    int drawW = 0, drawH = 0;
+    SDL_GL_GetDrawableSize(p.window, &drawW, &drawH);
+    ImGuiIO& io = ImGui::GetIO();
+    p.renderer->render(engine_, drawW, drawH);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    p.painter->draw(engine_, ImGui::GetBackgroundDrawList(), io.DisplaySize.x, io.DisplaySize.y, -1.0f, -1.0f);
+    ImDrawList* top = ImGui::GetForegroundDrawList();
+    ImFont* font = p.font ? p.font : ImGui::GetFont();
+    const float size = font->FontSize;
+    // The font atlas holds Latin letters only: an ellipsis is drawn as three dots.
+    std::string shown = caption;
+    for (size_t at; (at = shown.find("\u2026")) != std::string::npos && !font->FindGlyphNoFallback(0x2026);)
+        shown.replace(at, std::string("\u2026").size(), "...");
+    const ImVec2 text = font->CalcTextSizeA(size, FLT_MAX, 0.0f, shown.c_str());
+    const ImVec2 at((io.DisplaySize.x - text.x) * 0.5f, (io.DisplaySize.y - text.y) * 0.5f);
+    top->AddRectFilled(ImVec2(at.x - 24, at.y - 14), ImVec2(at.x + text.x + 24, at.y + text.y + 14),
+                       IM_COL32(0, 0, 0, 190), 8.0f);
+    top->AddText(font, size, at, IM_COL32(255, 255, 255, 255), shown.c_str());
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    // A screenshot asked for meanwhile shows the wait.
+    if (options_.pendingScreenshot) {
+        const std::string path = options_.pendingScreenshot();
+        if (!path.empty()) {
+            glFinish();
+            std::string error;
+            captureFrame(drawW, drawH, path, &error);
+            if (options_.screenshotWritten) options_.screenshotWritten(path, error);
+        }
+    }
+    SDL_GL_SwapWindow(p.window);
 }
 
 DesktopSession::Step DesktopSession::frame(const std::function<bool()>& afterFrame) {

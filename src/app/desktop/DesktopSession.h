@@ -46,6 +46,10 @@ public:
     // The settings screen (with DesktopOptions::playerSettings only, else null).
     SettingsScreen* settingsScreen();
     bool settingsShown() const;
+    // While the game waits for a blocking web request (the connectivity
+    // probe): the last picture again with `caption` over it, the window kept
+    // responding. The game's frame does not run.
+    void drawWhileWaiting(const std::string& caption);
 
 private:
     struct Parts;

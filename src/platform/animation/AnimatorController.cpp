@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/content/ContentReader.h"
 #include "platform/content/SceneFile.h"
 #include "platform/core/Files.h"
 
@@ -22,38 +23,9 @@ int AnimatorController::stateIndex(const std::string& n) const {
 
 namespace {
 
-struct Parser {
-    const std::string& file;
-    std::string& error;
+struct Parser : ContentReader {
     AnimatorController& out;
 
-    bool fail(const std::string& where, const std::string& what) {
-        error = file + ": " + where + ": " + what;
-        return false;
-    }
-    bool number(const Data& obj, const char* key, float& v, const std::string& where) {
-        const Data* d = obj.find(key);
-        if (!d) return true;
-        if (!d->isNumber()) return fail(where, std::string("'") + key + "' must be a number");
-        v = static_cast<float>(d->asDouble());
-        return true;
-    }
-    bool flag(const Data& obj, const char* key, bool& v, const std::string& where) {
-        const Data* d = obj.find(key);
-        if (!d) return true;
-        if (!d->isBool()) return fail(where, std::string("'") + key + "' must be true or false");
-        v = d->asBool();
-        return true;
-    }
-    bool keys(const Data& obj, std::initializer_list<const char*> allowed, const std::string& where) {
-        for (auto& entry : obj.asObject()) {
-            const std::string& k =
-                entry.first;  // a plain name: lambdas cannot capture a structured binding in clang 14
-            if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return k == a; }))
-                return fail(where, "unknown key '" + k + "'");
-        }
-        return true;
-    }
     bool param(const Data* d, int& index, const std::string& where) {
         if (!d || !d->isString()) return fail(where, "'param' must name a parameter");
         index = out.parameterIndex(d->asString());
@@ -352,7 +324,7 @@ bool AnimatorController::FromData(const Data& d, const std::string& name, const 
     out = AnimatorController{};
     out.name = name;
     out.file = file;
-    Parser p{file, error, out};
+    Parser p{{file, error}, out};
     return p.run(d);
 }
 
@@ -365,14 +337,15 @@ std::shared_ptr<const AnimatorController> AnimatorControllers::Load(const std::s
         if (it != cache().end()) return it->second;
     }
     auto made = std::make_shared<AnimatorController>();
+    bool missing = false;
     if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
         name.find("..") != std::string::npos) {
         err = path + ": not a controller name";
-    } else if (auto text = Files::Read(path); !text) {
-        err = path + ": animator controller '" + name + "' not found";
-    } else {
+    } else if (std::string why; auto text = Files::ReadGuarded(path, Files::kMaxContentBytes, &why, &missing)) {
         Data doc;
         if (ParseJson(*text, path, doc, err)) AnimatorController::FromData(doc, name, path, *made, err);
+    } else {
+        err = path + ": animator controller '" + name + "' " + (missing ? "not found" : "cannot be read: " + why);
     }
     if (!err.empty()) {
         if (error) *error = err;

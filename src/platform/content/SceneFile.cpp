@@ -117,9 +117,11 @@ bool loadPrefab(const std::string& name, const Data*& out, std::string& error) {
         return true;
     }
     const std::string path = prefabPath(name);
-    auto text = Files::Read(path);
+    std::string why;
+    bool missing = false;
+    auto text = Files::ReadGuarded(path, Files::kMaxContentBytes, &why, &missing);
     if (!text) {
-        error = path + ": prefab '" + name + "' not found";
+        error = path + ": prefab '" + name + "' " + (missing ? "not found" : "cannot be read: " + why);
         return false;
     }
     Data d;
@@ -467,10 +469,11 @@ GameObject* findFrom(GameObject& root, const std::string& path, const std::strin
 }  // namespace
 
 bool SceneBuild::open(Engine& engine, const std::string& path) {
-    auto text = Files::Read(path);
+    std::string why;
+    auto text = Files::Read(path, &why);
     if (!text) {
         file = path;
-        error = path + ": cannot read the file";
+        error = path + ": cannot read the file: " + why;
         failed = true;
         return false;
     }
@@ -550,7 +553,7 @@ GameObject* Prefabs::Instantiate(Engine& engine, const std::string& name, const 
     Builder b{engine, build, {}};
     GameObject* root = b.buildPrefabInstance(instance, parent, parent ? ObjectPath(parent->gameObject()) : "");
     if (!root || !build.resolve(engine)) {
-        Log::Line(build.error);
+        Log::Line(LogTag::Content, build.error);
         if (errorOut) *errorOut = build.error;
         build.discard(engine);
         return nullptr;

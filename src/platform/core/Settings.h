@@ -14,7 +14,10 @@
 
 namespace vex {
 
-enum SettingFlags : unsigned { Plain = 0, Secret = 1 };
+// Secret: never printed or recorded. Local: a value of the player's own
+// machine, a program to start, a path outside the data folder or a network
+// address; a replay file never sets it (it keeps the player's own).
+enum SettingFlags : unsigned { Plain = 0, Secret = 1, Local = 2 };
 
 struct SettingInfo {
     std::string name;

@@ -3,6 +3,7 @@
 // the tower's grading, the life running out, and the map check's log lines.
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "npc/RaycastCube.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/conversation/ConversationEngine.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/dialogue/Alerts.h"
@@ -30,6 +32,7 @@
 #include "platform/ui/Widgets.h"
 #include "player/ThirdPersonCharacter.h"
 #include "player/UIOptions.h"
+#include "save/SaveFileStore.h"
 #include "state/SaveGame.h"
 
 namespace vex::test {
@@ -118,6 +121,7 @@ TEST_F(MercenariesTest, EachMapStartsTheRunAndHerAtItsStartPoint) {
     }
 }
 
+// She runs on the stick (the HUD's own stick hidden, as when a map is opened directly).
 TEST_F(MercenariesTest, SheRunsWhereTheStickPointsOnEveryMap) {
     for (const MapCase& m : kMaps) {
         SCOPED_TRACE(m.scene);
@@ -129,7 +133,10 @@ TEST_F(MercenariesTest, SheRunsWhereTheStickPointsOnEveryMap) {
         Input& input = engine->system<Input>();
         // Towards the camera's right: open ground round every start point.
         input.SetStickOverride("Movement", Vector2(1, 0));
+        // Her steps, the soldiers' and the cat's find what they need without searching the scene.
+        const uint64_t searches = engine->sceneSearchCount();
         engine->RunSeconds(1.5);
+        EXPECT_EQ(engine->sceneSearchCount(), searches) << "a frame searched the whole scene";
         input.ClearStickOverride("Movement");
         EXPECT_GT(glm::length((player->transform().position() - from) * Vector3(1, 0, 1)), 3.0f);
         EXPECT_GT(player->transform().position().y, from.y - 0.3f);
@@ -296,8 +303,32 @@ TEST_F(MercenariesTest, TheTowerGradesTheRunOnceAndOpensTheGameOverScreen) {
         GameObject* goal = Find("TowerGoal");
         ASSERT_NE(goal, nullptr);
         GameObject* player = Find("Player");
+        // Each write is what a crash right after it would leave: record and badge go together.
+        SaveFileStore::Flush();
+        std::vector<JSON> written;
+        std::mutex writtenMutex;
+        SaveWriter::Shared().setOnWritten([&](uint64_t, const std::string& error) {
+            if (!error.empty()) return;
+            DecodedSave w =
+                SaveFileStore::Decode(Files::Read((DataDir() / "SaveGameVexmoor.json").string()).value_or(""));
+            std::lock_guard lock(writtenMutex);
+            if (w.doc) written.push_back(*w.doc);
+        });
         player->transform().setPosition(goal->transform().position() - Vector3(0, 0.9f, 0));
         engine->RunSeconds(0.5);
+        SaveFileStore::Flush();
+        SaveWriter::Shared().setOnWritten(nullptr);
+        const std::string badge = "BADGE_MAP_" + std::to_string(r.map.mapNumber) + "_LEVEL_" + std::to_string(r.level);
+        int graded = 0;
+        for (const JSON& w : written) {
+            const int rec[] = {w.jsonChallenge.highestLevelReached, w.jsonChallenge.highestLevelReachedMap2,
+                               w.jsonChallenge.highestLevelReachedMap3};
+            const bool hasBadge = !w.jsonChallenge.kirelsBadges.empty();
+            EXPECT_EQ(rec[r.map.mapNumber - 1] == r.recordAfter, hasBadge || r.recordAfter == r.recordBefore)
+                << "a write with the record but not the badge";
+            graded += hasBadge;
+        }
+        EXPECT_GE(graded, 1);
         EXPECT_TRUE(Logged("Trigger Enter"));
         EXPECT_EQ(engine->system<Alerts>().current(), "Congratulations: You receive the SILVER BADGE");
         EXPECT_EQ(engine->system<ConversationEngine>().GetQuestState("MERCENARIES SURVIVAL"), "success");

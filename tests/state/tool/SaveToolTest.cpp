@@ -8,6 +8,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Settings.h"
 #include "save/SaveFileStore.h"
+#include "support/SpecialFiles.h"
 
 namespace vex::test {
 namespace {
@@ -80,6 +81,31 @@ TEST_F(SaveToolTest, BadInputNamesTheFileAndTheFault) {
         EXPECT_NE(err_.str().find(c.error), std::string::npos) << err_.str();
     }
     EXPECT_FALSE(Files::Exists(path("out.sav")));
+}
+
+TEST_F(SaveToolTest, SpecialFilesAreRefusedWithoutBeingRead) {
+    for (const auto& f : special::MakeSpecialFiles(dir_.string(), "in", ".sav", SaveFileStore::kMaxFileBytes)) {
+        SCOPED_TRACE(f.what);
+        for (const char* command : {"decode", "encode", "verify"}) {
+            std::vector<std::string> args{command, f.path};
+            if (std::string(command) == "encode") args.push_back(path("out.sav"));
+            EXPECT_EQ(run(args), 1) << command;
+            EXPECT_NE(err_.str().find(f.path + ": "), std::string::npos) << err_.str();
+        }
+    }
+    EXPECT_FALSE(Files::Exists(path("out.sav")));
+}
+
+TEST_F(SaveToolTest, EncodeRefusesADocumentOverTheSaveLimitAndKeepsTheFile) {
+    ASSERT_EQ(run({"new", path("a.sav")}), 0) << err_.str();
+    const std::string before = Files::Read(path("a.sav")).value_or("");
+    JSON big = JSON::CreateNew();
+    big.jsonPossession.kirelsPossession.assign(40000, "UNIFORM_WINTER_BLAZER_CAMOUFLAGE");
+    ASSERT_TRUE(Files::WriteAtomic(path("big.json"), big.ToJson(), nullptr, false));
+    EXPECT_EQ(run({"encode", path("big.json"), path("a.sav")}), 1);
+    EXPECT_NE(err_.str().find("more than the limit of 1048576; the file on disk is kept"), std::string::npos)
+        << err_.str();
+    EXPECT_EQ(Files::Read(path("a.sav")).value_or(""), before);
 }
 
 TEST_F(SaveToolTest, HonoursTheGameSettings) {
