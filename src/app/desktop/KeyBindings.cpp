@@ -11,7 +11,9 @@ namespace vex {
 const std::vector<KeyBinding>& KeyBindings() {
     static const std::vector<KeyBinding> table = {
         {"kill", {"f"}, "x", {"ButtonKill"}, {"tryToKill"}},
-        {"jump", {"space"}, "a", {"ButtonJump"}, {"uiButtonJump"}},
+        // While a level's opening flight is shown, its Skip / Start button takes the jump key.
+        {"jump", {"space"}, "a", {"ButtonSkipFlight", "ButtonJump"}, {"uiButtonJump"}},
+        {"start", {"return"}, "", {"ButtonSkipFlight"}, {"uiButtonSkip"}},
         {"crawl", {"c"}, "b", {"ButtonCrawl"}, {"toggleCrawl"}},
         {"aim",
          {"q"},
