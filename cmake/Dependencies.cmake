@@ -10,10 +10,21 @@ find_package(SDL2 REQUIRED)
 find_package(OpenGL REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
 
+# Start-up: every shared library a program loads is mapped and its symbols
+# looked up through all the others before main runs; the linker drops the
+# ones nothing uses and optimises the symbol tables it writes.
+add_link_options(LINKER:-O1,--as-needed)
+
 find_package(Lua 5.4 EXACT REQUIRED)
 add_library(vex_dep_lua INTERFACE)
 target_include_directories(vex_dep_lua SYSTEM INTERFACE ${LUA_INCLUDE_DIR})
-target_link_libraries(vex_dep_lua INTERFACE ${LUA_LIBRARIES})
+# Lua is linked in (one shared library fewer to load) when its archive is installed.
+find_library(VEX_LUA_STATIC NAMES liblua5.4.a)
+if(VEX_LUA_STATIC)
+  target_link_libraries(vex_dep_lua INTERFACE ${VEX_LUA_STATIC} m ${CMAKE_DL_LIBS})
+else()
+  target_link_libraries(vex_dep_lua INTERFACE ${LUA_LIBRARIES})
+endif()
 
 pkg_check_modules(VEXBULLET REQUIRED IMPORTED_TARGET bullet)
 add_library(vex_dep_bullet INTERFACE)
@@ -31,6 +42,11 @@ target_link_libraries(vex_dep_recast INTERFACE ${RECAST_DetourCrowd_LIB} ${RECAS
 pkg_check_modules(VEXHTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 add_library(vex_dep_httplib INTERFACE)
 target_link_libraries(vex_dep_httplib INTERFACE PkgConfig::VEXHTTPLIB Threads::Threads)
+
+# PostgreSQL's client library: the stats service's shared store.
+pkg_check_modules(VEXPQ REQUIRED IMPORTED_TARGET libpq)
+add_library(vex_dep_pq INTERFACE)
+target_link_libraries(vex_dep_pq INTERFACE PkgConfig::VEXPQ)
 
 find_library(IMGUI_LIB imgui REQUIRED)
 find_path(IMGUI_INCLUDE_DIR imgui.h PATH_SUFFIXES imgui REQUIRED)

@@ -7,8 +7,8 @@
 
 #include "FuzzTarget.h"
 #include "platform/core/Random.h"
-#include "state/SaveCipher.h"
-#include "state/SaveFileStore.h"
+#include "save/SaveCipher.h"
+#include "save/SaveFileStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A fixed clock: fields a document lacks take dates of "now", which must

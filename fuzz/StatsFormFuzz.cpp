@@ -7,12 +7,11 @@
 #include "StatsStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static stats::StatsStore store;
     static stats::StatsServer* server = [] {
-        store.Open(":memory:", nullptr);
+        static auto store = stats::OpenStatsStore(":memory:", nullptr);
         stats::ServiceOptions options;
         options.attempts.freeFailures = 1 << 30;  // every input is checked, none refused for its rate
-        return new stats::StatsServer(store, options, nullptr);
+        return new stats::StatsServer(*store, options, nullptr);
     }();
     const std::string body(reinterpret_cast<const char*>(data), size);
     stats::Form form = stats::ParseForm(body);

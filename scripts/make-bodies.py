@@ -1,17 +1,23 @@
 #!/usr/bin/env python3
 """Writes the characters' body content: the skeleton descriptions
-(assets/skeletons/), the skeleton and NPC prefabs (assets/prefabs/) and the
-keyframed clips (assets/clips/). The output is repeatable: re-running it on an
-unchanged script changes nothing. See docs/bodies.md for the formats.
+(assets/skeletons/), the skeleton prefabs, the player's armature and the NPC's
+body (assets/prefabs/), the keyframed clips (assets/clips/) and the two body
+test scenes. The working NPC (assets/prefabs/NPC.json: the body with its agent,
+vision cube and volumes) is kept by hand. The output is repeatable: re-running
+it on an unchanged script changes nothing. See docs/bodies.md for the formats.
 
-Usage: scripts/make-bodies.py [assets folder]
+Usage: scripts/make-bodies.py [--check] [assets folder]
+  --check   write nothing; fail when a file differs from what the script makes
 """
 import json
 import math
 import os
 import sys
 
-ASSETS = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+ARGS = [a for a in sys.argv[1:] if a != "--check"]
+CHECK = "--check" in sys.argv[1:]
+ASSETS = ARGS[0] if ARGS else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+DIFFERENT = []  # with --check: the files that differ
 
 
 def r(v):
@@ -20,10 +26,19 @@ def r(v):
 
 def write(rel, doc):
     path = os.path.join(ASSETS, rel)
+    text = json.dumps(doc, indent=1) + "\n"
+    if CHECK:
+        try:
+            with open(path) as f:
+                same = f.read() == text
+        except OSError:
+            same = False
+        if not same:
+            DIFFERENT.append(rel)
+        return
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+        f.write(text)
 
 
 # ----------------------------------------------------------------------------
@@ -211,7 +226,9 @@ def main():
         },
     )
 
-    # The NPC template (see docs/bodies.md for the child paths the game walks).
+    # The NPC's body: the bone tree, the mesh and the helpers the game walks
+    # (see docs/bodies.md for the child paths). The working NPC, NPC.json, is an
+    # instance of it with the agent, the vision cube and the volumes added.
     helpers = [
         {"name": "DragColliderCube", "position": [0, 0.9, 0],
          "components": [{"type": "BoxCollider", "enabled": False, "fields": {"size": [0.6, 0.4, 1.6]}}]},
@@ -224,7 +241,7 @@ def main():
         {"name": "HandcuffsLegRight", "active": False, "position": [0.09, 0.1, 0]},
     ]
     npc = {
-        "name": "NPC",
+        "name": "NPCBody",
         "tag": "Respawn",
         "layer": "Characters",
         "components": [
@@ -285,18 +302,17 @@ def main():
                     },
                 ],
             },
-            {
-                "name": "VisionCube",
-                "position": [0, 1.5, 0.1],
-                "children": [{"name": "BarSet"}]
-                + [{"name": "EyePoint%d" % i, "position": r(((i - 4.5) * 0.04, 0, 0.1))} for i in range(1, 9)],
-            },
         ],
     }
-    write("prefabs/NPC.json", npc)
+    write("prefabs/NPCBody.json", npc)
     write_clips()
     write_ragdoll_scene()
     write_showcase_scene()
+    if CHECK and DIFFERENT:
+        print("make-bodies: these files differ from what scripts/make-bodies.py makes (re-run it):")
+        for rel in DIFFERENT:
+            print("  assets/" + rel)
+        sys.exit(1)
 
 
 # ----------------------------------------------------------------------------
@@ -569,7 +585,7 @@ def write_ragdoll_scene():
     objs = stage("Ragdoll: a body built from the ragdoll table falls and comes to rest")
     objs.insert(1, {"name": "MainCamera", "tag": "MainCamera", "position": [0, 1.6, -3.2], "rotation": [18, 0, 0],
                     "components": [{"type": "Camera", "fields": {"fieldOfView": 60}}]})
-    objs.append({"prefab": "NPC", "name": "RagdollGirl", "tag": "Untagged", "position": [0, 0.6, 0],
+    objs.append({"prefab": "NPCBody", "name": "RagdollGirl", "tag": "Untagged", "position": [0, 0.6, 0],
                  "rotation": [25, 30, 10],
                  "overrides": [{"fields": {"Animator": {"ragdoll": True}}}] + ragdoll_overrides()})
     write("scenes/BodyRagdollTest.json",
@@ -605,7 +621,7 @@ def write_showcase_scene():
               {"components": [{"type": "MotorPoseDriver"}] if not hold else
                [{"type": "PoseHold", "fields": {"state": hold[0], "forward": hold[1]}}]}]
         ov = [o for o in ov if o]
-        objs.append({"prefab": "NPC", "name": "Pose " + name, "tag": "Untagged", "position": pos,
+        objs.append({"prefab": "NPCBody", "name": "Pose " + name, "tag": "Untagged", "position": pos,
                      "rotation": [0, 180, 0], "overrides": ov})
     for j, state in enumerate(["CatIdle", "CatRun", "CatHungry", "CatSecurityCamera", "CatDead"]):
         objs.append({"name": "Cat " + state, "tag": "Cat", "layer": "Characters",

@@ -39,9 +39,19 @@ export MESA_SHADER_CACHE_DIR="$PWD/$BUILD_DIR/mesa-cache"
 # Long tests (crash injection, fuzzing: label "long") run in the normal pass
 # only; the soak (label "soak") runs in the sanitizer pass only, where the leak
 # checker watches it. The fuzzers are built with clang in build-fuzz/.
-if [ "${1:-}" = "--sanitize" ]; then
-  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "${VEX_JOBS:-$(nproc)}" --timeout 600 -LE long
-else
-  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "${VEX_JOBS:-$(nproc)}" --timeout 600 -LE soak
-  if [ -z "${VEX_SKIP_FUZZ:-}" ]; then bash scripts/fuzz.sh; fi
+# A skipped test is a failed one: CTest's "Skipped" / "Not Run" lines fail the
+# run, and a test binary that skips a case fails itself (VEXMOOR_FAIL_ON_SKIP).
+export VEXMOOR_FAIL_ON_SKIP=1
+label=(-LE soak)
+if [ "${1:-}" = "--sanitize" ]; then label=(-LE long); fi
+log="$BUILD_DIR/ctest-output.log"
+status=0
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "${VEX_JOBS:-$(nproc)}" --timeout 600 "${label[@]}" 2>&1 |
+  tee "$log" || status=$?
+if grep -E '\*\*\*Skipped|\*\*\*Not Run|Not Run \(|\(Skipped\)|\(Disabled\)' "$log" > "$log.skipped"; then
+  echo "test.sh: these tests did not run (a skipped test fails CI):"
+  sed 's/^/  /' "$log.skipped"
+  [ "$status" -ne 0 ] || status=1
 fi
+[ "$status" -eq 0 ] || exit "$status"
+if [ "${1:-}" != "--sanitize" ] && [ -z "${VEX_SKIP_FUZZ:-}" ]; then bash scripts/fuzz.sh; fi

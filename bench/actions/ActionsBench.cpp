@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/LoadingScene.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/LoadingScene.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/scene/Engine.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "flow/LoadingScene.h"
+#include "common/LoadingScene.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Engine.h"
 #include "presentation/camera/CameraRigFollow.h"

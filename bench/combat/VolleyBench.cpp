@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/LoadingScene.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/LoadingScene.h"
 #include "npc/AI.h"
 #include "npc/AICharacterControl.h"
 #include "npc/AIMovement.h"

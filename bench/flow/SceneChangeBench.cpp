@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "flow/LoadingScene.h"
+#include "common/LoadingScene.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/scene/Engine.h"

@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/LoadingScene.h"
 #include "flow/CameraManagerStoryMode.h"
-#include "flow/LoadingScene.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/input/Input.h"

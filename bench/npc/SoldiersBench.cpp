@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/LoadingScene.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/LoadingScene.h"
 #include "npc/AI.h"
 #include "npc/AICharacterControl.h"
 #include "npc/AIMovement.h"

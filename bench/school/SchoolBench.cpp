@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
+#include "common/AllStaticMemberVariable.h"
+#include "common/LoadingScene.h"
 #include "dialogue/MyLuaFunctions.h"
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/LoadingScene.h"
 #include "platform/conversation/ConversationEngine.h"
 #include "platform/conversation/ConversationPanel.h"
 #include "platform/conversation/ConversationTrigger.h"

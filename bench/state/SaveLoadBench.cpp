@@ -10,10 +10,10 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
-#include "state/SaveCipher.h"
-#include "state/SaveFileStore.h"
+#include "save/SaveCipher.h"
+#include "save/SaveFileStore.h"
+#include "save/TamperCode.h"
 #include "state/SaveGame.h"
-#include "state/TamperCode.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
-#include "state/SaveCipher.h"
-#include "state/SaveDocument.h"
-#include "state/TamperCode.h"
+#include "save/SaveCipher.h"
+#include "save/SaveDocument.h"
+#include "save/TamperCode.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
-#include "state/SaveFileStore.h"
+#include "save/SaveFileStore.h"
 #include "state/SaveGame.h"
 
 namespace {

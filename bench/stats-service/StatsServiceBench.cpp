@@ -84,7 +84,7 @@ BENCHMARK(BM_LevelCheckUnderSlowClients)
 void BM_LevelCheckUnderPasswordGuessing(benchmark::State& state) {
     vextest::Service service;
     std::string error;
-    service.store.AddAccount("kirel", "hunter2", stats::kDefaultIterations, &error);
+    service.store->AddAccount("kirel", "hunter2", stats::kDefaultIterations, &error);
     const std::string guess = vex::Web::EncodeForm(vextest::runeForm("RUNE_38", "kirel", "wrong"));
     std::atomic<bool> stop = false;
     std::atomic<int> hashed = 0;

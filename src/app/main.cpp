@@ -10,7 +10,9 @@
 #include <thread>
 
 #include "app/Desktop.h"
+#include "app/LocalStatsService.h"
 #include "app/automation/Automation.h"
+#include "app/desktop/PlayerSettings.h"
 #include "app/replay/EndState.h"
 #include "app/replay/ReplayFile.h"
 #include "app/replay/ReplaySession.h"
@@ -23,8 +25,15 @@
 #include "platform/core/Settings.h"
 #include "platform/core/Tape.h"
 #include "platform/scene/Engine.h"
+#include "state/SaveGame.h"
 
 VEX_SETTING(FIRST_SCENE, "GameInitScene", "scene the application opens with");
+VEX_SETTING(STATS_SERVICE_AUTOSTART, "player",
+            "start vexmoor-stats-service from the game's folder when the endpoints are one loopback address and "
+            "nothing answers there: player (windowed play without --script, --replay or --screenshot), always, never");
+VEX_SETTING(PLAYER_SETTINGS_FILE, "",
+            "the player's settings file (empty: $XDG_CONFIG_HOME/vexmoor/settings.json, read in windowed play only; "
+            "a path given here is read in every windowed run)");
 
 namespace {
 
@@ -39,6 +48,7 @@ struct Options {
     bool listComponents = false;
     bool listScenes = false;
     bool listStatics = false;
+    bool paths = false;
     std::vector<std::string> sets;
     std::string dataDir;
     std::string screenshot;
@@ -100,8 +110,12 @@ void listComponents() {
     }
 }
 
+vex::PlayerSettingsFile* gPlayerSettings = nullptr;
+
 [[maybe_unused]] vex::DesktopOptions windowOptions(const Options& opt) {
     vex::DesktopOptions d;
+    d.playerSettings = gPlayerSettings;
+
     d.width = opt.width;
     d.height = opt.height;
     d.fullscreen = opt.fullscreen;
@@ -138,6 +152,8 @@ int main(int argc, char** argv) {
     app.add_flag("--list-components", opt.listComponents, "list the registered components, fields and methods");
     app.add_flag("--list-scenes", opt.listScenes, "list the scenes in the content folder");
     app.add_flag("--list-statics", opt.listStatics, "list the game's statics that scripts can read");
+    app.add_flag("--paths", opt.paths, "print where the save, the log, the player's settings and the content are");
+    app.set_version_flag("--version", std::string("vexmoor ") + VEX_VERSION);
     app.add_option("--set", opt.sets, "override a setting: NAME=VALUE (repeatable)");
     app.add_option("--data-dir", opt.dataDir, "persistent data folder");
     app.add_option("--screenshot", opt.screenshot, "write one frame to this PNG file and exit (window)");
@@ -179,8 +195,33 @@ int main(int argc, char** argv) {
         }
         applySettings(opt, false);
     }
+    const std::string playerSettingsPath = vex::Settings::Get("PLAYER_SETTINGS_FILE").empty()
+                                               ? vex::PlayerSettingsFile::DefaultPath()
+                                               : vex::Settings::Get("PLAYER_SETTINGS_FILE");
     if (opt.printSettings) {
-        std::cout << vex::Settings::Describe();
+        vex::PlayerSettingsFile file(playerSettingsPath);
+        std::vector<std::string> problems;
+        file.Load(&problems);
+        std::cout << "# Player settings, " << file.path()
+                  << (vex::Files::Exists(file.path()) ? "" : " (not written yet: the defaults)")
+                  << "; the options screen changes them\n";
+        for (const std::string& p : problems) std::cout << "# " << p << "\n";
+        std::cout << file.Describe() << "\n# Developer settings: --set NAME=VALUE or the environment's VEXMOOR_NAME\n"
+                  << vex::Settings::Describe();
+        return 0;
+    }
+    if (opt.paths) {
+        const std::string data = vex::Files::DataDir();
+        std::cout << "save      " << vex::Files::Join(data, vex::SaveGame().SAVE_GAME_FILE_NAME) << "\n"
+                  << "log       " << vex::Files::Join(data, "vexmoor.log") << "\n"
+                  << "settings  " << playerSettingsPath << "\n"
+                  << "data      " << data << "\n"
+                  << "content   " << vex::Files::AssetsDir() << "\n";
+        return 0;
+    }
+    if (opt.listScenes) {
+        vex::Engine lister;
+        for (auto& s : lister.scenes().SceneNames()) std::cout << s << "\n";
         return 0;
     }
     if (opt.listComponents) {
@@ -214,9 +255,27 @@ int main(int argc, char** argv) {
     vex::Engine engine;
     // Broken content reached at start or by a scene change is shown on screen.
     auto& contentErrors = engine.system<vex::ContentErrorWatch>();
-    if (opt.listScenes) {
-        for (auto& s : engine.scenes().SceneNames()) std::cout << s << "\n";
-        return 0;
+
+    // What a player starting the game gets that tests and tools do not: the remembered settings
+    // and, when nothing answers at the local endpoints, the stats service started beside the game.
+    const bool playerRun = windowed && opt.script.empty() && !replaying && opt.screenshot.empty();
+    vex::LocalStatsService statsService;
+    const std::string autostart = vex::Settings::Get("STATS_SERVICE_AUTOSTART");
+    if (autostart == "always" || (autostart == "player" && playerRun))
+        statsService.StartIfNeeded(
+            {vex::Settings::Get("URL_VEXMOOR"), vex::Settings::Get("URL_AI"), vex::Settings::Get("WEB_PROBE_URL")}, "",
+            vex::Files::DataDir(), Say);
+    vex::PlayerSettingsFile playerSettings(playerSettingsPath);
+    const bool usePlayerSettings = windowed && (playerRun || !vex::Settings::Get("PLAYER_SETTINGS_FILE").empty());
+    if (usePlayerSettings) {
+        std::vector<std::string> problems;
+        playerSettings.Load(&problems);
+        for (const std::string& p : problems) Say("vexmoor: " + p, true);
+        // The command line wins for this run; it is not remembered.
+        if (app.count("--width") == 0) opt.width = playerSettings.values.windowWidth;
+        if (app.count("--height") == 0) opt.height = playerSettings.values.windowHeight;
+        if (!opt.fullscreen) opt.fullscreen = playerSettings.values.fullscreen;
+        gPlayerSettings = &playerSettings;
     }
 
     const std::string first = replaying           ? player.recording().header.scene
@@ -289,6 +348,7 @@ int main(int argc, char** argv) {
         d.screenshotPath = opt.screenshot;
         d.screenshotAfter = opt.after;
         d.seconds = opt.seconds;
+        d.pauseWithMenu = opt.screenshot.empty();
         return finish(vex::RunDesktop(engine, d, [] { return true; }));
     }
     if (!opt.screenshot.empty()) {

@@ -407,6 +407,9 @@ void PlayerSetUpColliders::equip() {
 
 /* SCENES WITHOUT THEIR OWN SET-UP */
 
+// The store runs this first when a scene starts.
+[[maybe_unused]] const bool kEnsuresAppearance = (SaveGame::AddSceneStartStep(&EnsurePlayerAppearance), true);
+
 void EnsurePlayerAppearance(Engine& engine) {
     GameObject* player = engine.Find("Player");
     if (player && !player->GetComponent<PlayerSetUpColliders>()) player->AddComponent<PlayerSetUpColliders>();

@@ -21,6 +21,7 @@
 #include "platform/content/FieldCodec.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
+#include "state/MenuTargets.h"
 
 namespace vex {
 
@@ -31,7 +32,7 @@ class SaveGame;
 template <class Holder>
 using TextureFieldList = std::vector<std::pair<const char*, std::string Holder::*>>;
 
-class Avatar : public Component {
+class Avatar : public Component, public CustomizedAvatar {
 public:
     struct TexturesUniforms {
         std::string schoolwear_000_m_Color_Blue_Ribbon_Red = "schoolwear_000_m_Color_Blue_Ribbon_Red";
@@ -141,7 +142,7 @@ public:
     std::optional<Change> mapKey(const std::string& key, const std::string& cut) const;
 
     // Applies one item key to the shown cut or the cat and records it as worn.
-    void updateCustomizationDetail(const std::string& key);
+    void updateCustomizationDetail(const std::string& key) override;
     void updateCustomization(const std::string& name) { updateCustomizationDetail(name); }
     // The textured mesh of the shown cut (child 0/0 of child k of "Player").
     GameObject* getThisMeshChar();

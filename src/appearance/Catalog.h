@@ -18,6 +18,7 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
+#include "state/MenuTargets.h"
 
 namespace vex {
 
@@ -26,7 +27,7 @@ class SaveGame;
 class Widget;
 struct ItemInfo;
 
-class Catalog : public Component {
+class Catalog : public Component, public ShopWindow {
 public:
     /* FIELDS (set in the scene) */
     Ref<GameObject> myCamera;
@@ -64,7 +65,7 @@ public:
     void Update() override;
 
     /* OPENING AND CLOSING */
-    void showCatalog();
+    void showCatalog() override;
     void hideCatalog();
     void showSummary();
     void hideSummary();

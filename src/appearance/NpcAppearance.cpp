@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "appearance/Avatar.h"
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/LoadingScene.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/LoadingScene.h"
 #include "npc/AI.h"
 #include "platform/content/SceneFile.h"
 #include "platform/content/TypeRegistry.h"

@@ -1,8 +1,8 @@
 #include "dialogue/DialogueReader.h"
 
+#include "common/AllStaticMemberVariable.h"
 #include "dialogue/DialogueSystemConversationStartEndHandler.h"
 #include "dialogue/NpcAgentBridge.h"
-#include "flow/AllStaticMemberVariable.h"
 #include "npc/AI.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/conversation/ConversationEngine.h"

@@ -1,7 +1,7 @@
 #include "dialogue/DialogueSystemConversationStartEndHandler.h"
 
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/LoadingScene.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/LoadingScene.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/conversation/ConversationController.h"
 #include "platform/conversation/ConversationTrigger.h"

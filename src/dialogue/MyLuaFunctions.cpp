@@ -3,8 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "common/AllStaticMemberVariable.h"
 #include "dialogue/NpcAgentBridge.h"
-#include "flow/AllStaticMemberVariable.h"
+#include "npc/SittingColliderLogic.h"
 #include "platform/animation/Animator.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/conversation/ConversationEngine.h"
@@ -156,16 +157,11 @@ float MyLuaFunctions::nearestSquared(GameObject& from, const std::string& tag, G
 }
 
 GameObject* MyLuaFunctions::FindClosestChair(GameObject* curNPC) {
-    if (!curNPC) return nullptr;
-    GameObject* chair = nullptr;
-    nearestSquared(*curNPC, "SchoolChair", &chair);
-    return chair;
+    return curNPC ? ::vex::FindClosestChair(*curNPC) : nullptr;
 }
 
 void MyLuaFunctions::untagChair(GameObject* curChair, const std::string& npcName) {
-    if (!curChair) return;
-    curChair->setTag("Untagged");
-    curChair->setName("untagged" + npcName);
+    if (curChair) UntagChair(*curChair, npcName);
 }
 
 float MyLuaFunctions::getDistanceToNextChair(GameObject* curNPC) {

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/LoadingScene.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/LoadingScene.h"
 #include "platform/animation/Animator.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
@@ -98,15 +98,6 @@ void CameraManagerStoryMode::uiButtonSkip() {
     if (Camera* flight = stealthkill1Camera1.get()) flight->gameObject().SetActive(false);
     if (GameObject* corner = canvasCornerRight.get()) corner->SetActive(false);
     SetMainCamerasBelow(engine(), "FINAL_Camera", true);
-}
-
-void CameraManagerStoryMode::SetMainCamerasBelow(Engine& engine, const char* rigName, bool enabled) {
-    GameObject* rig = engine.Find(rigName);
-    if (!rig) return;
-    rig->ForEachDescendant([&](GameObject& o) {
-        if (o.name() != "MainCamera") return;
-        if (auto* camera = o.GetComponent<Camera>()) camera->setEnabled(enabled);
-    });
 }
 
 Routine CameraManagerStoryMode::activateMainCameraWithDelay(float seconds) {

@@ -3,14 +3,16 @@
 // and main-menu buttons.
 #pragma once
 
+#include "npc/GameOverScreen.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Routine.h"
+#include "state/MenuTargets.h"
 
 namespace vex {
 
-class CameraManagerStoryMode : public Component {
+class CameraManagerStoryMode : public Component, public StoryRestart, public GameOverScreen {
 public:
     Ref<Camera> stealthkill1Camera1;  // flies over the level at its start
     Ref<GameObject> canvasCornerRight;
@@ -24,17 +26,14 @@ public:
 
     void Update() override;
 
-    void showGameOverScreen();
-    void uiRestart();
+    void showGameOverScreen() override;
+    void uiRestart() override;
     void uiMainMenu();
     void uiSelection();
     void uiButtonSkip();
     Routine activateMainCameraWithDelay(float time);
     void uiBToggleAniamtors();
     void uiBToggleMeshRendered();
-
-    // Switches every camera on an object named "MainCamera" below the rig `rigName`, if that rig exists.
-    static void SetMainCamerasBelow(Engine& engine, const char* rigName, bool enabled);
 
 private:
     void leaveViews();

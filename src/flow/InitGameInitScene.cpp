@@ -1,7 +1,7 @@
 // Forwarding from the first scene to the start screen.
 #include "flow/InitGameInitScene.h"
 
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/scene/Engine.h"
 

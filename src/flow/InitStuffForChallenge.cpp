@@ -1,9 +1,9 @@
 // The Mercenaries maps' start-up, in its order, and the map check.
 #include "flow/InitStuffForChallenge.h"
 
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/LoadingScene.h"
 #include "flow/CameraManagerStoryMode.h"
-#include "flow/LoadingScene.h"
 #include "flow/SceneLinks.h"
 #include "flow/TriggerMercenariesEndingMission1.h"
 #include "npc/AIMovement.h"
@@ -18,6 +18,7 @@
 #include "player/UIOptions.h"
 #include "player/WeaponCarryManager.h"
 #include "presentation/AudioManagerArchive.h"
+#include "presentation/camera/CameraManager.h"
 #include "state/SaveGame.h"
 
 namespace vex {
@@ -61,7 +62,7 @@ void InitStuffForChallenge::Start() {
     // without a flight camera would stay dark, so there the play camera comes straight back.
     if (Camera* main = Camera::Main(e)) main->setEnabled(false);
     auto* flight = FindComponent<CameraManagerStoryMode>(e, "CameraManagerStoryMode");
-    if (!flight || !flight->stealthkill1Camera1) CameraManagerStoryMode::SetMainCamerasBelow(e, "FINAL_Camera", true);
+    if (!flight || !flight->stealthkill1Camera1) SetMainCamerasBelow(e, "FINAL_Camera", true);
     // 5. Wind.
     if (auto* audio = FindComponent<AudioManagerArchive>(e, "AudioManager"))
         flow::PlayMusic(e, audio->backgroundMusic.wind2, false);

@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "platform/scene/Component.h"
+#include "state/MenuTargets.h"
 
 namespace vex {
 
 class AIMovement;
 
-class InitStuffForChallenge : public Component {
+class InitStuffForChallenge : public Component, public ChallengeStartPoint {
 public:
     // The soldier entries a complete map lists (positions 0 to 50).
     static constexpr int kSoldierEntries = 51;
@@ -30,7 +31,7 @@ public:
 
     // Places and turns "Player" at the start point of the current map (by
     // LoadingScene.LoadingSceneName); no change in any other scene.
-    void setPlayerToSTART();
+    void setPlayerToSTART() override;
 
     // Keeps one of "Treassure1".."Treassure3" (two draws of the shared
     // generator) and removes the other two; returns the kept chest's number.

@@ -1,13 +1,13 @@
 // The loading scene's start-up steps, in their order.
 #include "flow/InitStuffForLoadingScene.h"
 
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/LoadingScene.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/InputFlags.h"
+#include "common/LoadingScene.h"
 #include "flow/SceneLinks.h"
 #include "online/VideoAdsManager.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/scene/Engine.h"
-#include "player/InputFlags.h"
 #include "state/SaveGame.h"
 
 namespace vex {

@@ -1,7 +1,7 @@
 // The selection screen's start-up.
 #include "flow/InitStuffForMercenariesSelection.h"
 
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
 #include "flow/SceneLinks.h"
 #include "platform/content/TypeRegistry.h"
 

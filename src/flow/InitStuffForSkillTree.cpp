@@ -1,8 +1,8 @@
 // The skill tree's start-up.
 #include "flow/InitStuffForSkillTree.h"
 
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/LoadingScene.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/LoadingScene.h"
 #include "flow/SceneLinks.h"
 #include "platform/content/TypeRegistry.h"
 

@@ -1,8 +1,8 @@
 // Background choice, the delayed asynchronous load and the progress label.
 #include "flow/LoadingSceneActual.h"
 
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/LoadingScene.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/LoadingScene.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Format.h"
 #include "platform/scene/Engine.h"

@@ -1,6 +1,6 @@
 #include "flow/MercenariesDestroyRandom.h"
 
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Random.h"
 #include "platform/scene/Engine.h"

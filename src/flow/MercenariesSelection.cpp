@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/LoadingScene.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/LoadingScene.h"
 #include "online/AdsGoogle.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Format.h"

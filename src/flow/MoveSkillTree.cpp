@@ -3,13 +3,13 @@
 
 #include <cmath>
 
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/InputFlags.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/input/Input.h"
 #include "platform/render/Display.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
-#include "player/InputFlags.h"
 
 namespace vex {
 

@@ -1,11 +1,11 @@
 // Pinch zoom of the skill tree's camera.
 #include "flow/PinchZoomSkillTree.h"
 
+#include "common/InputFlags.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
-#include "player/InputFlags.h"
 
 namespace vex {
 

@@ -1,8 +1,8 @@
 #include "flow/TriggerMercenariesEndingMission1.h"
 
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/LoadingScene.h"
 #include "flow/CameraManagerStoryMode.h"
-#include "flow/LoadingScene.h"
 #include "flow/SceneLinks.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"

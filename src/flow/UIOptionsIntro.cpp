@@ -1,8 +1,8 @@
 // Main-menu buttons and the salute sequence into Mercenaries mode.
 #include "flow/UIOptionsIntro.h"
 
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/LoadingScene.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/LoadingScene.h"
 #include "flow/SceneLinks.h"
 #include "online/AdsGoogle.h"
 #include "online/StatsWebService.h"
@@ -33,6 +33,19 @@ void UIOptionsIntro::uiButtonLoadStoryMode() {
 void UIOptionsIntro::uiButtonLoadKirelsHome() { LoadingScene::ChangeScene(engine(), S::SCENE_NAME_KIRELSHOME); }
 
 void UIOptionsIntro::uiButtonloadChallenge() { getLevel(); }
+
+void UIOptionsIntro::Awake() { linkLevelCheck(); }
+
+// Again at start: the service may have joined the object after this menu.
+void UIOptionsIntro::Start() { linkLevelCheck(); }
+
+void UIOptionsIntro::linkLevelCheck() {
+    // The level check on this object proceeds into this menu.
+    if (auto* service = GetComponent<StatsWebService>())
+        service->setProceed([menu = Ref<UIOptionsIntro>(this)] {
+            if (menu) menu->proceed();
+        });
+}
 
 void UIOptionsIntro::getLevel() {
     // The web client's StatsWebService on this object sends the check and, on

@@ -9,6 +9,8 @@ namespace vex {
 
 class UIOptionsIntro : public Component {
 public:
+    void Awake() override;
+    void Start() override;
     void uiButtonLoadStoryMode();
     void uiButtonLoadKirelsHome();
     void uiButtonloadChallenge();
@@ -30,6 +32,7 @@ public:
     static constexpr const char* kNotConnected = "You are NOT connected to the INTERNET\nACTION WILL NOT PERFORM";
 
 private:
+    void linkLevelCheck();
     bool saluting_ = false;
 };
 

@@ -2,10 +2,9 @@
 // the victim half of the stealth kills and the small effects.
 #include "npc/AI.h"
 
-#include "dialogue/MyLuaFunctions.h"
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/CameraManagerStoryMode.h"
-#include "flow/LoadingScene.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/LoadingScene.h"
+#include "npc/GameOverScreen.h"
 #include "npc/RaycastCube.h"
 #include "npc/SittingColliderLogic.h"
 #include "platform/animation/Animator.h"
@@ -146,12 +145,11 @@ void AI::Awake() {
 // Seating waits for the first frame, when the chairs and the dialogue registry of the scene exist.
 void AI::Start() {
     if (!m_do_ClosetSitDownChair) return;
-    auto* registry = FindComponent<MyLuaFunctions>(engine(), "Dialogue Manager");
-    if (!registry) {
+    if (!engine().Find("Dialogue Manager")) {
         LogOnce("AI: no \"Dialogue Manager\" to find a chair; " + gameObject().name() + " stays standing");
         return;
     }
-    GameObject* chair = registry->FindClosestChair(&gameObject());
+    GameObject* chair = FindClosestChair(gameObject());
     if (!chair) return;
     if (ThirdPersonCharacter* m = motor()) m->aiVariables.aiMustNotWalkAutomatically = true;
     if (auto* chairs = FindComponent<SittingColliderLogic>(engine(), "SittingColliderLogic"))
@@ -251,7 +249,7 @@ void AI::strike() {
     image->setFillAmount(image->fillAmount - BlowAmount(S::mercenaries_level_to_play));
     if (image->fillAmount > 0.0f) return;
     if (auto* player = FindComponent<ThirdPersonCharacter>(engine(), "Player")) player->m_Die = true;
-    if (auto* cameras = FindComponent<CameraManagerStoryMode>(engine(), "CameraManagerStoryMode"))
+    if (auto* cameras = FindComponent<GameOverScreen>(engine(), "CameraManagerStoryMode"))
         cameras->showGameOverScreen();
     if (options) options->doSplatterForKirelDeath();
     if (auto* stick = FindComponent<TouchStick>(engine(), "MobileJoystick")) stick->setEnabled(false);

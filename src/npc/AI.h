@@ -17,6 +17,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Routine.h"
+#include "player/NpcTargets.h"
 
 namespace vex {
 
@@ -25,7 +26,7 @@ class BarManager;
 class MeshRenderer;
 class ThirdPersonCharacter;
 
-class AI : public Component {
+class AI : public Component, public Opponent {
 public:
     bool aiHasSeenKirel = false;
     bool aiCanDealDamage = false;
@@ -37,6 +38,8 @@ public:
     bool m_Sword = false;
     bool m_Die = false;
     bool iAmKnockedOut = false;
+    bool hasSeenKirel() const override { return aiHasSeenKirel; }
+    bool knockedOut() const override { return iAmKnockedOut; }
     Ref<GameObject> spine1;
     Ref<GameObject> prefabKatana;
     bool equippedKatna = false;
@@ -54,7 +57,7 @@ public:
 
     /* LIFE */
     // Takes `damage` off the health bar; true when the NPC dies (the bar is then left as it was).
-    bool dealDamageAndDeath(float damage);
+    bool dealDamageAndDeath(float damage) override;
     void aiHasSeenKirelOrvo(bool condition);
     void canAIDealDamage(bool condition) { aiCanDealDamage = condition; }
     void changeDie() { m_Die = true; }
@@ -68,20 +71,20 @@ public:
     void hideDuckTape();
 
     /* STEALTH KILLS, VICTIM HALF */
-    void doStealthKill1_B();
-    void doStealthKill2_B();
+    void doStealthKill1_B() override;
+    void doStealthKill2_B() override;
 
     /* LOOKS AND EFFECTS */
     void changeOutfitFull(MeshRenderer* mesh, const std::string& hair, const std::string& eye,
                           const std::string& uniform, const std::string& underwear);
     void changeOutfit(MeshRenderer* mesh, const std::string& hair, const std::string& eye);
-    void makeThisBloody();
-    void aiMakeSplatterHere(float delay);
-    void addHereForce(GameObject* source, float force);
+    void makeThisBloody() override;
+    void aiMakeSplatterHere(float delay) override;
+    void addHereForce(GameObject* source, float force) override;
     void instantiatePrefabText(float value);
 
     /* DEATH (AIDeath.cpp) */
-    void makeThisDie();
+    void makeThisDie() override;
     // The "RightHand" part, its ragdoll quietened for dragging; null without one.
     GameObject* getHandForDragging();
     void resetAllVelocity();

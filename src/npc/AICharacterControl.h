@@ -7,12 +7,13 @@
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
+#include "player/NpcTargets.h"
 
 namespace vex {
 
 class ThirdPersonCharacter;
 
-class AICharacterControl : public Component {
+class AICharacterControl : public Component, public WalkTarget {
 public:
     Ref<NavMeshAgent> agent;
     Ref<ThirdPersonCharacter> character;
@@ -20,7 +21,7 @@ public:
 
     void Start() override;
     void Update() override;
-    void SetTarget(GameObject* newTarget);
+    void SetTarget(GameObject* newTarget) override;
     // Sends the agent to the target's current position once.
     void setAgentsDestination(GameObject* newTarget);
     void SetTargetNamed(const std::string& objectName);

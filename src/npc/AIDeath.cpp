@@ -4,11 +4,10 @@
 #include <array>
 #include <vector>
 
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/LoadingScene.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/LoadingScene.h"
 #include "npc/AI.h"
 #include "npc/AICharacterControl.h"
-#include "npc/DragHandle.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/LogOnce.h"
@@ -21,6 +20,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
+#include "player/DragHandle.h"
 #include "player/ThirdPersonCharacter.h"
 #include "player/ThirdPersonUserControl.h"
 #include "state/SaveGame.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
 #include "npc/AI.h"
 #include "npc/AICharacterControl.h"
 #include "platform/content/TypeRegistry.h"

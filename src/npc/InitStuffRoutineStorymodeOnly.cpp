@@ -1,9 +1,9 @@
 #include "npc/InitStuffRoutineStorymodeOnly.h"
 
-#include "dialogue/MyLuaFunctions.h"
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/LoadingScene.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/LoadingScene.h"
 #include "npc/AI.h"
+#include "npc/SittingColliderLogic.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -185,13 +185,13 @@ void InitStuffRoutineStorymodeOnly::setRandomeSpawn(GameObject* curRespawn) {
 }
 
 void InitStuffRoutineStorymodeOnly::chairStep() {
-    auto* registry = FindComponent<MyLuaFunctions>(engine(), "Dialogue Manager");
-    if (!registry) return;
+    // Only where the conversations run (the scene has a "Dialogue Manager").
+    if (!engine().Find("Dialogue Manager")) return;
     for (const auto& r : respawns) {
         GameObject* npc = r.get();
         auto* m = npc ? npc->GetComponent<ThirdPersonCharacter>() : nullptr;
         if (!m || !seatedForChair(*m)) continue;
-        if (GameObject* chair = registry->FindClosestChair(npc)) registry->untagChair(chair, npc->name());
+        if (GameObject* chair = FindClosestChair(*npc)) UntagChair(*chair, npc->name());
     }
 }
 

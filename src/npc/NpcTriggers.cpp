@@ -1,7 +1,7 @@
 // The damage, arrest and bark volumes of the NPCs.
 #include "npc/NpcTriggers.h"
 
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
 #include "npc/AI.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/conversation/IdleBarks.h"

@@ -1,7 +1,7 @@
 // The vision cube's watch and the alarm it raises once.
 #include "npc/RaycastCube.h"
 
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
 #include "npc/AI.h"
 #include "npc/AICharacterControl.h"
 #include "npc/VisionDebugView.h"

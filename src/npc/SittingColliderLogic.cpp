@@ -1,7 +1,9 @@
 // Chairs and the crawl-only volumes.
 #include "npc/SittingColliderLogic.h"
 
-#include "flow/AllStaticMemberVariable.h"
+#include <limits>
+
+#include "common/AllStaticMemberVariable.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -90,6 +92,26 @@ void TriggerPreventStandingInTubes::OnTriggerEnter(Collider& other) {
 
 void TriggerPreventStandingInTubes::OnTriggerExit(Collider& other) {
     if (other.gameObject().name() == "Player") AllStaticMemberVariable::preventToStayUpFromCrawling = false;
+}
+
+GameObject* FindClosestChair(GameObject& npc) {
+    GameObject* chair = nullptr;
+    float best = std::numeric_limits<float>::infinity();
+    const Vector3 p = npc.transform().position();
+    for (GameObject* o : npc.engine().FindGameObjectsWithTag("SchoolChair")) {
+        const Vector3 d = o->transform().position() - p;
+        const float sq = d.x * d.x + d.y * d.y + d.z * d.z;
+        if (sq < best) {
+            best = sq;
+            chair = o;
+        }
+    }
+    return chair;
+}
+
+void UntagChair(GameObject& chair, const std::string& npcName) {
+    chair.setTag("Untagged");
+    chair.setName("untagged" + npcName);
 }
 
 }  // namespace vex

@@ -1,7 +1,7 @@
 // The interstitial-ad driver: load on start or request, show when armed.
 #include "online/AdsGoogle.h"
 
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
 #include "platform/ads/AdServices.h"
 #include "platform/content/Statics.h"
 #include "platform/content/TypeRegistry.h"

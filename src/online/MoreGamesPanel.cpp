@@ -1,7 +1,7 @@
 // The more-games panel: store pages in the browser and the "trackStats" post.
 #include "online/MoreGamesPanel.h"
 
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"

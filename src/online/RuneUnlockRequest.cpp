@@ -1,7 +1,7 @@
 // The rune unlock post and its reply handling.
 #include "online/RuneUnlockRequest.h"
 
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
 #include "online/WebReply.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"

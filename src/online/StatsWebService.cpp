@@ -1,8 +1,7 @@
 // The level check: the "getLEVEL" post and its reply handling.
 #include "online/StatsWebService.h"
 
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/UIOptionsIntro.h"
+#include "common/AllStaticMemberVariable.h"
 #include "online/WebReply.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
@@ -49,8 +48,8 @@ void StatsWebService::proceed() {
         InvokeEvent(onProceed);
         return;
     }
-    if (auto* menu = GetComponent<UIOptionsIntro>())
-        menu->proceed();
+    if (callerProceed_)
+        callerProceed_();
     else
         Log::Line("StatsWebService: no UIOptionsIntro on " + gameObject().name());
 }

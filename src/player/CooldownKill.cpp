@@ -1,7 +1,7 @@
 // The kill button's radial cool-down.
 #include "player/CooldownKill.h"
 
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"

@@ -1,11 +1,11 @@
 // A bolt's impact rules.
 #include "player/CrossbowArrow.h"
 
-#include "npc/AI.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Engine.h"
+#include "player/NpcTargets.h"
 #include "player/UIOptions.h"
 
 namespace vex {
@@ -26,7 +26,7 @@ void CrossbowArrow::OnTriggerEnter(Collider& other) {
     if (hit.CompareTag("Respawn")) {
         if (blocked) return;
         blocked = true;
-        AI* ai = hit.GetComponent<AI>();
+        Opponent* ai = hit.GetComponent<Opponent>();
         if (ai) ai->makeThisDie();
         // The bolt stays where it struck.
         if (auto* body = GetComponent<Rigidbody>()) {

@@ -1,7 +1,8 @@
 // Loading and firing the first-person crossbow.
 #include "player/CrossbowFire.h"
 
-#include "flow/LoadingScene.h"
+#include "common/LoadingScene.h"
+#include "common/SceneNames.h"
 #include "platform/animation/Animation.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/content/TypeRegistry.h"
@@ -11,7 +12,6 @@
 #include "platform/scene/Engine.h"
 #include "player/CrossbowArrow.h"
 #include "state/SaveGame.h"
-#include "state/SceneNames.h"
 
 namespace vex {
 

@@ -1,7 +1,7 @@
 // Dragging a dead body by a spring, and the drag zone inside each NPC.
 #include "player/DeadBody.h"
 
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"

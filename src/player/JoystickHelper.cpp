@@ -1,8 +1,8 @@
 // Holding the movement stick released while walking is not allowed.
 #include "player/JoystickHelper.h"
 
+#include "common/InputFlags.h"
 #include "platform/content/TypeRegistry.h"
-#include "player/InputFlags.h"
 
 namespace vex {
 

@@ -1,7 +1,7 @@
 // The katana blade's blood levels.
 #include "player/KatanaLogicBlood.h"
 
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"

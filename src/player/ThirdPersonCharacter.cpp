@@ -5,16 +5,16 @@
 
 #include <cmath>
 
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/LoadingScene.h"
-#include "npc/AI.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/InputFlags.h"
+#include "common/LoadingScene.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/LogOnce.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
-#include "player/InputFlags.h"
+#include "player/NpcTargets.h"
 #include "player/TriggerStealthKill.h"
 #include "player/UIOptions.h"
 #include "presentation/camera/CameraManager.h"
@@ -222,7 +222,7 @@ void ThirdPersonCharacter::completeStealthKill() {
     InputFlags::playerIsCurrentlyDoingStealthKill = false;
     if (auto* save = FindComponent<SaveGame>(engine(), "SaveGame")) save->showEverythingForStealthKill();
     // The victim dies and becomes a ragdoll (its motor goes with the death, at the end of the frame).
-    if (auto* ai = GetComponent<AI>()) ai->makeThisDie();
+    if (auto* ai = GetComponent<Opponent>()) ai->makeThisDie();
     if (GameObject* p = engine().Find("Player"))
         if (auto* body = p->GetComponent<Rigidbody>()) {
             body->isKinematic = false;

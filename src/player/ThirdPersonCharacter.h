@@ -14,10 +14,11 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Component.h"
 #include "player/AIVariables.h"
+#include "state/MenuTargets.h"
 
 namespace vex {
 
-class ThirdPersonCharacter : public Component, public AnimatorMoveListener {
+class ThirdPersonCharacter : public Component, public PlayerBody, public AnimatorMoveListener {
 public:
     /* TUNABLES */
     float m_MovingTurnSpeed = 360.0f;
@@ -84,7 +85,8 @@ public:
     // For other folders and scripts: the item by path or name, or by its instance id.
     void pickUpHeadNamed(const std::string& itemPath);
     void pickUpHeadById(int64_t instanceId);
-    void dropHead();
+    void dropHead() override;
+    void clearDeath() override { m_Die = false; }
     // Crawling and standing capsule.
     void SmallChangeCapsuleCollider();
     void LargeChangeCapsuleCollider();

@@ -4,13 +4,13 @@
 // its animator reaches "MakeRagDoll" (ThirdPersonCharacter::completeStealthKill).
 // Should the victim go before that (removed, or killed another way), the
 // attacker's watch ends the kill so she is never left held.
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/InputFlags.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/input/TouchStick.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Routine.h"
-#include "player/InputFlags.h"
 #include "player/ThirdPersonCharacter.h"
 #include "player/TriggerStealthKill.h"
 #include "player/UIOptions.h"

@@ -2,12 +2,12 @@
 // disarms it on the way out.
 #include "player/TriggerStealthKill.h"
 
-#include "flow/AllStaticMemberVariable.h"
-#include "npc/AI.h"
+#include "common/AllStaticMemberVariable.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
+#include "player/NpcTargets.h"
 #include "player/ThirdPersonCharacter.h"
 #include "player/UIOptions.h"
 
@@ -46,8 +46,8 @@ void TriggerStealthKill::Disarm(Engine& engine) {
 void TriggerStealthKill::OnTriggerEnter(Collider& other) {
     if (other.gameObject().name() != "Player") return;
     GameObject* npc = NpcRoot(gameObject());
-    AI* ai = npc ? npc->GetComponent<AI>() : nullptr;
-    if (!ai || ai->aiHasSeenKirel || ai->iAmKnockedOut) return;
+    Opponent* ai = npc ? npc->GetComponent<Opponent>() : nullptr;
+    if (!ai || ai->hasSeenKirel() || ai->knockedOut()) return;
     if (auto* options = FindComponent<UIOptions>(engine(), "OptionsWithScript")) options->npcToKillStealth = npc;
     ColourKillButton(engine(), kArmed);
     AllStaticMemberVariable::stealhKillEnabled = true;

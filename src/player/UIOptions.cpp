@@ -1,9 +1,7 @@
 // The action dispatcher: its fields, start-up and the two command tables.
 #include "player/UIOptions.h"
 
-#include "flow/AllStaticMemberVariable.h"
-#include "npc/AICharacterControl.h"
-#include "npc/SittingColliderLogic.h"
+#include "common/AllStaticMemberVariable.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -13,6 +11,7 @@
 #include "player/CooldownKill.h"
 #include "player/CrossbowFire.h"
 #include "player/DeadBody.h"
+#include "player/NpcTargets.h"
 #include "player/RaycastRifle.h"
 #include "player/ThirdPersonCharacter.h"
 #include "player/WeaponCarryManager.h"
@@ -86,7 +85,7 @@ void UIOptions::Start() { init(); }
 
 void UIOptions::init() {
     Engine& e = engine();
-    sittingColliderLogic = FindComponent<SittingColliderLogic>(e, "SittingColliderLogic");
+    sittingColliderLogic = dynamic_cast<Component*>(FindComponent<Seating>(e, "SittingColliderLogic"));
     audioManagerArchive = FindComponent<AudioManagerArchive>(e, "AudioManager");
     if (GameObject* p = targetPlayer.get()) thirdPersonCharacter = p->GetComponent<ThirdPersonCharacter>();
     textButtonKill = FindComponent<Text>(e, "TextButtonKill");
@@ -136,7 +135,7 @@ void UIOptions::uiButtonDynamicOptions(const std::string& curAction) {
 
     if (curAction == "CANCEL_ACTION") {
         if (me && me->m_SitPose1) {
-            if (SittingColliderLogic* seats = sittingColliderLogic.get())
+            if (auto* seats = dynamic_cast<Seating*>(sittingColliderLogic.get()))
                 seats->deActivateSittingLogic(targetPlayer.get());
         } else if (S::playerIsCurrentlyHoldingSomething && me) {
             me->dropHead();
@@ -247,12 +246,12 @@ void UIOptions::uiButtonDynamicOptionsCat(const std::string& curAction) {
         GameObject* cat = e.Find("CuCat");
         if (!cat) return;
         if (auto* agent = cat->GetComponentInChildren<NavMeshAgent>(true)) agent->setEnabled(true);
-        if (auto* control = cat->GetComponent<AICharacterControl>()) control->SetTarget(e.Find("Player"));
+        if (auto* control = cat->GetComponent<WalkTarget>()) control->SetTarget(e.Find("Player"));
     } else if (curAction == "CAT_STOP") {
         GameObject* cat = e.Find("CuCat");
         if (!cat) return;
         if (auto* agent = cat->GetComponentInChildren<NavMeshAgent>(true)) agent->setEnabled(false);
-        if (auto* control = cat->GetComponent<AICharacterControl>()) control->SetTarget(nullptr);
+        if (auto* control = cat->GetComponent<WalkTarget>()) control->SetTarget(nullptr);
     }
 }
 

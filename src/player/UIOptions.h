@@ -18,6 +18,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Routine.h"
+#include "state/MenuTargets.h"
 
 namespace vex {
 
@@ -26,12 +27,11 @@ class Slider;
 class ThirdPersonCharacter;
 class AudioManagerArchive;
 class DeadBody;
-class SittingColliderLogic;
 class CrossbowAnimationScript;
 class CooldownKill;
 class RaycastRifle;
 
-class UIOptions : public Component {
+class UIOptions : public Component, public PlayerActions {
 public:
     /* SCENE REFERENCES (editor) */
     Ref<GameObject> targetPlayer;
@@ -53,7 +53,7 @@ public:
     Ref<RaycastRifle> raycastRifle;
 
     /* FOUND AT START */
-    Ref<SittingColliderLogic> sittingColliderLogic;
+    Ref<Component> sittingColliderLogic;  // the chairs (a Seating), found at start
     Ref<AudioManagerArchive> audioManagerArchive;
     Ref<ThirdPersonCharacter> thirdPersonCharacter;
     Ref<Text> textButtonKill;
@@ -75,8 +75,8 @@ public:
     void init();
 
     /* DISPATCH */
-    void uiButtonDynamicOptions(const std::string& curAction);
-    void uiButtonDynamicOptionsCat(const std::string& curAction);
+    void uiButtonDynamicOptions(const std::string& curAction) override;
+    void uiButtonDynamicOptionsCat(const std::string& curAction) override;
     void uiButtonDynamic(const std::string& option);
     void uiButtonMoreWeapons();
     void uiButtonMoreActions();
@@ -114,9 +114,9 @@ public:
 
     /* MOVEMENT ACTIONS */
     void toggleCrawl();
-    void stopCrawl();
+    void stopCrawl() override;
     void toggleDrag();
-    void stopDrag();
+    void stopDrag() override;
     void stopDie();
     void uiButtonJump();
     void uiButtonHeal();

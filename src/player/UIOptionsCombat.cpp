@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "flow/AllStaticMemberVariable.h"
-#include "npc/AI.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/InputFlags.h"
 #include "platform/conversation/ConversationTrigger.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -13,8 +13,8 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Engine.h"
 #include "player/CooldownKill.h"
-#include "player/InputFlags.h"
 #include "player/KatanaLogicBlood.h"
+#include "player/NpcTargets.h"
 #include "player/ThirdPersonCharacter.h"
 #include "player/UIOptions.h"
 #include "presentation/AudioManagerArchive.h"
@@ -38,9 +38,9 @@ GameObject* NeckOf(GameObject& npc) {
     return &t->gameObject();
 }
 
-AI* LiveAI(GameObject* npc) {
-    AI* ai = npc ? npc->GetComponent<AI>() : nullptr;
-    return ai && !ai->iAmKnockedOut ? ai : nullptr;
+Opponent* LiveAI(GameObject* npc) {
+    Opponent* ai = npc ? npc->GetComponent<Opponent>() : nullptr;
+    return ai && !ai->knockedOut() ? ai : nullptr;
 }
 
 // Sitting on a chair, tied to one or arrested: such an NPC takes neither a kill nor a blow.
@@ -96,7 +96,7 @@ void UIOptions::stealthKill(GameObject* npc) {
     if (auto* talk = npc->GetComponent<ConversationTrigger>()) engine().Destroy(talk);
     if (S::currentlyCrawling) toggleCrawl();
     closestAI = npc;
-    AI* ai = npc->GetComponent<AI>();
+    Opponent* ai = npc->GetComponent<Opponent>();
     ThirdPersonCharacter* me = thirdPersonCharacter.get();
     if (S::boolKirelHasKatanaEquipped) {
         ai->doStealthKill1_B();
@@ -137,7 +137,7 @@ void UIOptions::meleeBlow() {
 
     Log::Line("Damage " + std::to_string(S::mercenaries_stats_new_damage));
     const float damage = MeleeDamage(S::mercenaries_stats_new_damage, S::mercenaries_level_to_play);
-    AI* ai = target->GetComponent<AI>();
+    Opponent* ai = target->GetComponent<Opponent>();
     if (!ai) return;
     if (ai->dealDamageAndDeath(damage))
         StartCoroutine(dyingSequence(target, 0.3f));
@@ -149,7 +149,7 @@ Routine UIOptions::dyingSequence(Ref<GameObject> npc, float seconds) {
     co_await WaitSeconds(seconds);
     if (auto* blade = FindComponent<KatanaLogicBlood>(engine(), "KatanaLogic")) blade->makeKatanaTextureLogic();
     GameObject* body = npc.get();
-    AI* ai = body ? body->GetComponent<AI>() : nullptr;
+    Opponent* ai = body ? body->GetComponent<Opponent>() : nullptr;
     if (!ai) co_return;
     ai->makeThisDie();
     if (!S::boolKirelHasKatanaEquipped) co_return;
@@ -164,8 +164,8 @@ float UIOptions::getDistanceToClosestRespawnThatSawKirel(GameObject* curNPC) {
     if (!curNPC) return closest;
     const Vector3 from = curNPC->transform().position();
     for (GameObject* npc : engine().FindGameObjectsWithTag("Respawn")) {
-        AI* ai = npc->GetComponent<AI>();
-        if (!ai || !ai->aiHasSeenKirel) continue;
+        Opponent* ai = npc->GetComponent<Opponent>();
+        if (!ai || !ai->hasSeenKirel()) continue;
         const Vector3 d = npc->transform().position() - from;
         closest = std::min(closest, glm::dot(d, d));
     }
@@ -178,8 +178,8 @@ GameObject* UIOptions::getClosestRespawnThatSawKirel(GameObject* curNPC) {
     GameObject* best = nullptr;
     float bestDistance = std::numeric_limits<float>::infinity();
     for (GameObject* npc : engine().FindGameObjectsWithTag("Respawn")) {
-        AI* ai = npc->GetComponent<AI>();
-        if (!ai || !ai->aiHasSeenKirel || ai->iAmKnockedOut) continue;
+        Opponent* ai = npc->GetComponent<Opponent>();
+        if (!ai || !ai->hasSeenKirel() || ai->knockedOut()) continue;
         const Vector3 d = npc->transform().position() - from;
         const float squared = glm::dot(d, d);
         if (squared < bestDistance) {
@@ -254,7 +254,7 @@ Routine UIOptions::neckSplatterAfter(float seconds) {
 Routine UIOptions::bloodyAfter(Ref<GameObject> npc, float seconds) {
     co_await WaitSeconds(seconds);
     if (GameObject* body = npc.get())
-        if (auto* ai = body->GetComponent<AI>()) ai->makeThisBloody();
+        if (auto* ai = body->GetComponent<Opponent>()) ai->makeThisBloody();
 }
 
 /* RIFLE VOICE LINE */

@@ -1,6 +1,5 @@
 // Crawl, drag, jump, heal, the bath water effect and the camera height.
-#include "flow/AllStaticMemberVariable.h"
-#include "npc/DragHandle.h"
+#include "common/AllStaticMemberVariable.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/Widgets.h"
 #include "player/AnimationEventEnd.h"
 #include "player/DeadBody.h"
+#include "player/DragHandle.h"
 #include "player/ThirdPersonCharacter.h"
 #include "player/UIOptions.h"
 #include "presentation/AudioManagerArchive.h"

@@ -1,7 +1,6 @@
 // Entering and leaving the crossbow, rifle and first-person views, the rifle
 // shot's count-down, and dropping a weapon.
-#include "flow/AllStaticMemberVariable.h"
-#include "npc/AI.h"
+#include "common/AllStaticMemberVariable.h"
 #include "platform/animation/Animation.h"
 #include "platform/core/Format.h"
 #include "platform/physics/BoxCollider.h"
@@ -9,6 +8,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
 #include "player/CrossbowFire.h"
+#include "player/NpcTargets.h"
 #include "player/RaycastRifle.h"
 #include "player/ThirdPersonCharacter.h"
 #include "player/ThirdPersonUserControl.h"
@@ -199,7 +199,7 @@ void UIOptions::fireRifle() {
     GameObject* npc = raycastRifle ? raycastRifle->npcToKill.get() : nullptr;
     if (!npc) return;
     StartCoroutine(DoPostPonedSoundEffect(kVoiceLineSeconds));
-    AI* ai = npc->GetComponent<AI>();
+    Opponent* ai = npc->GetComponent<Opponent>();
     if (!ai) return;
     ai->makeThisDie();
     ai->makeThisBloody();

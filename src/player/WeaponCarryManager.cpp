@@ -2,7 +2,7 @@
 // cycle, putting away, and reading the in-hand state back from the skeleton.
 #include "player/WeaponCarryManager.h"
 
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"

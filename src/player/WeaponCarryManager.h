@@ -11,12 +11,13 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
+#include "state/MenuTargets.h"
 
 namespace vex {
 
 class ThirdPersonCharacter;
 
-class WeaponCarryManager : public Component {
+class WeaponCarryManager : public Component, public WeaponButtons {
 public:
     Ref<GameObject> buttonKill;
     Ref<GameObject> buttonCrossbowAim;
@@ -34,9 +35,9 @@ public:
     void putAllEquippedWeaponsOnBack();
     // "KATANA", "CROSSBOW", "RIFLE" or "NO_WEAPON".
     std::string updateCorrectAnimation();
-    void showButtonKill();
-    void showButtonAimCrossbow();
-    void showButtonRifle();
+    void showButtonKill() override;
+    void showButtonAimCrossbow() override;
+    void showButtonRifle() override;
     void hideAllActionButtons();
     void showHideAllCarriedWeaponsForAiming(bool curCondition);
 

@@ -2,9 +2,9 @@
 // status label and the menu settings stored in the document.
 #include "state/SaveGame.h"
 
-#include "appearance/Avatar.h"
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/LoadingScene.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/LoadingScene.h"
+#include "common/SceneNames.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
@@ -14,10 +14,9 @@
 #include "platform/ui/Widgets.h"
 #include "presentation/AudioManagerArchive.h"
 #include "presentation/camera/MoveCamera.h"
-#include "state/SaveCipher.h"
-#include "state/SaveFileStore.h"
-#include "state/SceneNames.h"
-#include "state/TamperCode.h"
+#include "save/SaveCipher.h"
+#include "save/SaveFileStore.h"
+#include "save/TamperCode.h"
 
 VEX_SETTING(SAVE_SYNC, "true", "flush the save file to the disk at every save");
 VEX_SETTING(SAVE_WRITE_BEHIND, "true",
@@ -44,9 +43,17 @@ void SaveGame::setInfoText(const std::string& text) {
 
 /* START-UP */
 
+std::vector<SaveGame::SceneStartStep>& SaveGame::SceneStartSteps() {
+    static std::vector<SceneStartStep> steps;
+    return steps;
+}
+
+void SaveGame::AddSceneStartStep(SceneStartStep step) { SceneStartSteps().push_back(step); }
+
 void SaveGame::Start() {
-    // Every scene with the player gets her avatar, so the stored outfit is shown everywhere.
-    EnsurePlayerAppearance(engine());
+    // The layers above come first: every scene with the player gets her
+    // avatar, so the stored outfit is shown everywhere.
+    for (SceneStartStep step : SceneStartSteps()) step(engine());
     currentVersion = VEX_VERSION;
     initResolutionFPS();
     initUIButtons();
@@ -85,7 +92,7 @@ void SaveGame::initResolutionFPS() {
 void SaveGame::Save(const std::string& /*f*/, const std::string& message) {
     std::string text = message;
     if (newJSON) {
-        newJSON->jsonAntiCheat.antiCheatCode = GetAntiCheatCode(*newJSON);
+        newJSON->jsonAntiCheat.antiCheatCode = renewTamperCode(*newJSON);
         text = newJSON->ToJson();
     }
     if (file.empty()) file = saveFilePath();
@@ -187,9 +194,16 @@ void SaveGame::uiButtonExitGame() {
     engine().quitRequested(true);
 }
 
+std::string SaveGame::renewTamperCode(JSON& document) {
+    bool noAds = false;
+    std::string code = GetAntiCheatCode(document, &noAds);
+    if (noAds) AllStaticMemberVariable::globalShowAds = false;  // a privileged install id
+    return code;
+}
+
 bool SaveGame::checkAntiCheat(JSON& document) {
     const std::string stored = document.jsonAntiCheat.antiCheatCode;
-    return stored == GetAntiCheatCode(document);
+    return stored == renewTamperCode(document);
 }
 
 std::string SaveGame::getStateOfEasterEggChallenge() {

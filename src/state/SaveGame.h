@@ -23,11 +23,12 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Routine.h"
-#include "state/SaveDocument.h"
+#include "save/SaveDocument.h"
 
 namespace vex {
 
 class AudioManagerArchive;
+class Engine;
 class Text;
 class Image;
 class Slider;
@@ -114,6 +115,10 @@ public:
 
     /* LIFECYCLE */
     void Start() override;
+    // A step of a layer above that the store's start runs first in every
+    // scene (the avatar's set-up); registered once when the program starts.
+    using SceneStartStep = void (*)(Engine&);
+    static void AddSceneStartStep(SceneStartStep step);
 
     /* SAVE AND LOAD */
     // Writes the save file; with a document held, its tamper code is renewed and
@@ -126,6 +131,8 @@ public:
     void uiButtonExitGame();
     void doMyAntiCheatUpdate();
     bool checkAntiCheat(JSON& document);
+    // The document's tamper code; a privileged install id also switches the ads off.
+    std::string renewTamperCode(JSON& document);
     std::string getStateOfEasterEggChallenge();
     void initResolutionFPS();
     // The text the status label shows.
@@ -299,6 +306,7 @@ public:
     std::string saveFilePath() const;
 
 private:
+    static std::vector<SceneStartStep>& SceneStartSteps();
     // The current document, read from the file first when none is held yet.
     JSON& current();
     Routine showEverythingForStealthKillRoutine();

@@ -1,8 +1,8 @@
 // SaveGame: the HUD group switches, the statistics panel with its pages and
 // info overlay, the time buttons and the start-time wiring of the HUD.
-#include "appearance/Catalog.h"
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/InitStuffForChallenge.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/InputFlags.h"
+#include "common/SceneNames.h"
 #include "online/VideoAdsManager.h"
 #include "platform/conversation/QuestLogWindow.h"
 #include "platform/core/Log.h"
@@ -11,10 +11,9 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/Widgets.h"
-#include "player/InputFlags.h"
 #include "presentation/AudioManagerArchive.h"
+#include "state/MenuTargets.h"
 #include "state/SaveGame.h"
-#include "state/SceneNames.h"
 
 namespace vex {
 
@@ -202,8 +201,8 @@ void SaveGame::uiButtonShowStats() {
     SetActive(buttonKillCoolDown, false);
     playSound(&AudioManagerArchive::playAudioClick);
     // The shop opens on the start screen and wherever the scene holds one (the home).
-    SetClickable(showCatalogButton,
-                 currentSceneName() == scenes::kStartScreen || FindComponent<Catalog>(engine(), "Catalog") != nullptr);
+    SetClickable(showCatalogButton, currentSceneName() == scenes::kStartScreen ||
+                                        FindComponent<ShopWindow>(engine(), "Catalog") != nullptr);
 }
 
 void SaveGame::uiButtonHideStats() {
@@ -254,7 +253,7 @@ void SaveGame::uiButtonShop() {
         AllStaticMemberVariable::SHOW_HAS_BEEN_OPENED = true;
     }
     uiButtonHideStats();
-    if (auto* catalog = FindComponent<Catalog>(engine(), "Catalog")) catalog->showCatalog();
+    if (auto* catalog = FindComponent<ShopWindow>(engine(), "Catalog")) catalog->showCatalog();
 }
 
 /* OTHER BUTTONS */
@@ -282,7 +281,7 @@ void SaveGame::uiCheckboxToggleDebugLog(bool newValue) {
 }
 
 void SaveGame::OnClick_TP_START() {
-    if (auto* map = engine().FindObjectOfType<InitStuffForChallenge>()) map->setPlayerToSTART();
+    if (auto* map = engine().FindObjectOfType<ChallengeStartPoint>()) map->setPlayerToSTART();
 }
 
 void SaveGame::doClickSound() { playSound(&AudioManagerArchive::playAudioClick); }

@@ -4,7 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "presentation/AudioManagerArchive.h"
-#include "state/SaveFileStore.h"
+#include "save/SaveFileStore.h"
 #include "state/SaveGame.h"
 
 VEX_SETTING(SIBLING_PACKAGE_NAME, "com.nightlatch.wardmark",

@@ -1,19 +1,17 @@
 // The options menu, leaving a scene, the aiming-view panels and the home
 // position: the SaveGame operations the play screen's menu and the player's
 // actions call.
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/CameraManagerStoryMode.h"
-#include "flow/LoadingScene.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/LoadingScene.h"
+#include "common/SceneNames.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/render/Display.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
-#include "player/ThirdPersonCharacter.h"
-#include "player/UIOptions.h"
-#include "player/WeaponCarryManager.h"
+#include "presentation/camera/CameraManager.h"
+#include "state/MenuTargets.h"
 #include "state/SaveGame.h"
-#include "state/SceneNames.h"
 
 namespace vex {
 
@@ -145,7 +143,7 @@ void SaveGame::uiMenuButtonExitMenu() {
     showPreviousStuff();
     showMobileStickController();
     showTestCanvasCrosshair();
-    auto* weapons = FindComponent<WeaponCarryManager>(engine(), "WeaponCarryManager");
+    auto* weapons = FindComponent<WeaponButtons>(engine(), "WeaponCarryManager");
     if (!weapons) return;
     if (S::boolKirelHasRifleEquipped)
         weapons->showButtonRifle();
@@ -209,20 +207,20 @@ void SaveGame::uiMenuResolution(int y) { engine().system<Display>().SetResolutio
 void SaveGame::uiMenuResolutionReturn() { uiMenuShowAllButConfirmation(); }
 
 void SaveGame::uiButtonRestartLevel() {
-    if (auto* flight = FindComponent<CameraManagerStoryMode>(engine(), "CameraManagerStoryMode")) flight->uiRestart();
+    if (auto* flight = FindComponent<StoryRestart>(engine(), "CameraManagerStoryMode")) flight->uiRestart();
 }
 
 /* LEAVING A SCENE */
 
 void SaveGame::doStuffForQuitGame() {
     Engine& e = engine();
-    auto* options = FindComponent<UIOptions>(e, "OptionsWithScript");
+    auto* options = FindComponent<PlayerActions>(e, "OptionsWithScript");
     doClickSound();
     if (options) options->stopCrawl();
     Show(menuSet2MenuParent, false);
     uiMenuShowAllButConfirmation();
     S::gameIsPaused = false;
-    auto* motor = FindComponent<ThirdPersonCharacter>(e, "Player");
+    auto* motor = FindComponent<PlayerBody>(e, "Player");
     if (motor) motor->dropHead();
     if (options) {
         options->uiButtonDynamicOptionsCat("CAT_STOP");
@@ -233,12 +231,12 @@ void SaveGame::doStuffForQuitGame() {
         options->uiButtonDynamicOptions("CANCEL_ACTION");
         options->stopDrag();
     }
-    if (motor) motor->m_Die = false;
+    if (motor) motor->clearDeath();
     showLeftSideBarIf(false);
     movestickEnabled(true);
     Show(buttonKill, true);
-    CameraManagerStoryMode::SetMainCamerasBelow(e, "FINAL_Camera", false);
-    CameraManagerStoryMode::SetMainCamerasBelow(e, "FINAL_Camera1", false);
+    SetMainCamerasBelow(e, "FINAL_Camera", false);
+    SetMainCamerasBelow(e, "FINAL_Camera1", false);
     if (auto* canvas = FindComponent<Canvas>(e, "ShowSaveGame")) canvas->setEnabled(true);
 }
 

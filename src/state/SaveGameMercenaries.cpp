@@ -1,5 +1,5 @@
 // SaveGame: the Mercenaries counter label of the play screen.
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
 #include "platform/ui/Widgets.h"
 #include "state/SaveGame.h"
 

@@ -2,11 +2,11 @@
 // the player's stats to their maxima once per scene visit.
 #include <algorithm>
 
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/SceneNames.h"
 #include "platform/core/Format.h"
 #include "platform/ui/Widgets.h"
 #include "state/SaveGame.h"
-#include "state/SceneNames.h"
 
 namespace vex {
 

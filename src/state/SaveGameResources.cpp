@@ -5,12 +5,12 @@
 #include <climits>
 #include <cstdlib>
 
-#include "appearance/Avatar.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/LogOnce.h"
 #include "platform/scene/Engine.h"
 #include "presentation/AudioManagerArchive.h"
+#include "state/MenuTargets.h"
 #include "state/SaveGame.h"
 
 namespace vex {
@@ -241,7 +241,7 @@ void SaveGame::updateTibusFur(const std::string& key) { current().jsonKirelOrvoC
 
 void SaveGame::doCustomizeKirel() {
     if (!newJSON) return;
-    auto* avatar = FindComponent<Avatar>(engine(), "AvatarObjects2");
+    auto* avatar = FindComponent<CustomizedAvatar>(engine(), "AvatarObjects2");
     if (!avatar) return;
     // Copies: the avatar records each key into the document it is read from.
     const JSONKirelOrvoCustomization c = newJSON->jsonKirelOrvoCustomization;

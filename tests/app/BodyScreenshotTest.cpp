@@ -17,7 +17,7 @@
 
 #include "app/Desktop.h"
 #include "app/desktop/PngWriter.h"
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/SkinnedBody.h"
 #include "platform/core/Files.h"

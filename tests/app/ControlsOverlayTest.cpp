@@ -24,6 +24,7 @@ TEST(ControlsOverlay, ListsEveryShortcutOfTheTableAndTheWindowKeys) {
     size_t padButtons = 0;
     for (const KeyBinding& b : KeyBindings()) {
         SCOPED_TRACE(b.action);
+        if (b.action.rfind("move ", 0) == 0) continue;  // the "W A S D, arrows" line while they are the defaults
         for (const std::string& k : b.keys) {
             std::string label = k == "escape" ? "Esc" : k;
             label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));

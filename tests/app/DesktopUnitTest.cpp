@@ -2,14 +2,17 @@
 // colour table, rich-text stripping and the shortcut table's button search.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 
 #include "app/desktop/KeyBindings.h"
 #include "app/desktop/PngWriter.h"
 #include "app/desktop/Primitives.h"
+#include "app/desktop/Subtitles.h"
 #include "app/desktop/TextureColors.h"
 #include "app/desktop/WidgetPainter.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
 
@@ -224,21 +227,47 @@ TEST_F(KeyBindingSearch, SkipsButtonsThatCannotBeTapped) {
     EXPECT_EQ(FindBoundButton(engine, binding("kill")), nullptr);  // under a disabled canvas
 }
 
-TEST(KeyBindingTable, EveryKeyAndPadButtonMapsToOneAction) {
+TEST(KeyBindingTable, EveryKeyAndPadButtonMapsToOneActionAndEveryButtonHasAPadButton) {
     std::set<std::string> keys, pads;
-    for (const KeyBinding& b : KeyBindings()) {
-        for (const std::string& k : b.keys) EXPECT_TRUE(keys.insert(k).second) << "key used twice: " << k;
+    for (const KeyBinding& b : DefaultKeyBindings()) {
+        for (const std::string& k : b.keys) {
+            EXPECT_TRUE(keys.insert(k).second) << "key used twice: " << k;
+            EXPECT_TRUE(IsKeyName(k)) << k;
+        }
         if (!b.gamepadButton.empty()) {
             EXPECT_TRUE(pads.insert(b.gamepadButton).second) << b.gamepadButton;
+            EXPECT_TRUE(IsGamepadButtonName(b.gamepadButton)) << b.gamepadButton;
         }
-        // WASD and the arrows belong to the movement stick.
-        for (const char* stick : {"w", "a", "s", "d", "up", "down", "left", "right"}) EXPECT_EQ(keys.count(stick), 0u);
+        // WASD and the arrows steer the movement stick (the pad's left stick does, too).
+        const bool move = b.action.rfind("move ", 0) == 0;
+        for (const char* stick : {"w", "a", "s", "d", "up", "down", "left", "right"})
+            EXPECT_TRUE(move || std::find(b.keys.begin(), b.keys.end(), stick) == b.keys.end()) << stick;
+        EXPECT_TRUE(move || !b.gamepadButton.empty()) << b.action << " has no gamepad button";
     }
-    for (const char* action : {"kill", "jump", "crawl", "aim", "shoot", "double tap", "options menu"}) {
+    for (const char* action : {"kill", "jump", "crawl", "aim", "shoot", "reload", "heal", "drag", "cat", "double tap",
+                               "options menu", "move forward"}) {
         bool found = false;
         for (const KeyBinding& b : KeyBindings()) found = found || b.action == action;
         EXPECT_TRUE(found) << action;
     }
+}
+
+// Subtitles follow the player's voice lines only; other sounds leave the caption alone.
+TEST(Subtitles, TheNewestVoiceLineIsCaptionedOtherSoundsAreNot) {
+    Engine engine;
+    Subtitles subtitles;
+    AudioSystem& audio = engine.system<AudioSystem>();
+    audio.PlayClipAtPoint("click", Vector3(0, 0, 0));
+    engine.Frame();
+    subtitles.draw(engine, nullptr, nullptr, 1280, 720, false);
+    EXPECT_EQ(subtitles.current(), nullptr);
+    audio.PlayClipAtPoint("nice_one", Vector3(0, 0, 0));
+    engine.Frame();
+    subtitles.draw(engine, nullptr, nullptr, 1280, 720, false);
+    ASSERT_NE(subtitles.current(), nullptr);
+    EXPECT_STREQ(subtitles.current(), "Nice one!");
+    EXPECT_STREQ(VoiceLineText("that_was_too_easy"), "That was too easy!");
+    EXPECT_EQ(VoiceLineText("music_intro"), nullptr);
 }
 
 }  // namespace

@@ -98,8 +98,10 @@ TEST_F(InputBridgeTest, LeftButtonIsFingerZeroInGameScreenPixels) {
     EXPECT_EQ(touch(0)->phase, TouchPhase::Ended);
 }
 
-TEST_F(InputBridgeTest, RightDragPinchesWithAFingerMirroredAboutTheCentre) {
-    bridge.handle(mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 840, 360), false);
+TEST_F(InputBridgeTest, CtrlLeftDragPinchesWithAFingerMirroredAboutTheCentre) {
+    SDL_SetModState(KMOD_LCTRL);
+    bridge.handle(mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 840, 360), false);
+    SDL_SetModState(KMOD_NONE);
     frame();
     ASSERT_NE(touch(0), nullptr);
     ASSERT_NE(touch(1), nullptr);
@@ -107,10 +109,42 @@ TEST_F(InputBridgeTest, RightDragPinchesWithAFingerMirroredAboutTheCentre) {
     bridge.handle(mouse(SDL_MOUSEMOTION, 0, 940, 360), false);  // spreading: 400 -> 600 apart
     frame();
     EXPECT_FLOAT_EQ(glm::distance(touch(0)->position, touch(1)->position), 600.0f);
-    bridge.handle(mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 940, 360), false);
+    bridge.handle(mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 940, 360), false);
     frame();
     EXPECT_EQ(touch(0)->phase, TouchPhase::Ended);
     EXPECT_EQ(touch(1)->phase, TouchPhase::Ended);
+}
+
+// Mouse look: the right button held drags the look finger on the right half of the screen by the
+// mouse's movement (times the sensitivity, inverted when asked), the path a touch drag takes.
+TEST_F(InputBridgeTest, RightButtonHeldDragsTheLookFingerByTheMouseMovement) {
+    InputBridge::Look look;
+    look.mouse = 2.0f;
+    look.invertY = true;
+    bridge.setLook(look);
+    auto motion = [](int dx, int dy) {
+        SDL_Event e = mouse(SDL_MOUSEMOTION, 0, 100, 100);  // where the cursor is does not matter
+        e.motion.xrel = dx;
+        e.motion.yrel = dy;
+        return e;
+    };
+    bridge.handle(motion(30, 0), false);  // not held: nothing
+    frame();
+    EXPECT_EQ(touch(8), nullptr);
+    bridge.handle(mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 100, 100), false);
+    bridge.handle(motion(5, 0), false);
+    frame();
+    ASSERT_NE(touch(8), nullptr);
+    EXPECT_EQ(touch(8)->phase, TouchPhase::Began);
+    EXPECT_EQ(touch(8)->position, Vector2(960, 360));  // three quarters across, half way up
+    bridge.handle(motion(10, 4), false);
+    frame();
+    EXPECT_EQ(touch(8)->phase, TouchPhase::Moved);
+    EXPECT_EQ(touch(8)->deltaPosition, Vector2(20, 8));  // twice the movement, up and down swapped
+    EXPECT_EQ(touch(0), nullptr);                        // no tap, no pinch
+    bridge.handle(mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 100, 100), false);
+    frame();
+    EXPECT_EQ(touch(8)->phase, TouchPhase::Ended);
 }
 
 TEST_F(InputBridgeTest, WasdAndArrowsMoveTheStickUntilReleased) {
@@ -173,6 +207,35 @@ TEST_F(InputBridgeTest, DoubleTapKeyTapsTheRightHalfTwice) {
     }
     EXPECT_EQ(began, 2);
     EXPECT_EQ(ended, 2);
+}
+
+// Menus with the pad: with no play HUD up, the D-pad moves the focus to the nearest shown button
+// in its direction and A presses it, as a tap would.
+TEST_F(InputBridgeTest, PadDpadMovesAFocusBetweenShownButtonsAndAPressesIt) {
+    auto pad = [&](SDL_GameControllerButton b) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERBUTTONDOWN;
+        e.cbutton.button = static_cast<Uint8>(b);
+        bridge.handle(e, false);
+    };
+    Button* left = button("Left", Vector2(100, 300));
+    Button* right = button("Right", Vector2(500, 300));
+    Button* below = button("Below", Vector2(500, 500));
+    Button* hidden = button("Hidden", Vector2(300, 300));
+    hidden->gameObject().SetActive(false);
+    frame();
+    ASSERT_TRUE(bridge.padMenuMode());
+    pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);  // the first move takes the top-left button
+    EXPECT_EQ(bridge.padFocus(), left);
+    pad(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);  // past the hidden one
+    EXPECT_EQ(bridge.padFocus(), right);
+    pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(bridge.padFocus(), below);
+    pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // nothing further down: stays
+    EXPECT_EQ(bridge.padFocus(), below);
+    pad(SDL_CONTROLLER_BUTTON_A);
+    frame();
+    EXPECT_EQ(counter->presses, 1);
 }
 
 }  // namespace

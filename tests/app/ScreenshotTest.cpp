@@ -2,7 +2,11 @@
 // process through RunDesktop, and the game's start screen and home through
 // the vexmoor program. Each PNG is checked for its size, for being more than
 // one colour, and for a known widget's pixels where the widget belongs.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -21,6 +25,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
+#include "platform/web/Web.h"
 
 namespace vex {
 namespace {
@@ -124,6 +129,57 @@ TEST_F(FixtureScreenshot, DrawsSceneAndWidgetsAtTheWindowSize) {
             for (int x = 0; x < img.width; ++x) magenta += near(img.at(x, y), 255, 0, 255, 40);
         EXPECT_EQ(magenta, 0);
     }
+}
+
+// A blocking probe waits on a worker thread while the window draws the last
+// picture with "Checking connection…" over it: a server that takes the
+// request and never answers, and a screenshot asked for during the wait.
+TEST_F(FixtureScreenshot, TheWindowKeepsDrawingWhileTheProbeWaits) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);  // connections wait in the backlog, never answered
+    socklen_t len = sizeof addr;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
+    Settings::Set("WEB_GET_TIMEOUT_SECONDS", "0.6");
+
+    const std::string before = outPath("probe-before.png"), during = outPath("probe-waiting.png");
+    fs::remove(during);
+    DesktopOptions o;
+    o.screenshotPath = before;
+    o.screenshotAfter = 0.25;
+    bool waiting = false, shot = false;
+    WebResponse reply;
+    o.pendingScreenshot = [&]() -> std::string { return waiting && !shot ? during : ""; };
+    o.screenshotWritten = [&](const std::string&, const std::string& error) {
+        shot = true;
+        EXPECT_EQ(error, "");
+    };
+    int frames = 0;
+    EXPECT_EQ(RunDesktop(engine, o,
+                         [&] {
+                             if (++frames == 3) {
+                                 waiting = true;
+                                 reply = Web::Get(url, 80);
+                                 waiting = false;
+                             }
+                             return true;
+                         }),
+              0);
+    ::close(listener);
+    Settings::ClearOverrides();
+    Settings::Set("ASSETS_DIR", VEX_APP_FIXTURES);
+    EXPECT_EQ(reply.status, 0);
+    EXPECT_NE(reply.error, "");
+    ASSERT_TRUE(shot) << "nothing was drawn while the probe waited";
+    const RgbImage a = readPng(before), b = readPng(during);
+    ASSERT_EQ(a.width, b.width);
+    // The caption's dark box sits in the middle of the picture; the corners are the scene as before.
+    EXPECT_GT(darker(a, b), 2000);
+    EXPECT_TRUE(near(a.at(5, 5), b.at(5, 5)[0], b.at(5, 5)[1], b.at(5, 5)[2], 20));
 }
 
 TEST_F(FixtureScreenshot, ShadowModesLookDifferent) {

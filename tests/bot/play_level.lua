@@ -1,6 +1,7 @@
 -- One Mercenaries level played by the bot, chosen by the environment: BOT_MAP (1..3),
--- BOT_LEVEL (1..30) and BOT_GOAL ("finish": reach the tower alive, any badge; "gold": open the
--- chest without an alarm and leave no soldier alive, then the tower). A map that does not hold
+-- BOT_LEVEL (1..30) and BOT_GOAL ("finish": reach the tower alive, any badge; "silver": open
+-- the chest without an alarm, then the tower; "gold": open the chest without an alarm and leave
+-- no soldier alive, then the tower). A map that does not hold
 -- what a level needs yet (soldiers, a tower) is skipped with a line saying what is missing.
 local here = debug.getinfo(1, "S").source:match("^@(.*)[/\\]") or "."
 package.path = here .. "/../../tools/bot/?.lua;" .. package.path
@@ -19,7 +20,7 @@ bot:enter_level(scene, level)
 local missing = {}
 if #bot.soldiers == 0 then missing[#missing + 1] = "no soldiers" end
 if not bot:find_tower() then missing[#missing + 1] = "no tower with its goal trigger" end
-if goal == "gold" and not bot:find_chest() then missing[#missing + 1] = "no treasure chest" end
+if goal ~= "finish" and not bot:find_chest() then missing[#missing + 1] = "no treasure chest" end
 if goal == "gold" and #(game.find_with("TriggerStealthKill")) == 0 then
     missing[#missing + 1] = "no stealth-kill zones on the soldiers"
 end
@@ -28,7 +29,7 @@ if #missing > 0 then
     return
 end
 
-if goal ~= "gold" then
+if goal ~= "gold" and goal ~= "silver" then
     local run = bot:play({})
     bot:print_story(run)
     if not run.finished then
@@ -38,9 +39,11 @@ if goal ~= "gold" then
     return
 end
 
--- Gold: the chest without an alarm, every soldier dead, then the tower. Which chest stays is
--- drawn at each start, so, as a player does, the bot starts the level again when the chest cost
--- an alarm or a soldier got away (at most `tries` starts).
+-- Gold: the chest without an alarm, every soldier dead, then the tower; silver: the chest
+-- without an alarm, then the tower. Which chest stays is drawn at each start, so, as a player
+-- does, the bot starts the level again when the chest cost an alarm or a soldier got away (at
+-- most `tries` starts).
+local wanted = goal == "gold" and "GOLD" or "SILVER"
 local tries = tonumber(os.getenv("BOT_TRIES") or "8")
 local wall0 = game.wall_time()
 for attempt = 1, tries do
@@ -53,10 +56,10 @@ for attempt = 1, tries do
     local opened = bot:open_chest()
     local treasure = game.static("AllStaticMemberVariable.treasureState")
     if opened and treasure == "done" then
-        local run = bot:play({ kill = "all" })
+        local run = bot:play({ kill = goal == "gold" and "all" or nil })
         bot:print_story(run)
-        if run.grade == "GOLD" then
-            print(string.format("gold at start %d of %d (%.1f s of wall time in all)", attempt, tries,
+        if run.grade == wanted or (run.grade == "GOLD" and wanted == "SILVER") then
+            print(string.format("%s at start %d of %d (%.1f s of wall time in all)", goal, attempt, tries,
                 game.wall_time() - wall0))
             return
         end
@@ -67,4 +70,4 @@ for attempt = 1, tries do
             opened and "was opened after an alarm" or "was not opened"))
     end
 end
-game.fail(string.format("%s level %d: no gold in %d starts", scene, level, tries))
+game.fail(string.format("%s level %d: no %s in %d starts", scene, level, goal, tries))

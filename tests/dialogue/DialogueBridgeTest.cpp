@@ -4,13 +4,13 @@
 // scene (double tap -> subtitle panel -> response button -> host function).
 #include <gtest/gtest.h>
 
+#include "common/AllStaticMemberVariable.h"
+#include "common/LoadingScene.h"
 #include "dialogue/DialogueReader.h"
 #include "dialogue/DialogueSystemConversationStartEndHandler.h"
 #include "dialogue/MyLuaFunctions.h"
 #include "dialogue/NpcAgentBridge.h"
-#include "flow/AllStaticMemberVariable.h"
 #include "flow/InitStuffForLoadingScene.h"
-#include "flow/LoadingScene.h"
 #include "npc/AI.h"
 #include "npc/AICharacterControl.h"
 #include "npc/SittingColliderLogic.h"
@@ -29,7 +29,7 @@
 #include "presentation/DoorMarkers.h"
 #include "presentation/DoorSliding.h"
 #include "presentation/DoorSlidingActualDoorNoParent.h"
-#include "state/SaveDocument.h"
+#include "save/SaveDocument.h"
 #include "state/SaveGame.h"
 
 using namespace vex;

@@ -9,9 +9,10 @@
 #include <iterator>
 #include <string>
 
+#include "common/AllStaticMemberVariable.h"
+#include "common/InputFlags.h"
+#include "common/LoadingScene.h"
 #include "dialogue/MyLuaFunctions.h"
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/LoadingScene.h"
 #include "npc/AI.h"
 #include "npc/NpcTriggers.h"
 #include "platform/animation/Animator.h"
@@ -25,13 +26,12 @@
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
-#include "player/InputFlags.h"
 #include "player/ThirdPersonCharacter.h"
 #include "presentation/AnimationsDynamic.h"
 #include "presentation/DoorSliding.h"
 #include "presentation/DoorSlidingActualDoorNoParent.h"
 #include "presentation/HQDoorKit.h"
-#include "state/SaveDocument.h"
+#include "save/SaveDocument.h"
 #include "state/SaveGame.h"
 
 using namespace vex;

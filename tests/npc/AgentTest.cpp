@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "NpcTestSupport.h"
+#include "common/AllStaticMemberVariable.h"
 #include "dialogue/MyLuaFunctions.h"
 #include "dialogue/NpcAgentBridge.h"
-#include "flow/AllStaticMemberVariable.h"
 #include "npc/AICharacterControl.h"
 #include "npc/NpcTriggers.h"
 #include "npc/SittingColliderLogic.h"

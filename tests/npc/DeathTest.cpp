@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "NpcTestSupport.h"
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
 #include "npc/AICharacterControl.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Random.h"
@@ -18,7 +18,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderables.h"
 #include "player/ThirdPersonCharacter.h"
-#include "state/SaveFileStore.h"
+#include "save/SaveFileStore.h"
 #include "state/SaveGame.h"
 
 using namespace vex;

@@ -1,8 +1,8 @@
 // The soldier, player and life bar of the NPC tests.
 #include "NpcTestSupport.h"
 
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/LoadingScene.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/LoadingScene.h"
 #include "npc/AICharacterControl.h"
 #include "npc/RaycastCube.h"
 #include "platform/animation/Animator.h"

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "NpcTestSupport.h"
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
 #include "npc/AICharacterControl.h"
 #include "npc/AIMovement.h"
 #include "npc/NpcTriggers.h"

@@ -9,7 +9,7 @@
 
 #include "NpcTestSupport.h"
 #include "appearance/Avatar.h"
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
 #include "npc/AICharacterControl.h"
 #include "npc/AIMovement.h"
 #include "npc/NpcTriggers.h"

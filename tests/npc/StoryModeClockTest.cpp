@@ -3,7 +3,7 @@
 // single instances across scene loads.
 #include <gtest/gtest.h>
 
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
 #include "npc/InitStuffRoutineStorymodeOnly.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"

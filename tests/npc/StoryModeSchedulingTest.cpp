@@ -8,9 +8,9 @@
 #include <algorithm>
 
 #include "NpcTestSupport.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/LoadingScene.h"
 #include "dialogue/MyLuaFunctions.h"
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/LoadingScene.h"
 #include "npc/InitStuffRoutineStorymodeOnly.h"
 #include "platform/core/Log.h"
 #include "platform/navigation/NavMeshAgent.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "NpcTestSupport.h"
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
 #include "npc/AICharacterControl.h"
 #include "npc/RaycastCube.h"
 #include "platform/navigation/NavMeshAgent.h"

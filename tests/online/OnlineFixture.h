@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
 #include "platform/content/FieldCodec.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"

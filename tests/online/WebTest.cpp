@@ -218,6 +218,39 @@ TEST(WebGet, TimeOutComesFromTheSetting) {
     EXPECT_NE(r.error, "");
 }
 
+// With a wait hook (the window's) the GET runs on a worker thread and the
+// caller's thread keeps calling the hook, with the probe's caption, until the
+// reply is in or the time-out ends it; the caller still gets one answer.
+TEST(WebGet, ASlowReplyIsAwaitedWhileTheWaitHookKeepsDrawing) {
+    LocalServer server;
+    server.answer(200, "late", 600);
+    const auto caller = std::this_thread::get_id();
+    int calls = 0;
+    bool onCaller = true;
+    std::string caption;
+    Web::SetWaitHook([&](const std::string& c) {
+        ++calls;
+        onCaller = onCaller && std::this_thread::get_id() == caller;
+        caption = c;
+    });
+    WebResponse r = Web::Get(server.url());
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, "late");
+    EXPECT_GE(calls, 10);  // about 60 a second for 0.6 s
+    EXPECT_TRUE(onCaller);
+    EXPECT_EQ(caption, "Checking connection\u2026");
+
+    server.answer(200, "never", 3000);
+    Settings::Set("WEB_GET_TIMEOUT_SECONDS", "0.3");
+    calls = 0;
+    r = Web::Get(server.url());
+    Settings::ClearOverrides();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.error, "");
+    EXPECT_GE(calls, 5);
+    Web::SetWaitHook(nullptr);
+}
+
 TEST(WebDeviceId, IsStableStoredInTheDataFolderAndRepairedWhenBroken) {
     std::string first = Web::DeviceId();
     EXPECT_EQ(first.size(), 32u);

@@ -114,6 +114,25 @@ TEST_F(SceneFiles, BrokenFilesAreReportedWithFileObjectAndFieldAndDoNotLoad) {
 }
 
 // Deep files are refused with a message, never by overflowing the stack.
+TEST(ContentJson, ARepeatedKeyKeepsItsFirstPlaceAndTakesTheLastValue) {
+    // A small object is searched along, a large one through an index: both agree.
+    for (int keys : {3, 40}) {
+        std::string text = "{";
+        for (int i = 0; i < keys; ++i) text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+        text += "\"k1\": [true, null, 2.5, \"x\"]}";
+        Data d;
+        std::string error;
+        ASSERT_TRUE(ParseJson(text, "Keys.json", d, error)) << error;
+        const auto& o = d.asObject();
+        ASSERT_EQ(o.size(), static_cast<size_t>(keys)) << keys;
+        EXPECT_EQ(o[1].first, "k1");
+        ASSERT_TRUE(o[1].second.isArray());
+        EXPECT_EQ(o[1].second.asArray().size(), 4u);
+        EXPECT_DOUBLE_EQ(o[1].second.asArray()[2].asDouble(), 2.5);
+        EXPECT_EQ(o.back().second.asInt(), keys - 1);
+    }
+}
+
 TEST_F(SceneFiles, DeepNestingIsRefusedWithoutACrash) {
     const fs::path dir = fs::temp_directory_path() / ("vex-deep-" + std::to_string(::getpid()));
     fs::create_directories(dir / "scenes");

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "PlayerTestSupport.h"
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/LoadingScene.h"
 #include "flow/CameraManagerStoryMode.h"
-#include "flow/LoadingScene.h"
 #include "npc/AICharacterControl.h"
 #include "npc/SittingColliderLogic.h"
 #include "platform/audio/AudioSource.h"

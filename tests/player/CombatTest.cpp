@@ -9,8 +9,9 @@
 #include <limits>
 
 #include "PlayerTestSupport.h"
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/LoadingScene.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/InputFlags.h"
+#include "common/LoadingScene.h"
 #include "npc/AI.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -23,7 +24,6 @@
 #include "player/CooldownKill.h"
 #include "player/CrossbowArrow.h"
 #include "player/CrossbowFire.h"
-#include "player/InputFlags.h"
 #include "player/KatanaLogicBlood.h"
 #include "player/RaycastRifle.h"
 #include "player/TriggerStealthKill.h"

@@ -6,14 +6,14 @@
 #include <cmath>
 
 #include "PlayerTestSupport.h"
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/LoadingScene.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/InputFlags.h"
+#include "common/LoadingScene.h"
 #include "platform/content/SceneFile.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
-#include "player/InputFlags.h"
 
 using namespace vex;
 using testing_player::MakeCharacter;

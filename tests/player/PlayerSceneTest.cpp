@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "PlayerTestSupport.h"
+#include "common/InputFlags.h"
 #include "platform/core/Settings.h"
 #include "platform/input/TouchStick.h"
-#include "player/InputFlags.h"
 #include "player/ThirdPersonCharacter.h"
 
 using namespace vex;

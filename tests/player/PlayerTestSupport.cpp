@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/LoadingScene.h"
-#include "player/InputFlags.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/InputFlags.h"
+#include "common/LoadingScene.h"
 
 namespace testing_player {
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayerTestSupport.h"
+#include "common/InputFlags.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/input/Input.h"
 #include "platform/input/TouchStick.h"
@@ -11,7 +12,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderables.h"
 #include "platform/ui/Widgets.h"
-#include "player/InputFlags.h"
 #include "player/JoystickHelper.h"
 #include "player/ThirdPersonUserControl.h"
 

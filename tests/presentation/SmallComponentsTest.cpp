@@ -16,13 +16,13 @@
 #include "presentation/ApplicationVersion.h"
 #include "presentation/CameraSwitch.h"
 #include "presentation/EarlyBeta.h"
-#include "presentation/ForbiddenFruit.h"
 #include "presentation/IgnoreCollisionWithPlayer.h"
 #include "presentation/MyPrivacy.h"
 #include "presentation/OnStartDeactivate.h"
 #include "presentation/Rotate.h"
 #include "presentation/misc_toogleshadows.h"
-#include "state/SaveFileStore.h"
+#include "save/SaveFileStore.h"
+#include "state/ForbiddenFruit.h"
 #include "state/SaveGame.h"
 
 namespace vex {

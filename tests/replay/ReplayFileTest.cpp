@@ -8,6 +8,11 @@
 #include "app/replay/ReplayFile.h"
 #include "app/replay/ReplaySession.h"
 #include "platform/core/Files.h"
+#include "platform/core/Settings.h"
+#include "platform/core/Tape.h"
+#include "platform/scene/Engine.h"
+#include "platform/web/Web.h"
+#include "support/SpecialFiles.h"
 
 namespace vex {
 namespace {
@@ -135,6 +140,91 @@ TEST(ReplayFile, RefusesDamagedForeignAndEditedFilesBeforePlaying) {
     ReplayPlayer player;
     std::string error;
     EXPECT_TRUE(player.Load(path, error)) << error;
+}
+
+}  // namespace
+}  // namespace vex
+
+namespace vex {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a replay file says about programs, paths and addresses of the machine
+// is never used: those settings keep the player's own values, and a replay
+// starts no program. A refused replay leaves no data folder behind.
+TEST(ReplayFile, NeverTakesAProgramAPathOrAnAddressFromTheFile) {
+    const fs::path dir = fs::path(Files::DataDir()) / "replay-local";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string marker = (dir / "started").string();
+    const std::string opener = (dir / "opener.sh").string();
+    ASSERT_TRUE(Files::WriteAtomic(opener, "#!/bin/sh\ntouch '" + marker + "'\n", nullptr, false));
+    fs::permissions(opener, fs::perms::owner_all);
+    Settings::Set("ASSETS_DIR", VEX_REPLAY_ASSETS);
+    Settings::Set("WEB_OPENER", opener);
+
+    ReplayRecording r = sample();
+    r.header.secretsSet.clear();
+    r.header.settings = {{"WEB_OPENER", "/bin/evil"}, {"ASSETS_DIR", "/elsewhere"}, {"AUDIO", "silent"}};
+    const std::string path = (dir / "edited.vexreplay").string();
+    ASSERT_TRUE(Files::WriteAtomic(path, ReplayFile::Write(r), nullptr, false));
+    ReplayPlayer player;
+    std::string error;
+    ASSERT_TRUE(player.Load(path, error)) << error;
+    ASSERT_TRUE(player.Prepare((dir / "data").string(), error)) << error;
+    EXPECT_EQ(Settings::Get("WEB_OPENER"), opener);
+    EXPECT_EQ(Settings::Get("ASSETS_DIR"), VEX_REPLAY_ASSETS);
+    EXPECT_EQ(Settings::Get("AUDIO"), "silent");  // a plain setting still comes from the recording
+
+    // Nor does a recording made now carry them.
+    {
+        Engine engine;
+        ReplayRecorder recorder;
+        recorder.Begin(engine, "ReplayHome", "");
+        Tape::Stop();
+        for (const SettingInfo& s : Settings::All()) {
+            if (s.flags & Local) {
+                EXPECT_EQ(recorder.header().settings.count(s.name), 0u) << s.name;
+            }
+        }
+        EXPECT_EQ(recorder.header().settings.count("AUDIO"), 1u);
+    }
+
+    // Even with the player's own opener, a replay opens no address.
+    Tape::StartReplay({}, [](const TapeEntry&) {});
+    EXPECT_TRUE(Web::OpenUrl("https://store.example.com/x"));
+    Tape::Stop();
+    EXPECT_FALSE(fs::exists(marker));
+
+    // The recorded scene is checked before the data folder is made.
+    r.header.scene = "NoSuchScene";
+    ASSERT_TRUE(Files::WriteAtomic(path, ReplayFile::Write(r), nullptr, false));
+    ReplayPlayer refused;
+    ASSERT_TRUE(refused.Load(path, error)) << error;
+    EXPECT_FALSE(refused.Prepare((dir / "refused-data").string(), error));
+    EXPECT_NE(error.find("the recorded scene 'NoSuchScene'"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(dir / "refused-data"));
+    Settings::ClearOverrides();
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace vex
+
+namespace vex {
+namespace {
+
+TEST(ReplayFile, SpecialFilesAreRefusedBeforeAnythingIsRead) {
+    const std::string dir = (std::filesystem::path(Files::DataDir()) / "replay-special").string();
+    for (const auto& f : special::MakeSpecialFiles(dir, "run", ".vexreplay", ReplayPlayer::kMaxReplayFileBytes)) {
+        SCOPED_TRACE(f.what);
+        ReplayPlayer player;
+        std::string error;
+        EXPECT_FALSE(player.Load(f.path, error));
+        EXPECT_NE(error.find("cannot read " + f.path + ": "), std::string::npos) << error;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ protected:
     // Replays `file` into a new data folder; only the data folder is given, the rest comes from the file.
     static Outcome replay(const std::string& name, const std::string& file, const std::string& data,
                           const std::string& end = "") {
-        return game(name, "",
+        return game(name, "VEXMOOR_ASSETS_DIR='" VEX_REPLAY_ASSETS "'",
                     "--quiet --replay '" + file + "' --data-dir '" + data + "'" +
                         (end.empty() ? "" : " --end-state '" + end + "'"));
     }
@@ -203,15 +203,21 @@ TEST(ReplayOnlineTest, WebRepliesComeFromTheRecording) {
 
 // In the window the frame times are the real ones, uneven from frame to frame,
 // and the window's own front end feeds sizes and frames: the same script run
-// recorded there replays headless to the same end. Needs a display (CTest
-// runs it under Xvfb as replay.window_run_replays_headless).
+// recorded there replays headless to the same end. Without a display the
+// window opens under its own Xvfb (xvfb-run -a), so the test always runs.
 TEST(ReplayWindowTest, AWindowedRunReplaysHeadless) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (xvfb-run)";
+    const char* display = std::getenv("DISPLAY");
+    const std::string xvfb = display && *display ? "" : "xvfb-run -a -s '-screen 0 1280x720x24' ";
     fs::create_directories(kOut);
     const std::string recorded = fresh("window-data");
     const std::string file = (kOut / "window.vexreplay").string();
     const fs::path errFile = kOut / "window-record.stderr";
-    const std::string cmd = "env VEXMOOR_ASSETS_DIR='" VEX_REPLAY_ASSETS "' VEXMOOR_DATA_DIR='" + recorded +
+    // Mesa's software renderer leaks from its generated code, whose frames no suppression can name.
+    const std::string cmd = xvfb +
+                            "env LIBGL_ALWAYS_SOFTWARE=1 VEXMOOR_AUDIO=silent ASAN_OPTIONS=detect_leaks=0 "
+                            "MESA_SHADER_CACHE_DIR='" VEX_REPLAY_OUT
+                            "/mesa-cache' VEXMOOR_ASSETS_DIR='" VEX_REPLAY_ASSETS "' VEXMOOR_DATA_DIR='" +
+                            recorded +
                             "' '" VEX_REPLAY_GAME "' --quiet --scene ReplayHome --script '" VEX_REPLAY_SCRIPTS
                             "/stick_kill.lua' --record '" +
                             file + "' 2> '" + errFile.string() + "'";
@@ -224,7 +230,8 @@ TEST(ReplayWindowTest, AWindowedRunReplaysHeadless) {
     EXPECT_GT(frameTimes, 10u) << "the window's frame times were even";
 
     const std::string data = fresh("window-replayed");
-    const Outcome replayed = game("window-replay", "", "--quiet --replay '" + file + "' --data-dir '" + data + "'");
+    const Outcome replayed = game("window-replay", "VEXMOOR_ASSETS_DIR='" VEX_REPLAY_ASSETS "'",
+                                  "--quiet --replay '" + file + "' --data-dir '" + data + "'");
     EXPECT_EQ(replayed.rc, 0) << replayed.err;
     EXPECT_EQ(Files::Read(data + "/SaveGameVexmoor.json"), Files::Read(recorded + "/SaveGameVexmoor.json"));
     if (!HasFailure()) fs::remove_all(kOut);

@@ -11,7 +11,7 @@ mkdir -p "$out/recorded"
 VEXMOOR_ASSETS_DIR="$assets" "$vexmoor" --headless --quiet --data-dir "$out/recorded" --scene "$scene" \
   --script "$script" --record "$out/run.vexreplay" --end-state "$out/recorded.end.json" ||
   { echo "the recorded run failed"; exit 1; }
-"$vexmoor" --headless --data-dir "$out/replayed" --replay "$out/run.vexreplay" --end-state "$out/replayed.end.json" ||
+VEXMOOR_ASSETS_DIR="$assets" "$vexmoor" --headless --data-dir "$out/replayed" --replay "$out/run.vexreplay" --end-state "$out/replayed.end.json" ||
   { echo "the replay differs"; exit 1; }
 cmp "$out/recorded.end.json" "$out/replayed.end.json" || { echo "the end states differ"; exit 1; }
 if [ -e "$out/recorded/SaveGameVexmoor.json" ] || [ -e "$out/replayed/SaveGameVexmoor.json" ]; then

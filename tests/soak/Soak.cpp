@@ -18,16 +18,16 @@
 #include <string>
 #include <vector>
 
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/LoadingScene.h"
 #include "flow/ContentErrorPanel.h"
-#include "flow/LoadingScene.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/Transform.h"
-#include "state/SaveFileStore.h"
+#include "save/SaveFileStore.h"
 
 namespace {
 

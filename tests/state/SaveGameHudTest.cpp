@@ -3,9 +3,9 @@
 #include <functional>
 
 #include "StateFixture.h"
+#include "common/InputFlags.h"
 #include "platform/conversation/QuestLogWindow.h"
 #include "platform/input/TouchStick.h"
-#include "player/InputFlags.h"
 
 namespace vex::test {
 namespace {

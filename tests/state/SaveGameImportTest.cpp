@@ -1,6 +1,6 @@
 // Import of the sibling game's save file and the repair of old item keys.
 #include "StateFixture.h"
-#include "state/SaveFileStore.h"
+#include "save/SaveFileStore.h"
 
 namespace vex::test {
 namespace {

@@ -1,6 +1,6 @@
 // The periodic refresh of the statistics panel and the stat restore.
 #include "StateFixture.h"
-#include "state/SaveFileStore.h"
+#include "save/SaveFileStore.h"
 
 namespace vex::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "StateFixture.h"
-#include "state/SaveFileStore.h"
+#include "save/SaveFileStore.h"
 
 namespace vex::test {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "StateFixture.h"
 #include "platform/input/TouchStick.h"
-#include "state/SaveFileStore.h"
+#include "save/SaveFileStore.h"
 
 namespace vex::test {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "StateFixture.h"
 #include "platform/render/Display.h"
-#include "state/SaveCipher.h"
-#include "state/SaveFileStore.h"
+#include "save/SaveCipher.h"
+#include "save/SaveFileStore.h"
 
 namespace vex::test {
 namespace {

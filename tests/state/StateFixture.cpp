@@ -2,7 +2,7 @@
 #include "StateFixture.h"
 
 #include "platform/audio/AudioSystem.h"
-#include "state/SaveFileStore.h"
+#include "save/SaveFileStore.h"
 
 namespace vex::test {
 

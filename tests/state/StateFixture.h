@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/LoadingScene.h"
+#include "SaveFixture.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/LoadingScene.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Files.h"
@@ -27,23 +28,10 @@
 
 namespace vex::test {
 
-// 2026-03-14 15:09:26.535 UTC.
-constexpr int64_t kFixedNowMs = 1773500966535;
-
-class StateTest : public ::testing::Test {
+class StateTest : public SaveTest {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dataDir_ = std::filesystem::temp_directory_path() / ("vexmoor-state-" + std::to_string(::getpid())) /
-                   (std::string(info->test_suite_name()) + "." + info->name());
-        std::filesystem::remove_all(dataDir_);
-        std::filesystem::create_directories(dataDir_);
-        Settings::Set("DATA_DIR", dataDir_.string());
-        Settings::Set("SAVE_SYNC", "false");
-        // These tests look at the files right after each operation; the
-        // writer thread has its own tests.
-        Settings::Set("SAVE_WRITE_BEHIND", "false");
-        Clock::SetSource([] { return kFixedNowMs; });
+        SaveTest::SetUp();
         LoadingScene::LoadingSceneName = "SceneKirelsHome";
         AllStaticMemberVariable::blockThisForImpact = false;
         AllStaticMemberVariable::globalShowAds = true;
@@ -51,14 +39,10 @@ protected:
         AllStaticMemberVariable::TRIGGER_AD = false;
         AllStaticMemberVariable::SHOW_HAS_BEEN_OPENED = false;
         soundsSeen_ = 0;
-        Log::ClearCapture();
     }
     void TearDown() override {
         engine_.reset();
-        Clock::SetSource({});
-        Settings::ClearOverrides();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
+        SaveTest::TearDown();
     }
 
     Engine& engine() {
@@ -97,19 +81,12 @@ protected:
         return g;
     }
 
-    std::string savePath() const { return (dataDir_ / "SaveGameVexmoor.json").string(); }
     std::string readSaveJson() const;  // decrypts the save file
     // The catalogue's sounds played since the start or clearSounds(), as the
     // catalogue's operations ("playAudioClick", "playAudioSucess", "playAudioFail").
     std::vector<std::string> sounds();
     void clearSounds();
-    static bool Logged(const std::string& line) {
-        for (const auto& l : Log::Captured())
-            if (l == line) return true;
-        return false;
-    }
 
-    std::filesystem::path dataDir_;
     std::unique_ptr<Engine> engine_;
     SaveGame* store_ = nullptr;
     AudioSource* music_ = nullptr;

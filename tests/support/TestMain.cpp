@@ -1,8 +1,10 @@
 // Test entry point: the log is captured, not echoed, unless VEXMOOR_TEST_ECHO is set;
-// every test process gets its own data folder.
+// every test process gets its own data folder. With VEXMOOR_FAIL_ON_SKIP set
+// (CI does) a skipped test fails its process: a test that cannot run is missing.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -20,5 +22,11 @@ int main(int argc, char** argv) {
         vex::Settings::Set("DATA_DIR", dir.string());
     }
     vex::Random::InitState(42);
-    return RUN_ALL_TESTS();
+    const int rc = RUN_ALL_TESTS();
+    const int skipped = ::testing::UnitTest::GetInstance()->skipped_test_count();
+    if (rc == 0 && skipped > 0 && std::getenv("VEXMOOR_FAIL_ON_SKIP") != nullptr) {
+        std::fprintf(stderr, "%d test(s) skipped; with VEXMOOR_FAIL_ON_SKIP set a skipped test fails\n", skipped);
+        return 1;
+    }
+    return rc;
 }

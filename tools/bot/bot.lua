@@ -47,6 +47,9 @@ local DEFAULTS = {
     lookahead = 1.6,             -- metres along the path the stick aims at
     max_expansions = 20000,      -- A* budget per plan
     fast_time = true,            -- press the HUD's time x6 button
+    crawl = true,                -- sneak crawling (the crawl button): the eye rays pass over her
+    crawl_seen_from = 10.6,      -- metres: crawling, a soldier's rays come down to her from 11.9 m on
+    follow_route = true,         -- to the tower along the map's quiet route (tools/mercenaries-maps/routes)
     timeout = 600,               -- seconds of game time per level
     drag_origin = { 900, 300 },  -- window pixels where camera drags begin (free of widgets)
     tap_point = { 1000, 220 },   -- window pixels of the double taps (right half, free)
@@ -87,6 +90,143 @@ function Bot:say(text)
     local line = fmt_time(game.time() - (self.t0 or 0)) .. "  " .. text
     self.story[#self.story + 1] = line
     if self.o.verbose then self.o.log("bot: " .. line) end
+end
+
+--[[ WHAT A PLAYER LEARNS OF A MAP ]]
+
+-- A small JSON reader for the map generator's route data (objects, arrays, strings, numbers,
+-- true, false, null).
+local function json_decode(text)
+    local pos = 1
+    local function ws() pos = text:find("[^ \t\r\n]", pos) or #text + 1 end
+    local value
+    local function str()
+        local out, i = {}, pos + 1
+        while true do
+            local c = text:sub(i, i)
+            if c == "" then error("unterminated string") end
+            if c == '"' then break end
+            if c == "\\" then
+                local e = text:sub(i + 1, i + 1)
+                local map = { n = "\n", t = "\t", r = "\r", b = "\b", f = "\f" }
+                if e == "u" then
+                    out[#out + 1] = utf8.char(tonumber(text:sub(i + 2, i + 5), 16))
+                    i = i + 6
+                else
+                    out[#out + 1] = map[e] or e
+                    i = i + 2
+                end
+            else
+                out[#out + 1] = c
+                i = i + 1
+            end
+        end
+        pos = i + 1
+        return table.concat(out)
+    end
+    value = function()
+        ws()
+        local c = text:sub(pos, pos)
+        if c == "{" then
+            local t = {}
+            pos = pos + 1
+            ws()
+            if text:sub(pos, pos) == "}" then pos = pos + 1 return t end
+            while true do
+                ws()
+                local k = str()
+                ws()
+                pos = pos + 1 -- ':'
+                t[k] = value()
+                ws()
+                local d = text:sub(pos, pos)
+                pos = pos + 1
+                if d == "}" then return t end
+            end
+        elseif c == "[" then
+            local t = {}
+            pos = pos + 1
+            ws()
+            if text:sub(pos, pos) == "]" then pos = pos + 1 return t end
+            while true do
+                t[#t + 1] = value()
+                ws()
+                local d = text:sub(pos, pos)
+                pos = pos + 1
+                if d == "]" then return t end
+            end
+        elseif c == '"' then
+            return str()
+        elseif text:sub(pos, pos + 3) == "true" then
+            pos = pos + 4
+            return true
+        elseif text:sub(pos, pos + 4) == "false" then
+            pos = pos + 5
+            return false
+        elseif text:sub(pos, pos + 3) == "null" then
+            pos = pos + 4
+            return nil
+        end
+        local num = text:match("^-?[%d.]+[eE]?[-+]?%d*", pos)
+        if not num then error("bad JSON at " .. pos) end
+        pos = pos + #num
+        return tonumber(num)
+    end
+    return value()
+end
+
+-- The routes, cover and patrols the map generator wrote for this map (as a player who has
+-- played it knows them); nil for a scene it did not write.
+function Bot:learn_map()
+    local here = debug.getinfo(1, "S").source:match("^@(.*)[/\\]") or "."
+    local path = here .. "/../mercenaries-maps/routes/" .. tostring(self.scene) .. ".json"
+    local f = io.open(path, "r")
+    if not f then return nil end
+    local text = f:read("a")
+    f:close()
+    local ok, data = pcall(json_decode, text)
+    if not ok or type(data) ~= "table" then
+        self:say("cannot read the routes of " .. tostring(self.scene) .. ": " .. tostring(data))
+        return nil
+    end
+    self.known = data
+    return data
+end
+
+-- The route to take to the tower: the quiet one while nobody is after her, the short (loud)
+-- one when she has to run for it. Only the points she walks to (tubes are crawled through
+-- on the generator's plan but are no way for her planner).
+function Bot:choose_route()
+    local known = self.known
+    if not known or not known.routes then return nil end
+    local want = (self.pursuers and #self.pursuers > 0) and "loud" or (self.o.route_kind or "quiet")
+    for _, r in ipairs(known.routes) do
+        if r.kind == want then return r end
+    end
+    return nil
+end
+
+-- Walks a learnt route's points (from the one nearest ahead of her) with the planner between
+-- them, then returns; false when a leg failed.
+function Bot:follow_route(r, label)
+    local pts = {}
+    for _, p in ipairs(r.points) do
+        if p[3] ~= "crawl" then pts[#pts + 1] = p end
+    end
+    -- Start at the point after the nearest one.
+    local best, bi = huge, 1
+    for i, p in ipairs(pts) do
+        local d = vlen2(p[1] - self.px, p[2] - self.pz)
+        if d < best then best, bi = d, i end
+    end
+    self:say(string.format("taking the %s route %s: %s", r.kind, r.name, r.says or ""))
+    for i = bi + 1, #pts - 1 do
+        if self:ended() or #self.pursuers > 0 then return false end
+        if not self:go(pts[i][1], pts[i][2], self.o.route_near or 3.0, nil, label .. " by " .. r.name) then
+            return false
+        end
+    end
+    return true
 end
 
 --[[ SETTING UP A LEVEL ]]
@@ -168,6 +308,11 @@ function Bot:prepare()
     self.floor_y = py
     self:look()
     self:say(string.format("start in %s, level %d, %d soldiers", self.scene, self.level, #self.soldiers))
+    if self:learn_map() then
+        local names = {}
+        for _, r in ipairs(self.known.routes or {}) do names[#names + 1] = r.name .. " (" .. r.kind .. ")" end
+        self:say("knows the map's routes: " .. table.concat(names, ", "))
+    end
     if self.o.fast_time then self:press("HUD/TimeSpeed/ButtonFast") end
 end
 
@@ -407,18 +552,30 @@ function Bot:turn_due(s)
     return left < (self.o.turn_warning or 5) and left > -3
 end
 
+-- Crawling, the rays of soldier `s` come down to her from this distance on; for a soldier on
+-- the move the ring they meet her in sweeps towards her, so it counts from nearer.
+function Bot:crawl_inner(s)
+    return self.o.crawl_seen_from - (s.moving and (self.o.crawl_moving_lead or 2.5) or 0)
+end
+
 -- Whether the soldier `s` could see a point on the ground at (x, z) now, with margins.
 function Bot:sees(s, x, z)
     if s.dead or s.alarmed or not s.ex then return false end
     local dx, dz = x - s.ex, z - s.ez
     local d = vlen2(dx, dz)
     local reach = s.range + self.o.safety_range + (self.careful and (self.o.careful_range or 2) or 0)
+    if self.crawling then
+        -- Her rays end where they are long; only the ring they come down to her in counts.
+        reach = s.range + (self.o.crawl_range_margin or 0.8) + (self.careful and 0.5 or 0)
+    end
     if d > reach then return false end
     if d < self.o.body_block then
         -- Right at her: only her back is safe.
         local rel = wrap_angle(yaw_of(dx, dz) - s.yaw)
         return abs(rel) < 2.0
     end
+    -- Crawling, she is below the rays until they have come down to her.
+    if self.crawling and d < self:crawl_inner(s) then return false end
     local rel = wrap_angle(yaw_of(dx, dz) - s.yaw)
     local widen = self.o.safety_angle + math.asin(math.min(1, 0.45 / d))
     -- A soldier on the move turns with the corners of her way: while an alarm would cost the
@@ -544,9 +701,10 @@ local NJ = { 0, 0, 1, -1, 1, -1, 1, -1 }
 -- she moved.
 function Bot:cone_cells(s)
     -- Standing soldiers sway a little; a quarter metre and three degrees count as the same.
-    local sig = string.format("%d:%d:%d", floor(s.ex * 4 + 0.5), floor(s.ez * 4 + 0.5), floor(s.yaw * 20 + 0.5))
+    local sig = string.format("%d:%d:%d:%s:%s", floor(s.ex * 4 + 0.5), floor(s.ez * 4 + 0.5), floor(s.yaw * 20 + 0.5),
+        tostring(self.crawling), tostring(s.moving))
     if s.cone_sig == sig then return s.cone end
-    local reach = s.range + self.o.safety_range
+    local reach = s.range + (self.crawling and (self.o.crawl_range_margin or 0.8) or self.o.safety_range)
     local minx, maxx, minz, maxz = s.ex, s.ex, s.ez, s.ez
     local widen = self.o.safety_angle + 0.35
     for a = s.fan_lo - widen, s.fan_hi + widen + 1e-6, 0.1 do
@@ -571,6 +729,7 @@ function Bot:cone_cells(s)
     local i0, j0 = self:cell_of(minx, minz)
     local i1, j1 = self:cell_of(maxx, maxz)
     local cells = {}
+    local inner = self:crawl_inner(s)
     local base_widen = self.o.safety_angle
     for i = i0, i1 do
         for j = j0, j1 do
@@ -582,6 +741,8 @@ function Bot:cone_cells(s)
                 local w = d < 0.5 and 1 or base_widen + math.asin(math.min(1, 0.45 / d))
                 if d < self.o.body_block then
                     if abs(rel) < 2.0 then cells[#cells + 1] = key(i, j) end
+                elseif self.crawling and d < inner then
+                    -- Under her rays.
                 elseif rel >= s.fan_lo - w and rel <= s.fan_hi + w then
                     local n = math.max(0, math.min(steps, floor((rel - a0) / 0.05)))
                     local m = math.min(steps, n + 1)
@@ -888,6 +1049,29 @@ end
 -- they see, waits in safety while the next stretch is seen, flees to safety when she is.
 -- `near` is how close counts as there. `until_fn()` may end the walk early (true).
 -- Returns true when there, false on timeout or when no way is found.
+-- Whether she is down on the ground: her body (capsule) is low while she crawls. (The crawl
+-- flag of the statics outlives a scene, so a level started again may find it set.)
+function Bot:is_crawling()
+    local h = try(game.get, self.player, "CapsuleCollider", "height")
+    if type(h) == "number" then return h < 1.0 end
+    return try(game.static, "AllStaticMemberVariable.currentlyCrawling") == true
+end
+
+-- Crawls or stands up with the crawl button (nothing inside a tube, where she cannot stand).
+function Bot:set_crawl(on)
+    local now = self:is_crawling()
+    for _ = 1, 2 do
+        if now == on or (now and try(game.static, "AllStaticMemberVariable.preventToStayUpFromCrawling")) then break end
+        if not self:press("HUD/PreviousStuff/ButtonCrawl") then break end
+        now = self:is_crawling()
+    end
+    if now ~= self.crawling then
+        self.hazard_cache = nil
+        if self.crawling ~= nil or now then self:say(now and "crawling" or "standing up") end
+    end
+    self.crawling = now
+end
+
 function Bot:go(x, z, near, until_fn, label)
     near = near or self.o.arrive
     -- A goal off the mesh (the middle of a trigger volume, a spot inside a tower) is walked to
@@ -904,13 +1088,15 @@ function Bot:go(x, z, near, until_fn, label)
     -- Progress towards the goal: with none for `patience` seconds the sneaking has failed
     -- (every way is watched), and she runs for it.
     local best_d, best_t = huge, game.time()
-    self.bold = false
+    self.bold = self.force_bold or false
     while game.time() < deadline do
         if self:ended() then return false end
         self:look()
         self:mind_life()
         self:react()
         if until_fn and until_fn() then return true end
+        -- Sneaking, she crawls; running for it (or run after), she stands.
+        self:set_crawl(self.o.crawl and not self.bold and #self.pursuers == 0 and not self.standing)
         local d = vlen2(x - self.px, z - self.pz)
         if d <= near then
             self:stop()
@@ -1228,6 +1414,13 @@ function Bot:stealth_kill(s)
             game.step(1)
         end
         self:stop()
+        -- The kill stands her up: not while another soldier would see her standing there.
+        local wait_end = game.time() + (self.o.kill_wait or 6)
+        while self.crawling and self:kill_button_red() and game.time() < wait_end and self:seen_standing(s) do
+            game.step(1)
+            self:look()
+            self:mind_life()
+        end
         if self:kill_button_red() then
             self:press("HUD/PreviousStuff/ButtonKill")
             self.pressed_at = game.time()
@@ -1250,6 +1443,21 @@ function Bot:stealth_kill(s)
     return done
 end
 
+-- Whether a soldier other than `victim` would see her where she is if she stood up.
+function Bot:seen_standing(victim)
+    local crawling = self.crawling
+    self.crawling = false
+    local seen = nil
+    for _, s in ipairs(self.soldiers) do
+        if s ~= victim and self:sees(s, self.px, self.pz) then
+            seen = s
+            break
+        end
+    end
+    self.crawling = crawling
+    return seen
+end
+
 -- Whether a point lies within `margin` of a place to keep out of.
 function Bot:in_keep_out(x, z, margin)
     for _, a in ipairs(self.avoid or {}) do
@@ -1263,6 +1471,11 @@ end
 function Bot:melee(s)
     self:say("fighting " .. s.name)
     self.fighting = s
+    -- Blows are struck standing, and face to face: straight up to her, seen or not (the chest
+    -- is behind her by now, and one who saw her comes to her anyway).
+    self.standing = true
+    self.force_bold = true
+    self:set_crawl(false)
     local deadline = game.time() + (self.o.melee_timeout or 90)
     local ring = game.find("HUD/PreviousStuff/CoolDownKill")
     while not s.dead and game.time() < deadline and not self:ended() do
@@ -1281,6 +1494,8 @@ function Bot:melee(s)
         end
     end
     self.fighting = nil
+    self.standing = false
+    self.force_bold = false
     if s.dead then
         self.melee_kills = (self.melee_kills or 0) + 1
     else
@@ -1364,9 +1579,17 @@ function Bot:open_chest()
             local p = self:prompt()
             if p:find("Open Treasure Box", 1, true) then
                 self:double_tap()
-                game.step(2)
-                if game.static("AllStaticMemberVariable.treasureState") ~= "to-do" or not lid:exists() or
-                    not self:prompt():find("Open Treasure Box", 1, true) then
+                -- Opened when the treasure state moves on (or the lid is gone); a prompt that only
+                -- went away (she turned) is tried again.
+                local opened = false
+                for _ = 1, 10 do
+                    game.step(1)
+                    if game.static("AllStaticMemberVariable.treasureState") ~= "to-do" or not lid:exists() then
+                        opened = true
+                        break
+                    end
+                end
+                if opened then
                     self:release_drag()
                     local state = game.static("AllStaticMemberVariable.treasureState")
                     self:say("opened " .. chest:name() .. " (treasure " .. tostring(state) .. ")")
@@ -1442,6 +1665,8 @@ function Bot:play(plan)
     if tower and not self:ended() then
         local tx, _, tz = tower:position()
         self:say("heading for " .. tower:name())
+        local route = self.o.follow_route and self:choose_route()
+        if route then self:follow_route(route, tower:name()) end
         self:go(tx, tz, plan.goal_radius or 0.6, function() return self:ended() end, tower:name())
         -- Into the volume and wait for the verdict.
         local t_end = game.time() + 5

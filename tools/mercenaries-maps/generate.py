@@ -31,7 +31,6 @@ import copy
 import json
 import math
 import os
-import random
 import sys
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -52,6 +51,10 @@ PALETTE = {
     "building": [0.72, 0.72, 0.70],
     "wall": [0.80, 0.78, 0.74],
     "cover": [0.78, 0.52, 0.24],
+    "cover_crawl": [0.55, 0.75, 0.85],
+    "cover_half": [0.86, 0.70, 0.30],
+    "cover_full": [0.70, 0.42, 0.22],
+    "landmark": [0.85, 0.20, 0.60],
     "tube": [0.25, 0.45, 0.70],
     "tube_mark": [0.35, 0.75, 0.95],
     "tower": [0.70, 0.16, 0.14],
@@ -68,143 +71,16 @@ PALETTE = {
     "marker": [0.95, 0.25, 0.25],
 }
 
-# The three layouts. Rectangles are [centre x, centre z, size x, size z, height].
-MAPS = [
-    {
-        "scene": "SceneKirelsMercenaries",
-        "title": "Mercenaries: map 1 (harbour yard)",
-        "ground": 3.0,
-        "start": (11.399, 41.0),
-        "start_yaw": 180,
-        "bounds": (-30.0, 30.0, -50.0, 48.0),  # min x, max x, min z, max z
-        "tower": (-20.0, -42.0),
-        "chests": [(25.5, 8.0), (-25.0, 20.0), (2.0, -26.0)],
-        "weapons": [("Katana", (20.0, 36.0)), ("Crossbow", (4.0, 36.0)), ("Rifle", (-6.0, 4.5))],
-        "zones": [[0.0, 24.0, 56.0, 44.0], [0.0, -25.0, 56.0, 46.0]],
-        "buildings": [
-            [-16.0, 30.0, 12.0, 8.0, 5.0],
-            [18.0, 20.0, 9.0, 10.0, 5.0],
-            [-2.0, 18.0, 8.0, 6.0, 4.0],
-            [-18.0, -14.0, 10.0, 12.0, 6.0],
-            [14.0, -18.0, 12.0, 8.0, 5.0],
-            [0.0, -40.0, 10.0, 6.0, 4.0],
-        ],
-        # The long wall across the yard: a guarded gate in the east, the tube in the west.
-        "walls": [
-            [-9.0, 0.0, 42.0, 1.0, 4.0],
-            [24.0, 0.0, 12.0, 1.0, 4.0],
-            [-7.5, -30.0, 1.0, 14.0, 3.0],
-        ],
-        "tubes": [{"at": (-9.75, 0.0), "axis": "z", "length": 5.0}],
-        "cover": [
-            [6.0, 30.0, 3.0, 1.2], [-4.0, 34.0, 1.2, 3.0], [22.0, 32.0, 2.5, 1.2], [-24.0, 12.0, 1.2, 3.0],
-            [8.0, 10.0, 3.0, 1.2], [-10.0, 10.0, 2.5, 2.5], [26.0, 4.0, 2.0, 2.0], [4.0, 6.0, 1.2, 2.5],
-            [-24.0, -4.0, 2.5, 1.2], [4.0, -8.0, 3.0, 1.2], [22.0, -8.0, 1.2, 3.0], [-4.0, -20.0, 2.5, 2.5],
-            [8.0, -30.0, 3.0, 1.2], [22.0, -32.0, 2.5, 1.2], [-24.0, -32.0, 2.0, 2.0], [-12.0, -44.0, 1.2, 3.0],
-        ],
-        "level": {
-            "LevelProfessional": [[[-2.0, 26.0, 3.0, 1.2], [12.0, -4.0, 1.2, 3.0]], [[-14.0, -26.0, 3.0, 1.2]]],
-            "LevelKiller": [[[16.0, -2.5, 4.0, 1.0]], [[-24.0, -22.0, 4.0, 1.2], [10.0, -38.0, 1.2, 3.0]]],
-            "LevelAssassin": [[[-20.0, -36.0, 5.0, 1.0]], [[-14.0, -38.0, 1.0, 4.0]]],
-        },
-        "level_weapons": {"LevelKiller": [("Rifle", (-26.0, -26.0))], "LevelAssassin": [("Katana", (-26.0, -40.0))]},
-    },
-    {
-        "scene": "SceneKirelsMercenaries_Map_2",
-        "title": "Mercenaries: map 2 (courtyard ring)",
-        "ground": 3.0,
-        "start": (-14.95, 44.52),
-        "start_yaw": 180,
-        "bounds": (-50.0, 30.0, -40.0, 50.0),
-        "tower": (22.0, -32.0),
-        "chests": [(-44.0, -30.0), (-12.0, 8.0), (24.0, 30.0)],
-        "weapons": [("Katana", (-24.0, 36.0)), ("Rifle", (-6.0, 36.0)), ("Crossbow", (-40.0, 12.0))],
-        "zones": [[-10.0, 5.0, 24.0, 24.0]],
-        # The courtyard block in the middle: four wings with a gap in the north and a tube in the south.
-        "buildings": [
-            [-10.0, 19.0, 10.0, 4.0, 6.0],
-            [-10.0, -9.0, 10.0, 4.0, 6.0],
-            [-24.0, 5.0, 4.0, 32.0, 6.0],
-            [4.0, 5.0, 4.0, 32.0, 6.0],
-            [-36.0, 34.0, 10.0, 8.0, 5.0],
-            [18.0, 40.0, 10.0, 10.0, 5.0],
-            [-38.0, -18.0, 12.0, 8.0, 5.0],
-            [16.0, 6.0, 8.0, 12.0, 5.0],
-            [6.0, -28.0, 8.0, 8.0, 4.0],
-        ],
-        "walls": [
-            [-19.5, 19.0, 9.0, 1.0, 4.0],
-            [-0.5, 19.0, 5.0, 1.0, 4.0],
-            [-18.0, -9.0, 8.0, 1.0, 4.0],
-            [-2.5, -9.0, 5.0, 1.0, 4.0],
-            [-44.0, 0.0, 1.0, 20.0, 3.0],
-            [14.0, -14.0, 24.0, 1.0, 3.0],
-        ],
-        "tubes": [{"at": (-18.5, -9.0), "axis": "z", "length": 5.0}, {"at": (23.0, -14.0), "axis": "z", "length": 3.0}],
-        "cover": [
-            [-26.0, 42.0, 3.0, 1.2], [-4.0, 40.0, 1.2, 3.0], [8.0, 30.0, 3.0, 1.2], [-30.0, 22.0, 2.5, 2.5],
-            [-38.0, 4.0, 1.2, 3.0], [-10.0, 0.0, 2.5, 2.5], [-16.0, 12.0, 1.2, 3.0], [-4.0, 10.0, 1.2, 3.0],
-            [12.0, -4.0, 3.0, 1.2], [24.0, 16.0, 1.2, 3.0], [-30.0, -30.0, 3.0, 1.2], [-16.0, -24.0, 2.5, 2.5],
-            [-4.0, -34.0, 3.0, 1.2], [16.0, -24.0, 1.2, 2.5], [26.0, -24.0, 2.0, 2.0], [-46.0, 24.0, 2.0, 2.0],
-        ],
-        "level": {
-            "LevelProfessional": [[[-30.0, 10.0, 3.0, 1.2], [10.0, 20.0, 1.2, 3.0]], [[-22.0, -30.0, 3.0, 1.2]]],
-            "LevelKiller": [[[-10.0, 23.0, 5.0, 1.0]], [[18.0, -20.0, 1.2, 4.0], [0.0, -18.0, 3.0, 1.2]]],
-            "LevelAssassin": [[[16.0, -32.0, 1.0, 6.0]], [[26.0, -18.0, 4.0, 1.0]]],
-        },
-        "level_weapons": {"LevelKiller": [("Crossbow", (8.0, -20.0))], "LevelAssassin": [("Rifle", (24.0, -27.5))]},
-    },
-    {
-        "scene": "SceneKirelsMercenaries_Map_3",
-        "title": "Mercenaries: map 3 (terraces)",
-        "ground": 2.0,
-        "start": (-41.036, 33.676),
-        "start_yaw": 0,
-        "bounds": (-50.0, 50.0, 25.0, 120.0),
-        "tower": (42.0, 112.0),
-        "chests": [(45.0, 34.0), (-44.0, 112.0), (4.0, 78.0)],
-        "weapons": [("Crossbow", (-32.0, 30.0)), ("Katana", (-48.0, 30.0)), ("Rifle", (16.0, 64.0))],
-        "zones": [[0.0, 60.0, 96.0, 12.0], [0.0, 94.0, 96.0, 12.0]],
-        # Three terraces separated by long walls with offset openings, so the way zig-zags north-east.
-        "buildings": [
-            [-22.0, 44.0, 10.0, 8.0, 4.0],
-            [20.0, 40.0, 14.0, 8.0, 5.0],
-            [-30.0, 78.0, 12.0, 10.0, 5.0],
-            [26.0, 80.0, 10.0, 12.0, 5.0],
-            [-8.0, 108.0, 12.0, 8.0, 5.0],
-            [22.0, 104.0, 8.0, 6.0, 4.0],
-        ],
-        "walls": [
-            [-14.0, 52.0, 72.0, 1.0, 4.0],
-            [44.0, 52.0, 12.0, 1.0, 4.0],
-            [-42.0, 68.0, 16.0, 1.0, 4.0],
-            [14.0, 68.0, 72.0, 1.0, 4.0],
-            [-22.0, 86.0, 56.0, 1.0, 4.0],
-            [30.0, 86.0, 40.0, 1.0, 4.0],
-        ],
-        "tubes": [{"at": (-30.0, 52.0), "axis": "z", "length": 5.0}, {"at": (40.0, 86.0), "axis": "z", "length": 5.0}],
-        "cover": [
-            [-30.0, 34.0, 3.0, 1.2], [-6.0, 38.0, 1.2, 3.0], [8.0, 32.0, 2.5, 2.5], [36.0, 30.0, 1.2, 3.0],
-            [-36.0, 60.0, 3.0, 1.2], [-14.0, 58.0, 2.5, 2.5], [10.0, 62.0, 1.2, 3.0], [34.0, 60.0, 3.0, 1.2],
-            [-40.0, 90.0, 2.5, 2.5], [-14.0, 76.0, 1.2, 3.0], [10.0, 74.0, 3.0, 1.2], [40.0, 74.0, 2.5, 2.5],
-            [-26.0, 100.0, 3.0, 1.2], [4.0, 96.0, 1.2, 3.0], [32.0, 94.0, 3.0, 1.2], [36.0, 114.0, 1.2, 3.0],
-        ],
-        "level": {
-            "LevelProfessional": [[[-26.0, 58.0, 3.0, 1.2], [20.0, 58.0, 1.2, 3.0]], [[-4.0, 92.0, 3.0, 1.2]]],
-            "LevelKiller": [[[44.0, 56.0, 6.0, 1.0]], [[-2.0, 74.0, 1.2, 4.0], [24.0, 92.0, 3.0, 1.2]]],
-            "LevelAssassin": [[[40.0, 106.0, 6.0, 1.0]], [[30.0, 112.0, 1.0, 5.0]]],
-        },
-        "level_weapons": {"LevelKiller": [("Rifle", (-6.0, 78.0))], "LevelAssassin": [("Crossbow", (46.0, 100.0))]},
-    },
-]
+PLAN_DIR = os.path.join(HERE, "plans")
+ROUTES_DIR = os.path.join(HERE, "routes")
+sys.path.insert(0, HERE)
+import mapplan  # noqa: E402
+from mapplan import KIT, PlanError  # noqa: E402
 
 PLANS = {}  # floor plans as text, by scene (--plan)
+LAST_PLAN = {}  # the placement plan of each map as built, by scene (for the report)
 LEVEL_NAMES = ("LevelProfessional", "LevelKiller", "LevelAssassin")
 CHEST_NAMES = ("Treassure1", "Treassure2", "Treassure3")
-
-
-class LayoutError(Exception):
-    pass
 
 
 def r3(v):
@@ -244,9 +120,13 @@ class Plan:
     def __init__(self, m):
         self.m = m
         self.rects = []  # (min x, max x, min z, max z, what)
+        self.heights = []  # the height of each of those, for the sight lines of the report
+        self.crawl_only = []  # inside the tubes: (min x, max x, min z, max z)
+        self.sight_only = []  # trigger volumes the eye rays stop at: (min x, max x, min z, max z, height)
 
-    def add(self, cx, cz, sx, sz, what):
+    def add(self, cx, cz, sx, sz, what, height=2.0):
         self.rects.append((cx - sx / 2, cx + sx / 2, cz - sz / 2, cz + sz / 2, what))
+        self.heights.append(height)
 
     def blocked(self, x, z, margin):
         for (x0, x1, z0, z1, what) in self.rects:
@@ -260,7 +140,14 @@ class Plan:
     def require_free(self, x, z, margin, what):
         hit = self.blocked(x, z, margin)
         if hit:
-            raise LayoutError("%s: %s at (%.2f, %.2f) stands in %s" % (self.m["scene"], what, x, z, hit))
+            raise PlanError(self.m.get("file", self.m["scene"]), "%s at (%.2f, %.2f)" % (what, x, z),
+                            "stands in %s" % hit if hit != "the outer wall" else "off the floor (in the outer wall)")
+
+    def overlapping(self, cx, cz, sx, sz, prefixes):
+        for (x0, x1, z0, z1, what) in self.rects:
+            if what.startswith(prefixes) and x0 < cx + sx / 2 and cx - sx / 2 < x1 and z0 < cz + sz / 2 and cz - sz / 2 < z1:
+                return what
+        return None
 
 
 def build_geometry(m, plan):
@@ -306,27 +193,59 @@ def build_geometry(m, plan):
     blocks = {"name": "Buildings", "children": []}
     for i, (x, z, sx, sz, hh) in enumerate(m["buildings"]):
         blocks["children"].append(box("Building%d" % (i + 1), [x, g + hh / 2, z], [sx, hh, sz], "building", texture="wall_concrete"))
-        plan.add(x, z, sx, sz, "Building%d" % (i + 1))
+        plan.add(x, z, sx, sz, "Building%d" % (i + 1), hh)
     objs.append(blocks)
     walls = {"name": "Walls", "children": []}
     for i, (x, z, sx, sz, hh) in enumerate(m["walls"]):
         for k, (px, pz, psx, psz) in enumerate(wall_pieces(m, x, z, sx, sz)):
             name = "Wall%d" % (i + 1) + ("" if k == 0 else "_%d" % k)
             walls["children"].append(box(name, [px, g + hh / 2, pz], [psx, hh, psz], "wall", texture="wall_concrete"))
-            plan.add(px, pz, psx, psz, name)
+            plan.add(px, pz, psx, psz, name, hh)
     objs.append(walls)
-    # Cover: blocks the eye rays of the soldiers.
+    # Cover from the place kit: the material is named after the kit piece, so a model can stand in.
     cover = {"name": "Cover", "children": []}
-    for i, (x, z, sx, sz) in enumerate(m["cover"]):
-        cover["children"].append(box("Cover%d" % (i + 1), [x, g + COVER_HEIGHT / 2, z], [sx, COVER_HEIGHT, sz], "cover"))
-        plan.add(x, z, sx, sz, "Cover%d" % (i + 1))
+    for i, c in enumerate(m["cover"]):
+        x, z, sx, sz = mapplan.cover_rect(c)
+        name = "Cover%d" % (i + 1)
+        hit = plan.overlapping(x, z, sx, sz, ("Building", "Wall", "Tube"))
+        if hit:
+            raise PlanError(m["file"], "cover %d (%s at (%.2f, %.2f))" % (i + 1, c["kind"], x, z), "overlaps %s" % hit)
+        bx0, bx1, bz0, bz1 = m["bounds"]
+        if x - sx / 2 < bx0 or x + sx / 2 > bx1 or z - sz / 2 < bz0 or z + sz / 2 > bz1:
+            raise PlanError(m["file"], "cover %d (%s at (%.2f, %.2f))" % (i + 1, c["kind"], x, z), "overlaps the outer wall")
+        o = box(name, [x, g + c["height"] / 2, z], [sx, c["height"], sz], "cover_" + c["class"])
+        o["components"][0]["fields"]["materials"][0]["name"] = c["kind"]
+        cover["children"].append(o)
+        plan.add(x, z, sx, sz, name, c["height"])
     objs.append(cover)
+    marks = {"name": "Landmarks", "children": []}
+    for l in m["landmarks"]:
+        marks["children"].append(landmark(l, g, plan))
+    objs.append(marks)
     # Crawl-only tubes through the walls.
     tubes = {"name": "Tubes", "children": []}
     for i, t in enumerate(m["tubes"]):
         tubes["children"].append(tube("Tube%d" % (i + 1), t, g, plan))
     objs.append(tubes)
     return objs
+
+
+def landmark(l, g, plan):
+    """A tall mark to steer by: a mast (a lit pole with a flag) or a crane (two legs and a jib)."""
+    x, z = l["at"]
+    plan.require_free(x, z, 0.5, "landmark " + l["name"])
+    parts = []
+    if l["kind"] == "crane":
+        for k, dx in enumerate((-1.5, 1.5)):
+            parts.append(box(l["name"] + "Leg%d" % (k + 1), [dx, 5.0, 0], [0.5, 10.0, 0.5], "landmark"))
+            plan.add(x + dx, z, 0.5, 0.5, "landmark " + l["name"], 10.0)
+        parts.append(box(l["name"] + "Jib", [0, 10.2, 3.0], [0.6, 0.6, 12.0], "landmark", collider=False))
+    else:
+        parts.append(box(l["name"] + "Pole", [0, 4.0, 0], [0.4, 8.0, 0.4], "landmark"))
+        parts.append(box(l["name"] + "Flag", [0.9, 7.4, 0], [1.6, 1.0, 0.05], "landmark", collider=False))
+        plan.add(x, z, 0.4, 0.4, "landmark " + l["name"], 8.0)
+    parts.append({"name": l["name"] + "Light", "position": [0, 8.5, 0], "components": [{"type": "Light", "fields": {"type": "Point", "intensity": 1.5, "color": [1, 0.5, 0.8, 1], "shadows": "None"}}]})
+    return {"name": l["name"], "position": r3([x, g, z]), "children": parts}
 
 
 TUBE_INNER = 1.2  # clear width of a tube
@@ -395,14 +314,15 @@ def tube(name, t, g, plan):
         px, pz, _, _ = rect(0, dz, 0, 0)
         plan.require_free(px, pz, 0.4, "the way into " + name)
     for (cx, cz, sx, sz) in sides:
-        plan.add(cx, cz, sx, sz, name)
+        plan.add(cx, cz, sx, sz, name, 1.5)
+    plan.crawl_only.append((tx - tsx / 2, tx + tsx / 2, tz - tsz / 2, tz + tsz / 2))
     return {"name": name, "position": r3([x, 0, z]), "children": parts}
 
 
 def chest(name, pos, g, plan):
     x, z = pos
     plan.require_free(x, z, 0.9, "chest " + name)
-    plan.add(x, z, 1.2, 0.8, name)
+    plan.add(x, z, 1.2, 0.8, name, 0.8)
     return {
         "name": name,
         "position": r3([x, g, z]),
@@ -426,7 +346,7 @@ def tower(m, g, plan):
     parts = []
     for i, (dx, dz) in enumerate(((-2, -2), (2, -2), (-2, 2), (2, 2))):
         parts.append(box("TowerLeg%d" % (i + 1), [dx, 4.0, dz], [0.6, 8.0, 0.6], "tower"))
-        plan.add(x + dx, z + dz, 0.6, 0.6, "the tower")
+        plan.add(x + dx, z + dz, 0.6, 0.6, "the tower", 8.0)
     parts.append(box("TowerDeck", [0, 8.2, 0], [5.6, 0.4, 5.6], "tower_trim"))
     parts.append(box("TowerHut", [0, 9.6, 0], [3.0, 2.4, 3.0], "tower"))
     parts.append(box("TowerRoof", [0, 11.0, 0], [3.6, 0.4, 3.6], "tower_trim"))
@@ -440,6 +360,7 @@ def tower(m, g, plan):
             {"type": "TriggerMercenariesEndingMission1"},
         ],
     })
+    plan.sight_only.append((x - 1.6, x + 1.6, z - 1.6, z + 1.6, 2.0))
     parts.append({"name": "TowerLight", "position": [0, 7.0, 0], "components": [{"type": "Light", "fields": {"type": "Point", "intensity": 2.0, "color": [1, 0.4, 0.3, 1], "shadows": "None"}}]})
     return {"name": "Tower", "position": r3([x, g, z]), "children": parts}
 
@@ -452,7 +373,7 @@ def level_content(m, g, plan):
             for i, (x, z, sx, sz) in enumerate(group):
                 hh = COVER_HEIGHT + (0.6 if name == "LevelKiller" else 0.0)
                 children.append(box("%s%d_%d" % (name, gi + 1, i + 1), [x, g + hh / 2, z], [sx, hh, sz], name, kinematic=True))
-                plan.add(x, z, sx, sz, name)
+                plan.add(x, z, sx, sz, name, hh)
             if gi == 0:
                 # A weapon that comes with this level's content.
                 for prefab, (wx, wz) in m.get("level_weapons", {}).get(name, []):
@@ -470,69 +391,46 @@ def weapons(m, g, plan):
     return objs
 
 
-def farthest_points(seeds, candidates, count):
-    chosen = []
-    pool = list(candidates)
-    for s in seeds:
-        best = min(pool, key=lambda p: (p[0] - s[0]) ** 2 + (p[1] - s[1]) ** 2)
-        chosen.append(best)
-        pool.remove(best)
-    while len(chosen) < count and pool:
-        best = max(pool, key=lambda p: min((p[0] - c[0]) ** 2 + (p[1] - c[1]) ** 2 for c in chosen))
-        chosen.append(best)
-        pool.remove(best)
-    return chosen
-
-
-def soldier_spots(m, plan, rng):
-    """Start points of the 51 soldiers, in list order: entries 0 and 30..50 patrol at every
-    level and cover the whole map (the first ones guard the chests and the tower); entries
-    29 down to 1 join one per level from level 2 on."""
-    bx0, bx1, bz0, bz1 = m["bounds"]
+def check_points(m, plan):
+    """Patrol waypoints, posts and the player's routes must stand on open floor (where the
+    navigation mesh is), and a patrol leg must not run through anything."""
     sx, sz = m["start"]
-    cands = []
-    step = 3.0
-    z = bz0 + 2.0
-    while z < bz1 - 2.0:
-        x = bx0 + 2.0
-        while x < bx1 - 2.0:
-            px, pz = x + rng.uniform(-0.8, 0.8), z + rng.uniform(-0.8, 0.8)
-            if (px - sx) ** 2 + (pz - sz) ** 2 > SAFE_START_RADIUS ** 2 and not plan.blocked(px, pz, 1.2):
-                cands.append((round(px, 2), round(pz, 2)))
-            x += step
-        z += step
-    tx, tz = m["tower"]
-    seeds = [(tx + 4.5, tz + 4.5), (tx - 4.5, tz + 4.5)] + [(cx + 3.0, cz - 3.0) for (cx, cz) in m["chests"]]
-    spots = farthest_points(seeds, cands, SOLDIERS)
-    if len(spots) < SOLDIERS:
-        raise LayoutError("%s: room for %d soldiers only" % (m["scene"], len(spots)))
-    base, extra = spots[:22], spots[22:]
-    order = [None] * SOLDIERS
-    order[0] = base[0]
-    for i, p in enumerate(base[1:]):
-        order[30 + i] = p
-    for i, p in enumerate(extra):
-        order[29 - i] = p
-    return order
+    f = m["file"]
 
+    def on_floor(x, z, item, margin=0.45):
+        hit = plan.blocked(x, z, margin)
+        if hit:
+            raise PlanError(f, "%s (%.2f, %.2f)" % (item, x, z), "off the navigation mesh (in %s)" % hit)
 
-def route_points(m, plan, spot, rng):
-    x, z = spot
-    sx, sz = m["start"]
-    pts = [spot]
-    a = rng.uniform(0, 2 * math.pi)
-    for k in range(1, 4):
-        for _ in range(12):
-            ang = a + k * math.pi / 2 + rng.uniform(-0.4, 0.4)
-            dist = rng.uniform(3.0, 7.0)
-            px, pz = x + math.cos(ang) * dist, z + math.sin(ang) * dist
-            if plan.blocked(px, pz, 1.0):
-                continue
-            if (px - sx) ** 2 + (pz - sz) ** 2 < SAFE_START_RADIUS ** 2:
-                continue
-            pts.append((round(px, 2), round(pz, 2)))
-            break
-    return pts
+    def clear_leg(a, b, item):
+        n = max(1, int(math.dist(a, b) / 0.25))
+        for k in range(1, n):
+            x, z = a[0] + (b[0] - a[0]) * k / n, a[1] + (b[1] - a[1]) * k / n
+            hit = plan.blocked(x, z, 0.3)
+            if hit:
+                raise PlanError(f, item, "runs through %s at (%.2f, %.2f)" % (hit, x, z))
+
+    for pat in m["patrols"]:
+        for k, (x, z) in enumerate(pat["points"]):
+            on_floor(x, z, "patrol %s waypoint %d" % (pat["name"], k + 1))
+            if math.hypot(x - sx, z - sz) < SAFE_START_RADIUS:
+                raise PlanError(f, "patrol %s waypoint %d" % (pat["name"], k + 1),
+                                "within %.0f m of the start point" % SAFE_START_RADIUS)
+    for pat in m["patrols"]:
+        pts = pat["points"]
+        for k in range(len(pts)):
+            clear_leg(pts[k], pts[(k + 1) % len(pts)], "patrol %s leg %d" % (pat["name"], k + 1))
+    for e, r in enumerate(m["soldier_routes"]):
+        if r["role"] != "post":
+            continue
+        for k, (x, z) in enumerate(r["points"]):
+            on_floor(x, z, "post %s%s" % (r["group"], "" if k == 0 else " look %d" % k))
+        if math.hypot(r["start"][0] - sx, r["start"][1] - sz) < SAFE_START_RADIUS:
+            raise PlanError(f, "post %s" % r["group"], "within %.0f m of the start point" % SAFE_START_RADIUS)
+    for r in m["routes"]:
+        for k, (x, z, crawl) in enumerate(r["points"]):
+            if not crawl:
+                on_floor(x, z, "route %s point %d" % (r["name"], k + 1), 0.3)
 
 
 def box_soldier(name, pos, yaw):
@@ -608,24 +506,22 @@ def npc_prefab_complete():
     return any(c.get("type") == "AI" for c in root.get("components", []))
 
 
-def soldiers(m, g, plan, rng):
+def soldiers(m, g, plan):
     use_prefab = npc_prefab_complete()
-    spots = soldier_spots(m, plan, rng)
     people = {"name": "Soldiers", "children": []}
     routes = {"name": "PatrolRoutes", "children": []}
     names, route_names = [], []
-    for i, spot in enumerate(spots):
+    for i, r in enumerate(m["soldier_routes"]):
         name = "Schoolgirl_%d_AI" % (10 + i)
-        yaw = rng.uniform(0, 360)
-        pos = [spot[0], g, spot[1]]
+        yaw = r["yaw"]
+        pos = [r["start"][0], g, r["start"][1]]
         if use_prefab:
             s = {"prefab": "NPC", "name": name, "position": r3(pos), "rotation": [0, round(yaw, 1), 0]}
         else:
             s = box_soldier(name, pos, yaw)
         people["children"].append(s)
-        pts = route_points(m, plan, spot, rng)
         route = {"name": "Route_%d" % (10 + i), "children": []}
-        for k, (px, pz) in enumerate(pts):
+        for k, (px, pz) in enumerate(r["points"]):
             route["children"].append({
                 "name": "Waypoint_%d%s" % (k, "X" if k == 0 else ""),
                 "position": r3([px, g, pz]),
@@ -742,7 +638,6 @@ def ascii_plan(m, plan, spots, cell=2.0):
 
 def make_scene(m, base):
     plan = Plan(m)
-    rng = random.Random(m["scene"])
     g = m["ground"]
     sx, sz = m["start"]
     plan.require_free(sx, sz, 1.0, "the start point")
@@ -770,9 +665,11 @@ def make_scene(m, base):
     chests = [chest(n, p, g, plan) for n, p in zip(CHEST_NAMES, m["chests"])]
     optional = level_content(m, g, plan)
     arms = weapons(m, g, plan)
-    people, use_prefab = soldiers(m, g, plan, rng)
+    check_points(m, plan)
+    people, use_prefab = soldiers(m, g, plan)
     spots = [(c["position"][0], c["position"][2]) for c in people[0]["children"]]
     PLANS[m["scene"]] = ascii_plan(m, plan, spots)
+    LAST_PLAN[m["scene"]] = plan
     fl, speed = flight(m, g)
     cms = by_name["CameraManagerStoryMode"]["components"][0]["fields"]
     cms.update({"stealthkill1Camera1": "FlightCamera", "canvasCornerRight": "CanvasCornerRight",
@@ -844,34 +741,108 @@ def wire_selection(scene):
     return scene
 
 
+def route_data(m, rows):
+    """What a player who has learnt the map knows, for tools and the bot: the routes, the
+    cover by kind, the patrols and posts, and one unseen way per band of levels."""
+
+    def thin(path):
+        if not path:
+            return None
+        out = [path[0]]
+        for k in range(1, len(path) - 1):
+            p, q, n = path[k - 1], path[k], path[k + 1]
+            turn = (q[0] - p[0], q[1] - p[1]) != (n[0] - q[0], n[1] - q[1])
+            if q[3] != p[3] or turn or (q[0], q[1]) == (p[0], p[1]):
+                if (q[0], q[1], q[3]) != (out[-1][0], out[-1][1], out[-1][3]):
+                    out.append(q)
+        out.append(path[-1])
+        return [[round(x, 2), round(z, 2), t, bool(c)] for (x, z, t, c) in out]
+
+    return {
+        "scene": m["scene"],
+        "comment": "Written by tools/mercenaries-maps/generate.py from %s; do not edit." % m["file"],
+        "routes": [{"name": r["name"], "kind": r["kind"], "says": r["says"],
+                    "points": [[x, z, "crawl" if c else "walk"] for (x, z, c) in r["points"]]} for r in m["routes"]],
+        "cover": [{"name": "Cover%d" % (i + 1), "kind": c["kind"], "class": c["class"], "height": c["height"],
+                   "rect": [round(v, 3) for v in mapplan.cover_rect(c)]} for i, c in enumerate(m["cover"])],
+        "patrols": [{"name": p["name"], "points": [list(q) for q in p["points"]], "waits": p["waits"],
+                     "entries": [e for e, r in enumerate(m["soldier_routes"]) if r["group"] == p["name"]]}
+                    for p in m["patrols"]],
+        "posts": [{"name": r["group"], "entry": e, "at": list(r["start"]), "yaw": r["yaw"]}
+                  for e, r in enumerate(m["soldier_routes"]) if r["role"] == "post"],
+        "unseen": [{"levels": list(r["band"]), "watched_once": round(r["watched_once"], 3),
+                    "watched_mean": round(r["watched_mean"], 3),
+                    "ways": {k: {"seconds": w["any"], "walking_seconds": w["walk"], "path": thin(w["path"])}
+                             for k, w in r["ways"].items()}} for r in rows],
+    }
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    ap.add_argument("--check", action="store_true", help="compare with the committed scenes instead of writing")
+    ap.add_argument("--check", action="store_true",
+                    help="compare with the committed scenes and route data, and fail when a band of levels has no unseen way")
     ap.add_argument("--plan", action="store_true", help="print each map's floor plan as text and write nothing")
+    ap.add_argument("--report", action="store_true", help="print what each map offers a player and write nothing")
+    ap.add_argument("--plan-file", help="read and check this plan file only, and write nothing")
     args = ap.parse_args()
     with open(os.path.join(HERE, "play-scene-base.json"), encoding="utf-8") as f:
         base = json.load(f)
+    import report  # noqa: E402  (numpy is needed from here on)
+    try:
+        if args.plan_file:
+            m = mapplan.load(args.plan_file)
+            make_scene(m, base)
+            print("%s: the plan holds" % args.plan_file)
+            return 0
+        maps = mapplan.load_all(PLAN_DIR, ROOT)
+    except PlanError as e:
+        print("plan refused: %s" % e, file=sys.stderr)
+        return 2
     bad = False
-    for m in MAPS:
+    for m in maps:
         try:
             scene, use_prefab = make_scene(m, base)
-        except LayoutError as e:
-            print("layout error: %s" % e, file=sys.stderr)
+        except PlanError as e:
+            print("plan refused: %s" % e, file=sys.stderr)
             return 2
         if args.plan:
             print("%s\n%s\n" % (m["title"], PLANS[m["scene"]]))
             continue
+        grid, rows = report.analyse(m, LAST_PLAN[m["scene"]])
+        if args.report or args.check:
+            print(report.format_rows(m, rows))
+            for line in report.failures(m, rows):
+                print("no way: " + line, file=sys.stderr)
+                bad = True
+        if args.report:
+            continue
+        routes_text = json.dumps(route_data(m, rows), indent=1) + "\n"
+        routes_path = os.path.join(ROUTES_DIR, m["scene"] + ".json")
         text = json.dumps(scene, indent=1, ensure_ascii=False) + "\n"
         path = os.path.join(SCENES, m["scene"] + ".json")
         if args.check:
-            with open(path, encoding="utf-8") as f:
-                if f.read() != text:
-                    print("%s differs from its layout; run %s" % (path, os.path.relpath(__file__, ROOT)), file=sys.stderr)
+            for p, t in ((path, text), (routes_path, routes_text)):
+                try:
+                    with open(p, encoding="utf-8") as f:
+                        same = f.read() == t
+                except OSError:
+                    same = False
+                if not same:
+                    print("%s differs from its plan; run %s" % (p, os.path.relpath(__file__, ROOT)), file=sys.stderr)
                     bad = True
             continue
+        os.makedirs(ROUTES_DIR, exist_ok=True)
         with open(path, "w", encoding="utf-8") as f:
             f.write(text)
-        print("wrote %s (soldiers %s)" % (os.path.relpath(path, ROOT), "from the NPC prefab" if use_prefab else "assembled from boxes"))
+        with open(routes_path, "w", encoding="utf-8") as f:
+            f.write(routes_text)
+        png = os.path.join(ROOT, "docs", "images", "mercenaries-map%d.png" % (maps.index(m) + 1))
+        os.makedirs(os.path.dirname(png), exist_ok=True)
+        report.draw_plan(png, m, LAST_PLAN[m["scene"]], grid, rows[-1])
+        print("wrote %s, %s and %s (soldiers %s)" % (os.path.relpath(path, ROOT), os.path.relpath(routes_path, ROOT),
+                                                  os.path.relpath(png, ROOT), "from the NPC prefab" if use_prefab else "assembled from boxes"))
+    if args.report:
+        return 1 if bad else 0
     if args.plan:
         return 0
     path = os.path.join(SCENES, SELECTION + ".json")

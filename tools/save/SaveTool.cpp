@@ -7,9 +7,9 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/Settings.h"
-#include "state/SaveCipher.h"
-#include "state/SaveFileStore.h"
-#include "state/TamperCode.h"
+#include "save/SaveCipher.h"
+#include "save/SaveFileStore.h"
+#include "save/TamperCode.h"
 
 namespace vex::savetool {
 
@@ -52,9 +52,11 @@ int NewFile(const std::string& file, bool force, std::ostream& out, std::ostream
 }
 
 int Decode(const std::string& file, bool pretty, std::ostream& out, std::ostream& err) {
-    auto bytes = Files::Read(file);
+    // The game's own guards: regular files only, no larger than a save may be.
+    std::string why;
+    auto bytes = SaveFileStore::ReadBytes(file, &why);
     if (!bytes) {
-        err << file << ": cannot be read\n";
+        err << file << ": cannot be read: " << why << "\n";
         return 1;
     }
     DecodedSave d = SaveFileStore::Decode(*bytes);
@@ -69,9 +71,10 @@ int Decode(const std::string& file, bool pretty, std::ostream& out, std::ostream
 }
 
 int Encode(const std::string& jsonFile, const std::string& file, std::ostream& out, std::ostream& err) {
-    auto text = Files::Read(jsonFile);
+    std::string why;
+    auto text = Files::ReadGuarded(jsonFile, SaveFileStore::kMaxFileBytes, &why);
     if (!text) {
-        err << jsonFile << ": cannot be read\n";
+        err << jsonFile << ": cannot be read: " << why << "\n";
         return 1;
     }
     JSON doc;
@@ -114,6 +117,7 @@ int Verify(const std::string& file, std::ostream& out, std::ostream& err) {
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CLI::App app{"vexmoor-save: inspect and repair Vexmoor save files", "vexmoor-save"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("vexmoor-save ") + VEX_VERSION);
     std::vector<std::string> sets;
     bool printSettings = false;
     app.add_option("--set", sets, "override a setting: NAME=VALUE (repeatable)");
@@ -137,6 +141,9 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         app.parse(reversed);
     } catch (const CLI::CallForHelp&) {
         out << app.help();
+        return 0;
+    } catch (const CLI::CallForVersion&) {
+        out << app.version() << "\n";
         return 0;
     } catch (const CLI::ParseError& e) {
         if (printSettings && e.get_exit_code() != 0 && args.size() == 1) {

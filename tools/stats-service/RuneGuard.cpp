@@ -93,23 +93,21 @@ HashWorkers::~HashWorkers() {
     for (auto& t : threads_) t.join();
 }
 
-std::optional<std::future<bool>> HashWorkers::Submit(std::function<bool()> check) {
-    std::packaged_task<bool()> task(std::move(check));
-    auto result = task.get_future();
+bool HashWorkers::Submit(std::function<void()> job) {
     {
         std::lock_guard lock(mutex_);
-        if (stopping_ || queue_.size() >= maxQueued_) return std::nullopt;
-        queue_.push_back(std::move(task));
+        if (stopping_ || queue_.size() >= maxQueued_) return false;
+        queue_.push_back(std::move(job));
     }
     wake_.notify_one();
-    return result;
+    return true;
 }
 
 void HashWorkers::run() {
     // Lower than the HTTP workers: under load the level check is served first.
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 10);
     for (;;) {
-        std::packaged_task<bool()> task;
+        std::function<void()> task;
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });

@@ -17,10 +17,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <future>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,14 +70,15 @@ public:
     HashWorkers(const HashWorkers&) = delete;
     HashWorkers& operator=(const HashWorkers&) = delete;
 
-    // Queues `check`; nullopt when the queue is full.
-    std::optional<std::future<bool>> Submit(std::function<bool()> check);
+    // Queues `job`; false when the queue is full or the pool is stopping. A
+    // queued job always runs, also when the pool stops.
+    bool Submit(std::function<void()> job);
 
 private:
     void run();
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::packaged_task<bool()>> queue_;
+    std::deque<std::function<void()>> queue_;
     std::vector<std::thread> threads_;
     std::size_t maxQueued_;
     bool stopping_ = false;

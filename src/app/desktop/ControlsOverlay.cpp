@@ -40,6 +40,10 @@ std::string PadLabel(const std::string& button) {
     if (button == "leftshoulder") return "Left shoulder";
     if (button == "rightshoulder") return "Right shoulder";
     if (button == "start") return "Start";
+    if (button == "dpup") return "D-pad up";
+    if (button == "dpdown") return "D-pad down";
+    if (button == "dpleft") return "D-pad left";
+    if (button == "dpright") return "D-pad right";
     std::string s = button;
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
@@ -61,7 +65,11 @@ std::string ActionLabel(const std::string& action) {
         {"drag", "drag a body"},
         {"cat", "call the cat"},
         {"double tap", "use, take, open, talk (double tap)"},
-        {"options menu", "options menu"},
+        {"options menu", "options menu (pauses the game)"},
+        {"move forward", "walk forward"},
+        {"move left", "walk left"},
+        {"move back", "walk back"},
+        {"move right", "walk right"},
     };
     for (const Name& n : kNames)
         if (action == n.action) return n.label;
@@ -71,19 +79,27 @@ std::string ActionLabel(const std::string& action) {
 }  // namespace
 
 const std::vector<ControlLine>& ControlLines() {
-    static const std::vector<ControlLine> lines = [] {
+    // Built from the bindings in use each time, so the player's own keys show.
+    static std::vector<ControlLine> lines;
+    lines = [] {
         std::vector<ControlLine> l = {
             {"Mouse", "Left button", "press buttons; drag on the right half to turn the camera"},
-            {"Mouse", "Right button, Ctrl + left", "pinch: drag low on the screen to zoom"},
+            {"Mouse", "Right button held", "look around (aims in the aiming views)"},
+            {"Mouse", "Ctrl + left", "pinch: drag low on the screen to zoom"},
             {"Keys", "W A S D, arrows", "walk and run (hold Left shift to walk slowly)"},
         };
-        for (const KeyBinding& b : KeyBindings()) {
+        const std::vector<KeyBinding>& defaults = DefaultKeyBindings();
+        for (size_t i = 0; i < KeyBindings().size(); ++i) {
+            const KeyBinding& b = KeyBindings()[i];
+            // The walking keys have their line above unless the player moved them.
+            if (b.action.rfind("move ", 0) == 0 && i < defaults.size() && defaults[i].keys == b.keys) continue;
             std::string keys;
             for (const std::string& k : b.keys) keys += (keys.empty() ? "" : ", ") + KeyLabel(k);
             if (!keys.empty()) l.push_back({"Keys", keys, ActionLabel(b.action)});
         }
         l.push_back({"Keys", "F1", "these controls"});
         l.push_back({"Keys", "F3", "debug overlay"});
+        l.push_back({"Keys", "F10", "settings (window, sound, look, keys)"});
         l.push_back({"Keys", "F11", "full screen"});
         l.push_back({"Gamepad", "Left stick", "walk and run"});
         l.push_back({"Gamepad", "Right stick", "turn the camera"});

@@ -16,6 +16,7 @@
 namespace vex {
 
 class Engine;
+class SettingsScreen;
 
 class DesktopSession {
 public:
@@ -38,6 +39,17 @@ public:
     bool vsync() const { return vsync_; }
     // The triangles the scene renderer drew in the last frame (every pass).
     long lastTriangles() const;
+    // True when the last frame held game time still (menu open or focus lost, pauseWithMenu only).
+    bool paused() const { return paused_; }
+    // Why: "menu", "settings" or "focus" ("" while playing).
+    const char* pauseReason() const { return pauseReason_; }
+    // The settings screen (with DesktopOptions::playerSettings only, else null).
+    SettingsScreen* settingsScreen();
+    bool settingsShown() const;
+    // While the game waits for a blocking web request (the connectivity
+    // probe): the last picture again with `caption` over it, the window kept
+    // responding. The game's frame does not run.
+    void drawWhileWaiting(const std::string& caption);
 
 private:
     struct Parts;
@@ -50,6 +62,15 @@ private:
     unsigned seenRequests_ = 0;
     int appliedWidth_ = 0, appliedHeight_ = 0;  // the window size last asked for
     bool appliedFull_ = false;
+    bool paused_ = false, focusLost_ = false;
+    const char* pauseReason_ = "";
+    std::chrono::steady_clock::time_point settingsChangedAt_{};
+    bool settingsDirty_ = false;
+    void applyPlayerSettings();
+    void settingsChanged();
+    void rememberPlayerSettings(bool now);
+    bool menuOpen() const;
+
     std::chrono::steady_clock::time_point lastTick_;
     FrameTimes last_, sum_;
     long averaged_ = 0;

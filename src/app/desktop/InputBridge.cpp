@@ -5,11 +5,13 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/desktop/KeyBindings.h"
 #include "platform/input/Input.h"
 #include "platform/input/UiInput.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/Widgets.h"
 
 namespace vex {
 
@@ -18,7 +20,7 @@ namespace {
 constexpr int kMouseFinger = 0;
 constexpr int kPinchFinger = 1;
 constexpr int kTapFinger = 7;
-constexpr int kPadCameraFinger = 8;
+constexpr int kLookFinger = 8;
 constexpr float kPadDeadZone = 0.22f;
 constexpr float kPadCameraSpeed = 900.0f;  // window pixels per second at full tilt
 
@@ -43,6 +45,91 @@ InputBridge::~InputBridge() {
 }
 
 Input* InputBridge::input() { return &engine_.system<Input>(); }
+
+void InputBridge::lookMove(Vector2 delta) {
+    Input* in = input();
+    if (!looking_) {
+        lookPos_ = Vector2(width_ * 0.75f, height_ * 0.5f);
+        in->PointerDown(kLookFinger, lookPos_);
+        looking_ = true;
+        return;
+    }
+    lookPos_ += delta;
+    if (lookPos_.x < width_ * 0.55f || lookPos_.x > width_ - 2.0f || lookPos_.y < 2.0f || lookPos_.y > height_ - 2.0f) {
+        in->PointerUp(kLookFinger, lookPos_);
+        looking_ = false;
+    } else {
+        in->PointerMove(kLookFinger, lookPos_);
+    }
+}
+
+void InputBridge::lookEnd() {
+    if (!looking_) return;
+    input()->PointerUp(kLookFinger, lookPos_);
+    looking_ = false;
+}
+
+bool InputBridge::padMenuMode() {
+    const GameObject* menu = engine_.Find("MenuSet2MenuParent");
+    return (menu && menu->activeInHierarchy()) || engine_.Find("MobileSingleStickControl") == nullptr;
+}
+
+Button* InputBridge::padFocus() {
+    Button* b = padFocus_.get();
+    return b && b->interactable && b->visible() ? b : nullptr;
+}
+
+void InputBridge::movePadFocus(int dx, int dy) {
+    const GameObject* menu = engine_.Find("MenuSet2MenuParent");
+    const bool menuOpen = menu && menu->activeInHierarchy();
+    std::vector<Button*> shown;
+    for (Button* b : engine_.FindObjectsOfType<Button>()) {
+        if (!b->interactable || !b->visible()) continue;
+        // With the in-game menu open, only its own buttons.
+        if (menuOpen) {
+            const Transform* t = &b->transform();
+            while (t && &t->gameObject() != menu) t = t->parent();
+            if (!t) continue;
+        }
+        shown.push_back(b);
+    }
+    if (shown.empty()) return;
+    auto centre = [](const Button* b) {
+        const ScreenRect r = b->screenRect();
+        return Vector2(r.x + r.width / 2, r.y + r.height / 2);
+    };
+    Button* from = padFocus();
+    if (!from || std::find(shown.begin(), shown.end(), from) == shown.end()) {
+        // First move: the top-left button.
+        padFocus_ = *std::min_element(shown.begin(), shown.end(), [&](Button* a, Button* b) {
+            const Vector2 ca = centre(a), cb = centre(b);
+            return ca.y + ca.x * 0.5f < cb.y + cb.x * 0.5f;
+        });
+        return;
+    }
+    const Vector2 at = centre(from);
+    Button* best = nullptr;
+    float bestScore = 1e9f;
+    for (Button* b : shown) {
+        if (b == from) continue;
+        const Vector2 d = centre(b) - at;
+        const float along = dx != 0 ? d.x * dx : d.y * dy;
+        const float across = dx != 0 ? std::abs(d.y) : std::abs(d.x);
+        if (along <= 1.0f) continue;
+        const float score = along + 2.0f * across;
+        if (score < bestScore) {
+            bestScore = score;
+            best = b;
+        }
+    }
+    if (best) padFocus_ = best;
+}
+
+void InputBridge::releaseLook() {
+    if (captured_) SDL_SetRelativeMouseMode(SDL_FALSE);
+    captured_ = rightLook_ = padLooking_ = false;
+    lookEnd();
+}
 
 void InputBridge::trigger(const KeyBinding& binding) {
     if (binding.action == "double tap") {
@@ -99,9 +186,21 @@ void InputBridge::handle(const SDL_Event& e, bool uiCaptured) {
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN: {
             if (e.button.which == SDL_TOUCH_MOUSEID || uiCaptured) break;
+            padLast_ = false;
             const Vector2 at(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             const bool ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
-            if (e.button.button == SDL_BUTTON_RIGHT || (e.button.button == SDL_BUTTON_LEFT && ctrl)) {
+            if (captured_) break;  // the cursor is the camera until Escape
+            if (e.button.button == SDL_BUTTON_RIGHT) {
+                rightLook_ = true;
+                break;
+            }
+            if (e.button.button == SDL_BUTTON_LEFT && look_.capture && !ctrl &&
+                !engine_.system<UiInput>().ControlAt(input()->ScreenToReference(Vector2(at.x, height_ - at.y)))) {
+                // A click on the scene (not on a button) captures the cursor for mouse look.
+                captured_ = SDL_SetRelativeMouseMode(SDL_TRUE) == 0;
+                if (captured_) break;
+            }
+            if (e.button.button == SDL_BUTTON_LEFT && ctrl) {
                 if (leftDown_) {  // a second finger joins the first
                     in->PointerDown(kPinchFinger, mirror(at));
                     pinching_ = true;
@@ -117,6 +216,13 @@ void InputBridge::handle(const SDL_Event& e, bool uiCaptured) {
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             const Vector2 at(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+            if (rightLook_ || captured_) {
+                padLast_ = false;
+                lookMove(Vector2(e.motion.xrel * (look_.invertX ? -1.0f : 1.0f),
+                                 e.motion.yrel * (look_.invertY ? -1.0f : 1.0f)) *
+                         look_.mouse);
+                break;
+            }
             if (pinching_)
                 pinchMove(at);
             else if (leftDown_)
@@ -126,6 +232,11 @@ void InputBridge::handle(const SDL_Event& e, bool uiCaptured) {
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
             const Vector2 at(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            if (e.button.button == SDL_BUTTON_RIGHT && rightLook_) {
+                rightLook_ = false;
+                if (!captured_) lookEnd();
+                break;
+            }
             if (pinching_) {
                 if (leftDown_) {
                     in->PointerUp(kPinchFinger, mirror(at));
@@ -179,24 +290,23 @@ void InputBridge::handle(const SDL_Event& e, bool uiCaptured) {
                     engine_.system<UiInput>().Focus(nullptr);
                 break;
             }
-            const std::string name = lowerName(SDL_GetKeyName(k));
-            in->SetKey(name, down);
-            int dir = -1;
-            if (k == SDLK_w || k == SDLK_UP)
-                dir = 0;
-            else if (k == SDLK_a || k == SDLK_LEFT)
-                dir = 1;
-            else if (k == SDLK_s || k == SDLK_DOWN)
-                dir = 2;
-            else if (k == SDLK_d || k == SDLK_RIGHT)
-                dir = 3;
-            if (dir >= 0) {
-                wasd_[dir] = down;
-                updateStick();
+            if (captured_ && down && k == SDLK_ESCAPE) {
+                releaseLook();  // Escape frees the cursor first; the next one opens the menu
                 break;
             }
-            if (down && !e.key.repeat)
-                if (const KeyBinding* b = BindingForKey(name)) trigger(*b);
+            padLast_ = false;
+            const std::string name = lowerName(SDL_GetKeyName(k));
+            in->SetKey(name, down);
+            const KeyBinding* b = BindingForKey(name);
+            if (!b) break;
+            static const char* const kMoves[4] = {"move forward", "move left", "move back", "move right"};
+            for (int dir = 0; dir < 4; ++dir)
+                if (b->action == kMoves[dir]) {
+                    wasd_[dir] = down;
+                    updateStick();
+                    return;
+                }
+            if (down && !e.key.repeat) trigger(*b);
             break;
         }
         case SDL_CONTROLLERDEVICEADDED:
@@ -207,15 +317,39 @@ void InputBridge::handle(const SDL_Event& e, bool uiCaptured) {
                 SDL_GameControllerClose(pad_);
                 pad_ = nullptr;
                 if (padStick_) in->ClearStickOverride("Movement");
-                if (padCamera_) in->PointerCancel(kPadCameraFinger);
-                padStick_ = padCamera_ = false;
+                if (padLooking_) lookEnd();
+                padStick_ = padLooking_ = padLast_ = false;
             }
             break;
-        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONDOWN: {
+            padLast_ = true;
+            const auto button = static_cast<SDL_GameControllerButton>(e.cbutton.button);
+            if (padMenuMode() && button != SDL_CONTROLLER_BUTTON_START) {
+                if (button == SDL_CONTROLLER_BUTTON_DPAD_UP) movePadFocus(0, -1);
+                if (button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) movePadFocus(0, 1);
+                if (button == SDL_CONTROLLER_BUTTON_DPAD_LEFT) movePadFocus(-1, 0);
+                if (button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT) movePadFocus(1, 0);
+                if (button == SDL_CONTROLLER_BUTTON_A) {
+                    if (Button* b = padFocus()) {
+                        lastAction_ = "pad: " + b->gameObject().name();
+                        b->Press();
+                    } else {
+                        movePadFocus(0, 0);
+                    }
+                }
+                if (button == SDL_CONTROLLER_BUTTON_B) {
+                    const GameObject* menu = engine_.Find("MenuSet2MenuParent");
+                    if (menu && menu->activeInHierarchy())
+                        for (const KeyBinding& b : KeyBindings())
+                            if (b.action == "options menu") trigger(b);
+                }
+                break;
+            }
             if (const KeyBinding* b = BindingForGamepadButton(lowerName(
                     SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button)))))
                 trigger(*b);
             break;
+        }
         default:
             break;
     }
@@ -243,28 +377,17 @@ void InputBridge::beginFrame(int windowWidth, int windowHeight) {
             padStick_ = false;
         }
     }
-    // Right stick: a finger dragging on the right half of the screen turns the camera.
+    // Right stick: the look finger, as the mouse moves it.
     const Vector2 look(axis(pad_, SDL_CONTROLLER_AXIS_RIGHTX), axis(pad_, SDL_CONTROLLER_AXIS_RIGHTY));
     const float dt = std::max(engine_.time().unscaledDeltaTime, 1.0f / 240.0f);
+    if (look != Vector2(0, 0) || move != Vector2(0, 0)) padLast_ = true;
     if (look != Vector2(0, 0)) {
-        if (!padCamera_) {
-            padCameraPos_ = Vector2(width_ * 0.75f, height_ * 0.5f);
-            in->PointerDown(kPadCameraFinger, padCameraPos_);
-            padCamera_ = true;
-        } else {
-            padCameraPos_ += look * kPadCameraSpeed * dt;
-            // Keep the finger on the right half; wrap it back so long turns keep going.
-            if (padCameraPos_.x < width_ * 0.55f || padCameraPos_.x > width_ - 2.0f || padCameraPos_.y < 2.0f ||
-                padCameraPos_.y > height_ - 2.0f) {
-                in->PointerUp(kPadCameraFinger, padCameraPos_);
-                padCamera_ = false;
-            } else {
-                in->PointerMove(kPadCameraFinger, padCameraPos_);
-            }
-        }
-    } else if (padCamera_) {
-        in->PointerUp(kPadCameraFinger, padCameraPos_);
-        padCamera_ = false;
+        padLooking_ = true;
+        lookMove(Vector2(look.x * (look_.invertX ? -1.0f : 1.0f), look.y * (look_.invertY ? -1.0f : 1.0f)) *
+                 kPadCameraSpeed * look_.stick * dt);
+    } else if (padLooking_) {
+        padLooking_ = false;
+        if (!rightLook_ && !captured_) lookEnd();
     }
 }
 

@@ -1,6 +1,8 @@
 // The shortcut table and the search for the button it presses; see KeyBindings.h.
 #include "app/desktop/KeyBindings.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 #include "platform/scene/Engine.h"
@@ -8,8 +10,12 @@
 
 namespace vex {
 
-const std::vector<KeyBinding>& KeyBindings() {
+const std::vector<KeyBinding>& DefaultKeyBindings() {
     static const std::vector<KeyBinding> table = {
+        {"move forward", {"w", "up"}, "", {}, {}},
+        {"move left", {"a", "left"}, "", {}, {}},
+        {"move back", {"s", "down"}, "", {}, {}},
+        {"move right", {"d", "right"}, "", {}, {}},
         {"kill", {"f"}, "x", {"ButtonKill"}, {"tryToKill"}},
         // While a level's opening flight is shown, its Skip / Start button takes the jump key.
         {"jump", {"space"}, "a", {"ButtonSkipFlight", "ButtonJump"}, {"uiButtonJump"}},
@@ -25,14 +31,31 @@ const std::vector<KeyBinding>& KeyBindings() {
          "rightshoulder",
          {"ButtonShootCrossbow", "ButtonShoot", "ButtonRifleShoot"},
          {"CROSSBOW_SHOOT", "RIFLE_SHOOT"}},
-        {"reload", {"r"}, "", {"ButtonReloadCrossbow"}, {"CROSSBOW_LOAD"}},
-        {"heal", {"h"}, "", {"ButtonHeal"}, {"uiButtonHeal"}},
-        {"drag", {"g"}, "", {"ButtonDrag"}, {"toggleDrag"}},
-        {"cat", {"t"}, "", {"ButtonCatCall"}, {"CAT_CALL"}},
+        {"reload", {"r"}, "dpleft", {"ButtonReloadCrossbow"}, {"CROSSBOW_LOAD"}},
+        {"heal", {"h"}, "dpup", {"ButtonHeal"}, {"uiButtonHeal"}},
+        {"drag", {"g"}, "dpdown", {"ButtonDrag"}, {"toggleDrag"}},
+        {"cat", {"t"}, "dpright", {"ButtonCatCall"}, {"CAT_CALL"}},
         {"double tap", {"e"}, "y", {}, {}},
         {"options menu", {"escape"}, "start", {"ButtonOptions", "ButtonMenu"}, {"uiMenuOpenOptions"}},
     };
     return table;
+}
+
+namespace {
+std::vector<KeyBinding>& current() {
+    static std::vector<KeyBinding> table = DefaultKeyBindings();
+    return table;
+}
+}  // namespace
+
+const std::vector<KeyBinding>& KeyBindings() { return current(); }
+
+void SetKeyBindings(std::vector<KeyBinding> table) { current() = std::move(table); }
+
+bool IsKeyName(const std::string& key) { return !key.empty() && SDL_GetKeyFromName(key.c_str()) != SDLK_UNKNOWN; }
+
+bool IsGamepadButtonName(const std::string& button) {
+    return !button.empty() && SDL_GameControllerGetButtonFromString(button.c_str()) != SDL_CONTROLLER_BUTTON_INVALID;
 }
 
 const KeyBinding* BindingForKey(const std::string& key) {

@@ -86,7 +86,7 @@ bool WritePng(const std::string& path, const RgbImage& image, std::string* error
     return true;
 }
 
-bool DecodePng(const std::vector<uint8_t>& bytes, RgbImage& out, std::string* error) {
+bool DecodePng(const std::vector<uint8_t>& bytes, RgbImage& out, std::string* error, std::vector<uint8_t>* alpha) {
     if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return fail(error, "not a PNG file");
     size_t pos = 8;
     int channels = 0;
@@ -125,6 +125,7 @@ bool DecodePng(const std::vector<uint8_t>& bytes, RgbImage& out, std::string* er
         return fail(error, "bad image data");
     std::vector<uint8_t> prev(stride, 0), cur(stride);
     out.pixels.assign(static_cast<size_t>(out.width) * out.height * 3, 0);
+    if (alpha) alpha->assign(static_cast<size_t>(out.width) * out.height, 255);
     for (int y = 0; y < out.height; ++y) {
         const uint8_t* row = &raw[y * (stride + 1)];
         const uint8_t filter = row[0];
@@ -153,8 +154,10 @@ bool DecodePng(const std::vector<uint8_t>& bytes, RgbImage& out, std::string* er
             }
             cur[i] = static_cast<uint8_t>(v);
         }
-        for (int x = 0; x < out.width; ++x)
+        for (int x = 0; x < out.width; ++x) {
             std::memcpy(&out.pixels[(static_cast<size_t>(y) * out.width + x) * 3], &cur[x * channels], 3);
+            if (alpha) (*alpha)[static_cast<size_t>(y) * out.width + x] = channels == 4 ? cur[x * channels + 3] : 255;
+        }
         std::swap(prev, cur);
     }
     return true;

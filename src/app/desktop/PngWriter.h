@@ -19,7 +19,9 @@ struct RgbImage {
 std::vector<uint8_t> EncodePng(const RgbImage& image);
 // Writes the image atomically to `path`; false with `error` on failure.
 bool WritePng(const std::string& path, const RgbImage& image, std::string* error);
-// Decodes an 8-bit RGB or RGBA, non-interlaced PNG (alpha dropped); false with `error` otherwise.
-bool DecodePng(const std::vector<uint8_t>& bytes, RgbImage& out, std::string* error);
+// Decodes an 8-bit RGB or RGBA, non-interlaced PNG; false with `error` otherwise. The alpha
+// channel goes to `alpha` (one byte a pixel, 255 for RGB) when asked for, else it is dropped.
+bool DecodePng(const std::vector<uint8_t>& bytes, RgbImage& out, std::string* error,
+               std::vector<uint8_t>* alpha = nullptr);
 
 }  // namespace vex

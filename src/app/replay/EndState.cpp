@@ -9,7 +9,7 @@
 #include "platform/core/Files.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/TapeAddress.h"
-#include "state/SaveFileStore.h"
+#include "save/SaveFileStore.h"
 #include "state/SaveGame.h"
 
 namespace vex {

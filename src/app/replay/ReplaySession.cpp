@@ -156,7 +156,8 @@ void ReplayRecorder::Begin(Engine& engine, const std::string& scene, const std::
     h.scene = scene;
     h.script = script;
     for (const SettingInfo& s : Settings::All()) {
-        if (s.name == kDataDirSetting) continue;
+        // A program, a path or an address of this machine is not part of the run.
+        if (s.name == kDataDirSetting || (s.flags & Local)) continue;
         const std::string value = Settings::Get(s.name);
         if (s.flags & Secret) {
             if (value != s.defaultValue) h.secretsSet.push_back(s.name);
@@ -169,7 +170,7 @@ void ReplayRecorder::Begin(Engine& engine, const std::string& scene, const std::
         const std::string name = entry.path().filename().string();
         std::error_code fileEc;
         if (!entry.is_regular_file(fileEc) || isLogFile(name) || entry.file_size(fileEc) > kMaxDataFileBytes) continue;
-        if (auto bytes = Files::Read(entry.path().string())) h.files[name] = *bytes;
+        if (auto bytes = Files::ReadGuarded(entry.path().string(), kMaxDataFileBytes)) h.files[name] = *bytes;
     }
     h.utcOffsetSeconds = utcOffsetNow();
     h.recordedAt = FormatDate(std::time(nullptr));
@@ -193,9 +194,10 @@ bool ReplayRecorder::Finish(Engine& engine, const std::string& path, std::string
 /* [SECTION] replaying */
 
 bool ReplayPlayer::Load(const std::string& path, std::string& error) {
-    auto bytes = Files::Read(path);
+    std::string why;
+    auto bytes = Files::ReadGuarded(path, kMaxReplayFileBytes, &why);
     if (!bytes) {
-        error = "cannot read " + path;
+        error = "cannot read " + path + ": " + why;
         return false;
     }
     auto r = ReplayFile::Read(*bytes, error);
@@ -226,6 +228,13 @@ bool ReplayPlayer::Load(const std::string& path, std::string& error) {
 
 bool ReplayPlayer::Prepare(std::string dataDir, std::string& error) {
     const ReplayHeader& h = recording_.header;
+    // Checked before the data folder is made: a refused replay leaves nothing behind.
+    const std::string scenes = Files::Join(Files::AssetsDir(), "scenes");
+    if (!plainFileName(h.scene) || !Files::Exists(Files::Join(scenes, h.scene + ".json"))) {
+        error = "the recorded scene '" + h.scene + "' is not in " + scenes +
+                " (a recording of other content needs its folder: --set ASSETS_DIR=...)";
+        return false;
+    }
     for (const auto& [name, value] : h.settings)
         if (!Settings::IsDefined(name)) {
             error = "the recording sets " + name + ", which this build does not have";
@@ -244,7 +253,10 @@ bool ReplayPlayer::Prepare(std::string dataDir, std::string& error) {
                     " or --set (a recording never holds secrets)";
             return false;
         }
-        if (secret || s.name == kDataDirSetting) continue;
+        // A replay file never names a program to start, a path outside its data
+        // folder or an address: those keep the player's own values (an older
+        // recording that holds them is read, and they are left aside).
+        if (secret || s.name == kDataDirSetting || (s.flags & Local)) continue;
         auto it = h.settings.find(s.name);
         Settings::Set(s.name, it != h.settings.end() ? it->second : s.defaultValue);
     }

@@ -12,6 +12,7 @@
 //   compares the end with the recorded one.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "app/replay/ReplayFile.h"
@@ -38,6 +39,8 @@ private:
 
 class ReplayPlayer {
 public:
+    // The largest replay file read (a level of a bot's run is about 1 MB).
+    static constexpr std::size_t kMaxReplayFileBytes = 256u << 20;
     // Reads and checks the file; false with `error` naming what is wrong.
     bool Load(const std::string& path, std::string& error);
     // Applies the recording's settings (the command line's --set come after,

@@ -352,7 +352,7 @@ void Animator::stepStates(float dt) {
 
     AnimatorMoveListener* listener = nullptr;
     for (auto& c : gameObject().components())
-        if (c.get() != this && c->enabled() && (listener = dynamic_cast<AnimatorMoveListener*>(c.get()))) break;
+        if (c.get() != this && c->enabled() && (listener = ComponentAs<AnimatorMoveListener>(c.get()))) break;
     if (listener) {
         listener->OnAnimatorMove(*this);
     } else if (applyRootMotion) {

@@ -365,14 +365,15 @@ std::shared_ptr<const AnimatorController> AnimatorControllers::Load(const std::s
         if (it != cache().end()) return it->second;
     }
     auto made = std::make_shared<AnimatorController>();
+    bool missing = false;
     if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
         name.find("..") != std::string::npos) {
         err = path + ": not a controller name";
-    } else if (auto text = Files::Read(path); !text) {
-        err = path + ": animator controller '" + name + "' not found";
-    } else {
+    } else if (std::string why; auto text = Files::ReadGuarded(path, Files::kMaxContentBytes, &why, &missing)) {
         Data doc;
         if (ParseJson(*text, path, doc, err)) AnimatorController::FromData(doc, name, path, *made, err);
+    } else {
+        err = path + ": animator controller '" + name + "' " + (missing ? "not found" : "cannot be read: " + why);
     }
     if (!err.empty()) {
         if (error) *error = err;

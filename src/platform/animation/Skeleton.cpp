@@ -125,13 +125,14 @@ std::shared_ptr<const T> LoadAsset(std::map<std::string, std::shared_ptr<const T
     }
     std::string err;
     auto made = std::make_shared<T>();
+    bool missing = false;
     if (!SafeName(name)) {
         err = path + ": not a " + std::string(kind) + " name";
-    } else if (auto text = Files::Read(path); !text) {
-        err = path + ": " + kind + " '" + name + "' not found";
-    } else {
+    } else if (std::string why; auto text = Files::ReadGuarded(path, Files::kMaxContentBytes, &why, &missing)) {
         Data doc;
         if (ParseJson(*text, path, doc, err)) parse(doc, path, *made, err);
+    } else {
+        err = path + ": " + kind + " '" + name + "' " + (missing ? "not found" : "cannot be read: " + why);
     }
     if (!err.empty()) {
         if (error) *error = err;

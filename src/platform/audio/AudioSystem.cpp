@@ -140,6 +140,7 @@ bool AudioSystem::finished(const Voice& v) const {
 
 float AudioSystem::gainOf(const Voice& v) const {
     float gain = v.volume * masterVolume;
+    if (clipGain && v.clip) gain *= clipGain(v.clip->name);
     if (v.fromSource) {
         AudioSource* s = v.source.get();
         if (!s || s->mute) return 0.0f;

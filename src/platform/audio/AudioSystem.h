@@ -6,6 +6,7 @@
 //     engine.system<vex::AudioSystem>().played()
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,6 +55,8 @@ public:
     void clearPlayed() { played_.clear(); }
     int activeVoices() const { return static_cast<int>(voices_.size()); }
     float masterVolume = 1.0f;
+    // An extra gain per clip name (the window's music, effects and voices volumes); none: 1.
+    std::function<float(const std::string& clip)> clipGain;
 
     /* BACK ENDS */
     // Opens the sound device unless the AUDIO setting is "silent"; true when

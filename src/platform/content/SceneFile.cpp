@@ -1,8 +1,11 @@
 #include "platform/content/SceneFile.h"
 
+#include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 
+#include "platform/codec/JsonReader.h"
 #include "platform/content/ContentLimits.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Files.h"
@@ -14,36 +17,68 @@ namespace {
 
 /* [SECTION] JSON <-> Data */
 
-Data fromJson(const nlohmann::ordered_json& j) {
-    switch (j.type()) {
-        case nlohmann::json::value_t::null:
-            return Data();
-        case nlohmann::json::value_t::boolean:
-            return Data(j.get<bool>());
-        case nlohmann::json::value_t::number_integer:
-            return Data(j.get<int64_t>());
-        case nlohmann::json::value_t::number_unsigned:
-            return Data(static_cast<int64_t>(j.get<uint64_t>()));
-        case nlohmann::json::value_t::number_float:
-            return Data(j.get<double>());
-        case nlohmann::json::value_t::string:
-            return Data(j.get<std::string>());
-        case nlohmann::json::value_t::array: {
-            Data::Array a;
-            a.reserve(j.size());
-            for (auto& e : j) a.push_back(fromJson(e));
-            return Data(std::move(a));
-        }
-        case nlohmann::json::value_t::object: {
-            Data::Object o;
-            o.reserve(j.size());
-            for (auto it = j.begin(); it != j.end(); ++it) o.emplace_back(it.key(), fromJson(it.value()));
-            return Data(std::move(o));
-        }
-        default:
-            return Data();
+// Builds the value tree straight from the reader's events (no JSON tree in
+// between). A key given twice in one object keeps its first place and takes
+// the last value.
+class DataBuilder : public JsonEvents {
+public:
+    Data result;
+
+    void beginObject() override { open_.push_back(Frame{true, {}, {}, {}, {}}); }
+    void beginArray() override { open_.push_back(Frame{false, {}, {}, {}, {}}); }
+    void endObject() override { close(Data(std::move(open_.back().object))); }
+    void endArray() override { close(Data(std::move(open_.back().array))); }
+    void key(std::string& name) override { open_.back().key = std::move(name); }
+    void null() override { put(Data()); }
+    void boolean(bool v) override { put(Data(v)); }
+    void integer(std::int64_t v) override { put(Data(v)); }
+    void largeInteger(std::uint64_t v) override { put(Data(static_cast<int64_t>(v))); }
+    void real(double v, std::string_view) override { put(Data(v)); }
+    void string(std::string& v) override { put(Data(std::move(v))); }
+
+private:
+    struct Frame {
+        bool isObject;
+        Data::Object object;
+        Data::Array array;
+        std::string key;
+        std::unordered_map<std::string, std::size_t> index;  // keys of a large object
+    };
+    void close(Data value) {
+        open_.pop_back();
+        put(std::move(value));
     }
-}
+    void put(Data value) {
+        if (open_.empty()) {
+            result = std::move(value);
+            return;
+        }
+        Frame& f = open_.back();
+        if (!f.isObject) {
+            f.array.push_back(std::move(value));
+            return;
+        }
+        // A repeated key: a look along a small object, an index for a large one.
+        constexpr std::size_t kScanned = 32;
+        if (f.object.size() < kScanned) {
+            for (auto& [k, v] : f.object)
+                if (k == f.key) {
+                    v = std::move(value);
+                    return;
+                }
+        } else {
+            if (f.index.empty())
+                for (std::size_t i = 0; i < f.object.size(); ++i) f.index.emplace(f.object[i].first, i);
+            if (auto it = f.index.find(f.key); it != f.index.end()) {
+                f.object[it->second].second = std::move(value);
+                return;
+            }
+            f.index.emplace(f.key, f.object.size());
+        }
+        f.object.emplace_back(std::move(f.key), std::move(value));
+    }
+    std::vector<Frame> open_;
+};
 
 nlohmann::ordered_json toJson(const Data& d) {
     if (d.isNull()) return nullptr;
@@ -82,9 +117,11 @@ bool loadPrefab(const std::string& name, const Data*& out, std::string& error) {
         return true;
     }
     const std::string path = prefabPath(name);
-    auto text = Files::Read(path);
+    std::string why;
+    bool missing = false;
+    auto text = Files::ReadGuarded(path, Files::kMaxContentBytes, &why, &missing);
     if (!text) {
-        error = path + ": prefab '" + name + "' not found";
+        error = path + ": prefab '" + name + "' " + (missing ? "not found" : "cannot be read: " + why);
         return false;
     }
     Data d;
@@ -106,18 +143,20 @@ bool ParseJson(const std::string& text, const std::string& fileName, Data& out, 
                 " levels";
         return false;
     }
-    try {
-        out = fromJson(nlohmann::ordered_json::parse(text));
-        return true;
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string what = e.what();
-        if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-        error = fileName + ":" + LineAndColumn(text, e.byte) + ": malformed JSON (" + what + ")";
-        return false;
-    } catch (const nlohmann::json::exception& e) {  // e.g. a number too large for any type
-        error = fileName + ": malformed JSON (" + e.what() + ")";
+    DataBuilder builder;
+    std::string fault;
+    if (!ReadJson(text, builder, &fault)) {
+        // "at line 3, column 7: syntax error ..." from the reader; the place leads the message.
+        std::size_t line = 0, column = 0;
+        if (std::sscanf(fault.c_str(), "at line %zu, column %zu", &line, &column) == 2)
+            error = fileName + ":" + std::to_string(line) + ":" + std::to_string(column) +
+                    ": malformed JSON (parse error " + fault + ")";
+        else
+            error = fileName + ": malformed JSON (" + fault + ")";
         return false;
     }
+    out = std::move(builder.result);
+    return true;
 }
 
 std::string ToJson(const Data& d, bool pretty) { return pretty ? toJson(d).dump(2) : toJson(d).dump(); }
@@ -430,10 +469,11 @@ GameObject* findFrom(GameObject& root, const std::string& path, const std::strin
 }  // namespace
 
 bool SceneBuild::open(Engine& engine, const std::string& path) {
-    auto text = Files::Read(path);
+    std::string why;
+    auto text = Files::Read(path, &why);
     if (!text) {
         file = path;
-        error = path + ": cannot read the file";
+        error = path + ": cannot read the file: " + why;
         failed = true;
         return false;
     }

@@ -50,6 +50,8 @@ public:
     const TypeInfo* base() const { return base_; }
     std::unique_ptr<Component> make() const { return factory_ ? factory_() : nullptr; }
     unsigned callbackMask() const { return callbacks_; }
+    // The class record of the components it makes.
+    const ComponentClass& componentClass() const { return *class_; }
     // Own fields and methods first, then the base type's.
     const FieldInfo* findField(const std::string& name) const;
     const MethodInfo* findMethod(const std::string& name) const;
@@ -69,6 +71,7 @@ private:
     const TypeInfo* base_ = nullptr;
     std::function<std::unique_ptr<Component>()> factory_;
     std::type_index cppType_ = typeid(void);
+    const ComponentClass* class_ = nullptr;
     unsigned callbacks_ = 0;
     std::vector<FieldInfo> fields_;
     std::vector<MethodInfo> methods_;
@@ -234,6 +237,7 @@ struct ComponentRegistration {
         else
             info->factory_ = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
         info->cppType_ = typeid(T);
+        info->class_ = &ComponentClass::For<T>();
         info->callbacks_ = CallbackMaskOf<T>();
         TypeInfo& stored = TypeRegistry::Add(std::move(info));
         TypeBuilder<T> builder(stored);

@@ -13,6 +13,8 @@
 
 VEX_SETTING(CONVERSATION_SCRIPT_BUDGET, "100000",
             "Lua instructions one conversation condition or script may run before it is stopped");
+VEX_SETTING(CONVERSATION_SCRIPT_MILLISECONDS, "50",
+            "wall-clock time one step of a conversation (its conditions and scripts) or a bark may take");
 
 namespace vex {
 
@@ -25,6 +27,25 @@ namespace {
 
 // Textless entries in a row before a conversation counts as looping.
 constexpr int kMaxSilentHops = 64;
+
+// What the host keeps of a variable or quest field besides its texts.
+constexpr size_t kHostEntryBytes = 64;
+
+size_t hostSize(const std::string& key, const Data& value) {
+    return kHostEntryBytes + key.size() + (value.isString() ? value.asString().size() : 0);
+}
+
+// One step of a conversation: its runs share the sandbox's time limit.
+class Step {
+public:
+    explicit Step(LuaSandbox& sandbox) : sandbox_(sandbox) { sandbox_.beginStep(); }
+    ~Step() { sandbox_.endStep(); }
+    Step(const Step&) = delete;
+    Step& operator=(const Step&) = delete;
+
+private:
+    LuaSandbox& sandbox_;
+};
 
 bool isIdentifier(const std::string& s) {
     if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
@@ -45,6 +66,12 @@ ConversationEngine::ConversationEngine(Engine& engine) : engine_(engine), sandbo
     } catch (const std::exception&) {
         Log::Line("CONVERSATION_SCRIPT_BUDGET is not a number; using " +
                   std::to_string(LuaSandbox::kDefaultInstructionBudget));
+    }
+    try {
+        sandbox_->setTimeLimitMs(std::stoi(Settings::Get("CONVERSATION_SCRIPT_MILLISECONDS")));
+    } catch (const std::exception&) {
+        Log::Line("CONVERSATION_SCRIPT_MILLISECONDS is not a number; using " +
+                  std::to_string(LuaSandbox::kDefaultTimeLimitMs));
     }
     registerBuiltins();
 }
@@ -85,9 +112,11 @@ void ConversationEngine::registerBuiltins() {
 
 bool ConversationEngine::LoadDatabase(const std::string& name, std::string* error) {
     const std::string path = Files::Join(Files::AssetsDir(), "conversations/" + name + ".json");
-    const auto text = Files::Read(path);
+    std::string why;
+    bool missing = false;
+    const auto text = Files::ReadGuarded(path, Files::kMaxContentBytes, &why, &missing);
     if (!text) {
-        const std::string e = path + ": no such conversation database";
+        const std::string e = path + (missing ? ": no such conversation database" : ": cannot be read: " + why);
         Log::Line("Conversation database refused: " + e);
         if (error) *error = e;
         return false;
@@ -219,10 +248,14 @@ Data ConversationEngine::GetVariable(const std::string& name) const {
 void ConversationEngine::SetVariable(const std::string& name, const Data& value) {
     for (auto& [k, v] : variables_)
         if (k == name) {
+            hostBytes_ = hostBytes_ - hostSize(k, v) + hostSize(k, value);
+            sandbox_->setHostBytes(hostBytes_);
             v = value;
             return;
         }
     variables_.emplace_back(name, value);
+    hostBytes_ += hostSize(name, value);
+    sandbox_->setHostBytes(hostBytes_);
 }
 
 QuestRecord* ConversationEngine::findQuest(const std::string& name) {
@@ -243,6 +276,8 @@ QuestRecord& ConversationEngine::questFor(const std::string& name) {
     q.name = name;
     q.title = name;
     quests_.push_back(std::move(q));
+    hostBytes_ += kHostEntryBytes + 2 * name.size();
+    sandbox_->setHostBytes(hostBytes_);
     return quests_.back();
 }
 
@@ -279,10 +314,14 @@ void ConversationEngine::SetQuestField(const std::string& quest, const std::stri
     ++questVersion_;
     for (auto& [k, v] : q.fields)
         if (k == field) {
+            hostBytes_ = hostBytes_ - v.size() + value.size();
+            sandbox_->setHostBytes(hostBytes_);
             v = value;
             return;
         }
     q.fields.emplace_back(field, value);
+    hostBytes_ += kHostEntryBytes + field.size() + value.size();
+    sandbox_->setHostBytes(hostBytes_);
 }
 
 void ConversationEngine::triggerEnabled(ConversationTrigger* trigger, bool enabled) {
@@ -303,6 +342,9 @@ bool ConversationEngine::StartConversation(const std::string& title, GameObject*
         Log::Line("Conversation '" + title + "' has nothing to play: no loaded database holds it");
         return false;
     }
+    Step step(*sandbox_);
+    // Each conversation starts with no script globals of its own.
+    sandbox_->clearGlobals();
     current_ = c;
     currentDb_ = db;
     actor_ = actor;
@@ -469,11 +511,13 @@ void ConversationEngine::proceed() {
 
 void ConversationEngine::Continue() {
     if (!view_.active || inScript_ || !(view_.continueButton || autoAdvance_)) return;
+    Step step(*sandbox_);
     proceed();
 }
 
 void ConversationEngine::ChooseResponse(int index) {
     if (!view_.active || inScript_ || index < 0 || index >= static_cast<int>(offered_.size())) return;
+    Step step(*sandbox_);
     const DialogueEntry* chosen = offered_[index];
     offered_.clear();
     view_.responses.clear();
@@ -504,12 +548,17 @@ void ConversationEngine::finish() {
     notify(ConversationEvent::Ended, title);
     actor_ = nullptr;
     conversant_ = nullptr;
+    // What the conversation's scripts kept in globals ends with it.
+    if (!inScript_) sandbox_->clearGlobals();
 }
 
 void ConversationEngine::LateFrame() {
     if (!view_.active || !autoAdvance_) return;
     lineLeft_ -= engine_.time().unscaledDeltaTime;
-    if (lineLeft_ <= 0.0f) proceed();
+    if (lineLeft_ <= 0.0f) {
+        Step step(*sandbox_);
+        proceed();
+    }
 }
 
 void ConversationEngine::SceneChanged() {
@@ -518,6 +567,7 @@ void ConversationEngine::SceneChanged() {
     if (view_.active) finish();
     ready_ = false;
     whenReady_.clear();
+    silencedBarks_.clear();
 }
 
 void ConversationEngine::MarkReady() {
@@ -537,9 +587,22 @@ void ConversationEngine::WhenReady(std::function<void()> work) {
 /* [SECTION] barks and notifications */
 
 bool ConversationEngine::Bark(const std::string& title, std::string& speaker, std::string& text) {
+    if (silencedBarks_.count(title)) return false;
     const LoadedDatabase* db = nullptr;
     const Conversation* c = findConversation(title, &db);
     if (!c) return false;
+    Step step(*sandbox_);
+    struct ClearAfter {  // a bark's globals are its own, too
+        LuaSandbox& sandbox;
+        ~ClearAfter() { sandbox.clearGlobals(); }
+    } clearAfter{*sandbox_};
+    // A bark stopped at a script limit stays silent until the scene changes,
+    // so a hostile one cannot cost a frame again and again.
+    auto silence = [&](const DialogueEntry& e, const char* what, const std::string& error) {
+        Log::Line("Bark '" + title + "' entry " + std::to_string(e.id) + ": " + what + " stopped: " + error +
+                  (sandbox_->lastRunHitLimit() ? "; the bark stays silent in this scene" : ""));
+        if (sandbox_->lastRunHitLimit()) silencedBarks_.insert(title);
+    };
     std::vector<const DialogueEntry*> valid;
     for (int id : c->entries.front().links) {
         const DialogueEntry* e = c->find(id);
@@ -548,7 +611,8 @@ bool ConversationEngine::Bark(const std::string& title, std::string& speaker, st
             Data result;
             std::string error;
             if (!sandbox_->run(e->conditionChunk, &result, error)) {
-                Log::Line("Bark '" + title + "' entry " + std::to_string(e->id) + ": condition stopped: " + error);
+                silence(*e, "condition", error);
+                if (silencedBarks_.count(title)) return false;
                 continue;
             }
             if (result.isNull() || (result.isBool() && !result.asBool())) continue;
@@ -560,7 +624,7 @@ bool ConversationEngine::Bark(const std::string& title, std::string& speaker, st
     if (e->scriptChunk) {
         std::string error;
         if (!sandbox_->run(e->scriptChunk, nullptr, error)) {
-            Log::Line("Bark '" + title + "' entry " + std::to_string(e->id) + ": script stopped: " + error);
+            silence(*e, "script", error);
             return false;
         }
     }

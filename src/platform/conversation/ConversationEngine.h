@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,8 @@ private:
     std::vector<std::unique_ptr<LoadedDatabase>> databases_;
     std::vector<std::pair<std::string, Data>> variables_;
     std::vector<QuestRecord> quests_;
+    size_t hostBytes_ = 0;  // what variables and quests hold, counted against the scripts' memory cap
+    std::set<std::string> silencedBarks_;
     int questVersion_ = 0;
     std::vector<std::string> engineFunctions_;
     SubtitleSettings subtitles_;

@@ -8,10 +8,22 @@
 // Host functions are C closures over a Slot that outlives its binding, so a
 // script that kept a reference to an unregistered function gets an error, not
 // a dangling call.
+//
+// Limits of a run: the count hook takes instructions off `remaining` and
+// checks the clock every few instructions; library functions are wrapped so
+// they pay for their loops before they start; the allocator charges bytes and
+// refuses growth past the cap, past the budget or past the deadline (Lua then
+// raises a memory error, which ends the run from inside any C function that
+// allocates).
 #include "platform/conversation/LuaSandbox.h"
 
 #include <array>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <lua.hpp>
 #include <map>
 
@@ -35,13 +47,37 @@ struct TableAccess {
 
 constexpr int kMaxHostArgs = 8;
 
+using SteadyClock = std::chrono::steady_clock;
+
+// Instructions between two looks at the clock. A single instruction can cost
+// as much as comparing two long texts, so the clock is read often; the hook
+// and the clock cost a few nanoseconds against a script's microseconds.
+constexpr int kHookStep = 32;
+// Allocated bytes between two looks at the clock.
+constexpr size_t kClockBytes = 256u << 10;
+// What a string argument costs a library call: one instruction per this many bytes.
+constexpr size_t kScanBytesPerInstruction = 64;
+
 }  // namespace
 
 struct LuaSandbox::Impl {
     lua_State* L = nullptr;
     size_t limit = 0;
     size_t used = 0;
+    size_t hostBytes = 0;
+    // The run in progress
+    int depth = 0;              // runs inside runs (a host function running a chunk)
+    long long remaining = 0;    // instructions left
+    int hookStep = kHookStep;   // instructions the count hook is set to
+    size_t unchargedBytes = 0;  // allocated since the last charge
+    size_t bytesSinceClock = 0;
+    SteadyClock::time_point deadline;
+    int timeLimitMs = LuaSandbox::kDefaultTimeLimitMs;
+    int stepDepth = 0;
+    SteadyClock::time_point stepDeadline;
     bool overBudget = false;
+    bool overTime = false;
+    bool outOfMemory = false;
     int apiRef = LUA_NOREF;
     int scratchRef = LUA_NOREF;
     int envRef = LUA_NOREF;
@@ -57,7 +93,31 @@ LuaSandbox::Impl* implOf(lua_State* L) {
     return static_cast<LuaSandbox::Impl*>(ud);
 }
 
-// Allocator with a cap: growth past the limit fails, which Lua reports as a memory error.
+bool running(const LuaSandbox::Impl* impl) { return impl->depth > 0; }
+
+bool stopping(const LuaSandbox::Impl* impl) { return impl->overBudget || impl->overTime || impl->outOfMemory; }
+
+// Takes `units` instructions off the run's budget; false once it is spent.
+bool charge(LuaSandbox::Impl* impl, long long units) {
+    if (!running(impl)) return true;
+    if (impl->overBudget) return false;
+    if (units >= impl->remaining) {
+        impl->remaining = 0;
+        impl->overBudget = true;
+        return false;
+    }
+    impl->remaining -= units;
+    return true;
+}
+
+bool pastDeadline(LuaSandbox::Impl* impl) {
+    if (running(impl) && SteadyClock::now() > impl->deadline) impl->overTime = true;
+    return impl->overTime;
+}
+
+// Allocator with a cap: growth past the limit fails, which Lua reports as a
+// memory error. During a run growth also pays for itself out of the
+// instruction budget, and fails once the run is being stopped.
 void* cappedAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
     auto* impl = static_cast<LuaSandbox::Impl*>(ud);
     const size_t old = ptr ? osize : 0;
@@ -66,16 +126,47 @@ void* cappedAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
         std::free(ptr);
         return nullptr;
     }
-    if (nsize > old && impl->used + (nsize - old) > impl->limit) return nullptr;
+    if (nsize > old) {
+        const size_t grow = nsize - old;
+        if (impl->used + impl->hostBytes + grow > impl->limit) {
+            if (running(impl)) impl->outOfMemory = true;
+            return nullptr;
+        }
+        if (running(impl)) {
+            if (stopping(impl)) return nullptr;
+            impl->unchargedBytes += grow;
+            if (impl->unchargedBytes >= LuaSandbox::kBytesPerInstruction) {
+                const size_t units = impl->unchargedBytes / LuaSandbox::kBytesPerInstruction;
+                impl->unchargedBytes %= LuaSandbox::kBytesPerInstruction;
+                if (!charge(impl, static_cast<long long>(units))) return nullptr;
+            }
+            impl->bytesSinceClock += grow;
+            if (impl->bytesSinceClock >= kClockBytes) {
+                impl->bytesSinceClock = 0;
+                if (pastDeadline(impl)) return nullptr;
+            }
+        }
+    }
     void* p = std::realloc(ptr, nsize);
     if (p) impl->used = impl->used - old + nsize;
     return p;
 }
 
-void budgetHook(lua_State* L, lua_Debug*) {
-    implOf(L)->overBudget = true;
-    luaL_error(L, "instruction budget exceeded");
+void countHook(lua_State* L, lua_Debug*) {
+    auto* impl = implOf(L);
+    impl->remaining -= impl->hookStep;
+    if (impl->remaining <= 0) impl->overBudget = true;
+    if (impl->overBudget) luaL_error(L, "instruction budget exceeded");
+    if (pastDeadline(impl)) luaL_error(L, "time limit exceeded");
+    if (impl->remaining < impl->hookStep) {
+        impl->hookStep = static_cast<int>(impl->remaining);
+        lua_sethook(L, countHook, LUA_MASKCOUNT, impl->hookStep);
+    }
 }
+
+// Raises the error that ends a run stopped by a limit (the message is
+// replaced by the run's own, which knows the limit).
+int limitError(lua_State* L) { return luaL_error(L, "script limit reached"); }
 
 void pushData(lua_State* L, const Data& d) {
     if (d.isBool())
@@ -107,6 +198,43 @@ Data toData(lua_State* L, int index) {
     }
 }
 
+int pushDataUnprotected(lua_State* L) {
+    const auto* d = static_cast<const Data*>(lua_touserdata(L, 1));
+    lua_pop(L, 1);
+    pushData(L, *d);
+    return 1;
+}
+
+// Pushes `d` where a failed allocation must not jump over C++ objects: the
+// push runs as a protected call, and false means it ran out of memory.
+bool pushDataProtected(lua_State* L, const Data& d) {
+    if (!d.isString()) {  // nil, booleans and numbers allocate nothing
+        pushData(L, d);
+        return true;
+    }
+    lua_pushcfunction(L, pushDataUnprotected);
+    lua_pushlightuserdata(L, const_cast<Data*>(&d));
+    if (lua_pcall(L, 1, 1, 0) == LUA_OK) return true;
+    lua_pop(L, 1);
+    return false;
+}
+
+// Raises `error` as the Lua error of a C function: the text is copied out of
+// the C++ string first, so the jump leaves no C++ object behind.
+struct ErrorText {
+    char text[LuaSandbox::kMaxErrorBytes];
+    size_t size = 0;
+    void set(const std::string& e) {
+        size = e.size() < sizeof text ? e.size() : sizeof text;
+        std::memcpy(text, e.data(), size);
+    }
+};
+
+int raise(lua_State* L, const ErrorText& e) {
+    lua_pushlstring(L, e.text, e.size);
+    return lua_error(L);
+}
+
 // The C++ side of a host call. No C++ object with a destructor may be alive
 // in the frame that raises the Lua error, so the work happens here and the
 // trampoline only raises.
@@ -120,12 +248,28 @@ bool callHost(lua_State* L, Slot& slot, std::string& error) {
         error = "host function '" + slot.name + "' takes at most " + std::to_string(kMaxHostArgs) + " arguments";
         return false;
     }
+    // The texts are copied into the host: they must fit under the cap and pay for their copy.
+    LuaSandbox::Impl* impl = implOf(L);
+    size_t textBytes = 0;
+    for (int i = 1; i <= n; ++i)
+        if (lua_type(L, i) == LUA_TSTRING) textBytes += lua_rawlen(L, i);
+    if (impl->used + impl->hostBytes + textBytes > impl->limit) {
+        impl->outOfMemory = true;
+        error = "out of script memory";
+        return false;
+    }
+    if (!charge(impl, 1 + static_cast<long long>(textBytes / kScanBytesPerInstruction))) {
+        error = "instruction budget exceeded";
+        return false;
+    }
     std::array<Data, kMaxHostArgs> args;
     for (int i = 0; i < n; ++i) args[i] = toData(L, i + 1);
     try {
         const Data result = slot.fn(HostArgs(args.data(), static_cast<size_t>(n)));
-        pushData(L, result);
-        return true;
+        if (pushDataProtected(L, result)) return true;
+        impl->outOfMemory = true;
+        error = "out of script memory";
+        return false;
     } catch (const std::exception& e) {
         error = "host function '" + slot.name + "' failed: " + e.what();
     } catch (...) {
@@ -136,12 +280,13 @@ bool callHost(lua_State* L, Slot& slot, std::string& error) {
 
 int hostTrampoline(lua_State* L) {
     auto* slot = static_cast<Slot*>(lua_touserdata(L, lua_upvalueindex(1)));
+    ErrorText message;
     {
         std::string error;
         if (callHost(L, *slot, error)) return 1;
-        lua_pushlstring(L, error.data(), error.size());
+        message.set(error);
     }
-    return lua_error(L);
+    return raise(L, message);
 }
 
 bool tableGet(lua_State* L, TableAccess& t, std::string& error) {
@@ -150,8 +295,10 @@ bool tableGet(lua_State* L, TableAccess& t, std::string& error) {
         return false;
     }
     try {
-        pushData(L, t.get(lua_tostring(L, 2)));
-        return true;
+        if (pushDataProtected(L, t.get(lua_tostring(L, 2)))) return true;
+        implOf(L)->outOfMemory = true;
+        error = "out of script memory";
+        return false;
     } catch (const std::exception& e) {
         error = t.name + ": " + e.what();
     }
@@ -160,12 +307,13 @@ bool tableGet(lua_State* L, TableAccess& t, std::string& error) {
 
 int tableIndex(lua_State* L) {
     auto* t = static_cast<TableAccess*>(lua_touserdata(L, lua_upvalueindex(1)));
+    ErrorText message;
     {
         std::string error;
         if (tableGet(L, *t, error)) return 1;
-        lua_pushlstring(L, error.data(), error.size());
+        message.set(error);
     }
-    return lua_error(L);
+    return raise(L, message);
 }
 
 bool tableSet(lua_State* L, TableAccess& t, std::string& error) {
@@ -176,6 +324,17 @@ bool tableSet(lua_State* L, TableAccess& t, std::string& error) {
     const int type = lua_type(L, 3);
     if (type != LUA_TNIL && type != LUA_TBOOLEAN && type != LUA_TNUMBER && type != LUA_TSTRING) {
         error = t.name + " values are nil, booleans, numbers or texts";
+        return false;
+    }
+    LuaSandbox::Impl* impl = implOf(L);
+    const size_t textBytes = lua_rawlen(L, 2) + (type == LUA_TSTRING ? lua_rawlen(L, 3) : 0);
+    if (impl->used + impl->hostBytes + textBytes > impl->limit) {
+        impl->outOfMemory = true;
+        error = "out of script memory";
+        return false;
+    }
+    if (!charge(impl, 1 + static_cast<long long>(textBytes / kScanBytesPerInstruction))) {
+        error = "instruction budget exceeded";
         return false;
     }
     try {
@@ -189,27 +348,177 @@ bool tableSet(lua_State* L, TableAccess& t, std::string& error) {
 
 int tableNewIndex(lua_State* L) {
     auto* t = static_cast<TableAccess*>(lua_touserdata(L, lua_upvalueindex(1)));
+    ErrorText message;
     {
         std::string error;
         if (tableSet(L, *t, error)) return 0;
-        lua_pushlstring(L, error.data(), error.size());
+        message.set(error);
     }
-    return lua_error(L);
+    return raise(L, message);
 }
 
-// print() writes to the engine log instead of standard output.
+// print() writes to the engine log instead of standard output: at most
+// kMaxPrintBytes a call, paid for by the byte.
 int sandboxPrint(lua_State* L) {
     const int n = lua_gettop(L);
-    luaL_Buffer b;
-    luaL_buffinit(L, &b);
+    char line[LuaSandbox::kMaxPrintBytes + 64];  // no C++ object here: a Lua error may jump out
+    size_t used = 0;
+    size_t cut = 0;
     for (int i = 1; i <= n; ++i) {
-        if (i > 1) luaL_addchar(&b, '\t');
-        luaL_tolstring(L, i, nullptr);
-        luaL_addvalue(&b);
+        size_t len = 0;
+        const char* text = luaL_tolstring(L, i, &len);
+        if (i > 1 && used < LuaSandbox::kMaxPrintBytes) line[used++] = '\t';
+        const size_t room = LuaSandbox::kMaxPrintBytes - used;
+        const size_t take = len < room ? len : room;
+        std::memcpy(line + used, text, take);
+        used += take;
+        cut += len - take;
+        lua_pop(L, 1);
     }
-    luaL_pushresult(&b);
-    Log::Line(lua_tostring(L, -1));
+    if (cut > 0)
+        used += static_cast<size_t>(std::snprintf(line + used, sizeof line - used, " ... (%llu more bytes not printed)",
+                                                  static_cast<unsigned long long>(cut)));
+    if (!charge(implOf(L), 10 + static_cast<long long>(used / 4))) return limitError(L);
+    Log::Line(std::string_view(line, used));
     return 0;
+}
+
+/* Library functions, charged for their loops */
+
+enum class Cost {
+    Plain,    // 1 + its text arguments' bytes
+    Rep,      // string.rep: nothing to do for an empty result; the allocation pays the rest
+    Range23,  // arguments 2 and 3 are a range (table.move, string.byte, utf8.codepoint)
+    Range34,  // arguments 3 and 4 (table.concat)
+    Unpack,   // arguments 2 and 3, the table's length by default
+    Shift,    // table.insert / table.remove: the elements moved
+    Sort,     // n log n comparisons
+    PerArg,   // one per argument (string.char, utf8.char)
+};
+
+long long lengthOf(lua_State* L, int index) {
+    const int type = lua_type(L, index);
+    if (type == LUA_TTABLE || type == LUA_TSTRING) return static_cast<long long>(lua_rawlen(L, index));
+    return 0;
+}
+
+long long integerArg(lua_State* L, int index, long long fallback) {
+    int isNumber = 0;
+    const lua_Integer v = lua_tointegerx(L, index, &isNumber);
+    return isNumber ? static_cast<long long>(v) : fallback;
+}
+
+// Size of the range i..j, saturating, 0 when empty.
+long long rangeSize(long long i, long long j) {
+    if (j < i) return 0;
+    const unsigned long long n = static_cast<unsigned long long>(j) - static_cast<unsigned long long>(i);
+    return n >= static_cast<unsigned long long>(LLONG_MAX / 2) ? LLONG_MAX / 2 : static_cast<long long>(n) + 1;
+}
+
+long long costOf(lua_State* L, Cost cost) {
+    const int n = lua_gettop(L);
+    long long units = 1;
+    for (int i = 1; i <= n; ++i)
+        if (lua_type(L, i) == LUA_TSTRING) units += static_cast<long long>(lua_rawlen(L, i) / kScanBytesPerInstruction);
+    switch (cost) {
+        case Cost::Plain:
+        case Cost::Rep:
+            break;
+        case Cost::Range23: {
+            const long long len = lengthOf(L, 1);
+            const long long i = integerArg(L, 2, 1);
+            long long size = rangeSize(i, integerArg(L, 3, i));
+            // string.byte and utf8.codepoint stop at the text's end
+            if (lua_type(L, 1) == LUA_TSTRING && size > len) size = len;
+            units += size;
+            break;
+        }
+        case Cost::Range34:
+            units += rangeSize(integerArg(L, 3, 1), integerArg(L, 4, lengthOf(L, 1)));
+            break;
+        case Cost::Unpack:
+            units += rangeSize(integerArg(L, 2, 1), integerArg(L, 3, lengthOf(L, 1)));
+            break;
+        case Cost::Shift:
+            units += lengthOf(L, 1);
+            break;
+        case Cost::Sort: {
+            const long long len = lengthOf(L, 1);
+            units += len * (1 + static_cast<long long>(std::log2(static_cast<double>(len) + 1)));
+            break;
+        }
+        case Cost::PerArg:
+            units += n;
+            break;
+    }
+    return units;
+}
+
+// The wrapper around a library function: upvalue 1 the function, 2 its cost kind.
+int chargedCall(lua_State* L) {
+    auto* impl = implOf(L);
+    const auto cost = static_cast<Cost>(lua_tointeger(L, lua_upvalueindex(2)));
+    if (cost == Cost::Rep) {
+        // string.rep(s, n [, sep]) with nothing to repeat loops n times for an empty text
+        size_t sLen = 0, sepLen = 0;
+        if (lua_type(L, 1) == LUA_TSTRING) lua_tolstring(L, 1, &sLen);
+        if (lua_type(L, 3) == LUA_TSTRING) lua_tolstring(L, 3, &sepLen);
+        int isNumber = 0;
+        const lua_Integer count = lua_tointegerx(L, 2, &isNumber);
+        if (lua_type(L, 1) == LUA_TSTRING && isNumber && (count <= 0 || (sLen == 0 && sepLen == 0))) {
+            lua_pushliteral(L, "");
+            return 1;
+        }
+    }
+    if (!charge(impl, costOf(L, cost)) || pastDeadline(impl)) return limitError(L);
+    // Called as a Lua call, not straight through: some library functions
+    // (math.random) keep their state in upvalues of their own.
+    const int args = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, args, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+Cost costFor(const char* library, const char* name) {
+    const std::string lib = library ? library : "";
+    const std::string fn = name;
+    if (lib == "string") {
+        if (fn == "rep") return Cost::Rep;
+        if (fn == "byte") return Cost::Range23;
+        if (fn == "char") return Cost::PerArg;
+    } else if (lib == "table") {
+        if (fn == "move") return Cost::Range23;
+        if (fn == "concat") return Cost::Range34;
+        if (fn == "unpack") return Cost::Unpack;
+        if (fn == "insert" || fn == "remove") return Cost::Shift;
+        if (fn == "sort") return Cost::Sort;
+    } else if (lib == "utf8") {
+        if (fn == "codepoint") return Cost::Range23;
+        if (fn == "char") return Cost::PerArg;
+    } else if (fn == "select") {
+        return Cost::PerArg;
+    }
+    return Cost::Plain;
+}
+
+// Replaces every C function in the table at `index` (or the globals named
+// `names`) by its charged wrapper.
+void chargeTable(lua_State* L, int index, const char* library) {
+    index = lua_absindex(L, index);
+    lua_pushnil(L);
+    while (lua_next(L, index) != 0) {
+        if (lua_type(L, -2) == LUA_TSTRING && lua_iscfunction(L, -1)) {
+            const Cost cost = costFor(library, lua_tostring(L, -2));
+            lua_pushinteger(L, static_cast<lua_Integer>(cost));
+            lua_pushcclosure(L, chargedCall, 2);  // takes the function and its cost
+            lua_pushvalue(L, -2);                 // the key
+            lua_insert(L, -2);
+            lua_settable(L, index);  // replacing an existing key's value keeps the traversal valid
+        } else {
+            lua_pop(L, 1);
+        }
+    }
 }
 
 const char* const kBaseFunctions[] = {"assert", "error",    "ipairs",   "next", "pairs",
@@ -260,6 +569,25 @@ LuaSandbox::LuaSandbox(size_t memoryLimitBytes) : impl_(std::make_unique<Impl>()
         lua_setfield(L, -2, name);
     }
     lua_pop(L, 1);
+    // Every library function pays for its work (the string table is also the
+    // strings' method table, so ("x"):rep(n) is charged as well).
+    for (const char* name : kLibraries) {
+        lua_getglobal(L, name);
+        chargeTable(L, -1, name);
+        lua_pop(L, 1);
+    }
+    lua_pushglobaltable(L);
+    lua_newtable(L);  // the allowed base functions, charged, put back as globals
+    for (const char* name : kBaseFunctions) {
+        lua_getfield(L, -2, name);
+        lua_setfield(L, -2, name);
+    }
+    chargeTable(L, -1, nullptr);
+    for (const char* name : kBaseFunctions) {
+        lua_getfield(L, -1, name);
+        lua_setfield(L, -3, name);
+    }
+    lua_pop(L, 2);
 
     lua_newtable(L);  // api
     for (const char* name : kBaseFunctions) {
@@ -401,23 +729,45 @@ bool LuaSandbox::run(int chunk, Data* result, std::string& error) {
         error = "no such chunk";
         return false;
     }
+    Impl& impl = *impl_;
     const int base = lua_gettop(L);
-    impl_->overBudget = false;
+    // A run inside a run (a host function running a chunk) shares the outer one's limits.
+    const bool outer = impl.depth == 0;
+    if (outer) {
+        impl.overBudget = impl.overTime = impl.outOfMemory = false;
+        impl.remaining = budget_;
+        impl.unchargedBytes = impl.bytesSinceClock = 0;
+        impl.deadline =
+            impl.stepDepth > 0 ? impl.stepDeadline : SteadyClock::now() + std::chrono::milliseconds(impl.timeLimitMs);
+        impl.hookStep = budget_ < kHookStep ? budget_ : kHookStep;
+        lua_sethook(L, countHook, LUA_MASKCOUNT, impl.hookStep);
+    }
+    ++impl.depth;
     lua_rawgeti(L, LUA_REGISTRYINDEX, chunk);
-    lua_sethook(L, budgetHook, LUA_MASKCOUNT, budget_);
-    const int status = lua_pcall(L, 0, 1, 0);
-    lua_sethook(L, nullptr, 0, 0);
+    // A step already past its time does not start another run.
+    const int status =
+        outer && SteadyClock::now() > impl.deadline ? (impl.overTime = true, LUA_ERRRUN) : lua_pcall(L, 0, 1, 0);
+    --impl.depth;
+    if (outer) lua_sethook(L, nullptr, 0, 0);
     bool ok = status == LUA_OK;
     if (ok) {
         if (result) *result = toData(L, -1);
-    } else if (status == LUA_ERRMEM) {
-        error = "out of script memory";
+    } else if (impl.overTime) {
+        error = "ran longer than the time limit of " + std::to_string(impl.timeLimitMs) + " ms";
+    } else if (impl.overBudget) {
+        error = "instruction budget of " + std::to_string(budget_) + " exceeded (instruction budget exceeded)";
+    } else if (status == LUA_ERRMEM || impl.outOfMemory) {
+        impl.outOfMemory = true;
+        error = "out of script memory (" + std::to_string(impl.limit >> 20) + " MB)";
     } else {
-        const char* msg = lua_tostring(L, -1);
-        error = msg ? msg : "script error";
-        if (impl_->overBudget) error = "instruction budget of " + std::to_string(budget_) + " exceeded (" + error + ")";
+        size_t len = 0;
+        const char* msg = lua_tolstring(L, -1, &len);
+        error = msg ? std::string(msg, len < kMaxErrorBytes ? len : kMaxErrorBytes) : "script error";
+        if (len > kMaxErrorBytes) error += " ... (message cut at " + std::to_string(kMaxErrorBytes) + " bytes)";
     }
     lua_settop(L, base);
+    // What a stopped run left behind (its locals, its half-built texts) goes at once.
+    if (!ok && outer) lua_gc(L, LUA_GCCOLLECT);
     return ok;
 }
 
@@ -429,8 +779,39 @@ bool LuaSandbox::runText(const std::string& code, const std::string& chunkName, 
     return ok;
 }
 
+void LuaSandbox::clearGlobals() {
+    lua_State* L = impl_->L;
+    if (!L || impl_->depth > 0) return;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, impl_->scratchRef);
+    lua_pushnil(L);
+    while (lua_next(L, -2) != 0) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, -1);
+        lua_pushnil(L);
+        lua_rawset(L, -4);  // clearing a field during the traversal is allowed
+    }
+    lua_pop(L, 1);
+    lua_gc(L, LUA_GCCOLLECT);
+}
+
+void LuaSandbox::setTimeLimitMs(int ms) { impl_->timeLimitMs = ms > 0 ? ms : 1; }
+int LuaSandbox::timeLimitMs() const { return impl_->timeLimitMs; }
+
+void LuaSandbox::beginStep() {
+    if (impl_->stepDepth++ == 0)
+        impl_->stepDeadline = SteadyClock::now() + std::chrono::milliseconds(impl_->timeLimitMs);
+}
+
+void LuaSandbox::endStep() {
+    if (impl_->stepDepth > 0) --impl_->stepDepth;
+}
+
 bool LuaSandbox::lastRunOverBudget() const { return impl_->overBudget; }
+bool LuaSandbox::lastRunOverTime() const { return impl_->overTime; }
+bool LuaSandbox::lastRunHitLimit() const { return impl_->overBudget || impl_->overTime || impl_->outOfMemory; }
 
 size_t LuaSandbox::memoryInUse() const { return impl_->used; }
+size_t LuaSandbox::memoryLimit() const { return impl_->limit; }
+void LuaSandbox::setHostBytes(size_t bytes) { impl_->hostBytes = bytes; }
 
 }  // namespace vex

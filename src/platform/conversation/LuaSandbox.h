@@ -5,6 +5,14 @@
 // memory is capped. A Lua error, a budget overrun or a failed allocation ends
 // the run with a message; the sandbox stays usable.
 //
+// The budget covers the work done inside library calls too: every library
+// function is charged for what it loops over (string.rep, table.move,
+// table.concat, unpack, sort, ...), every allocated byte costs a share of an
+// instruction, and a wall-clock limit ends a run (or a step of several runs)
+// that goes on too long even where no instruction is counted. Texts copied
+// into the host (variables, host function arguments) count against the
+// memory cap, and print output is cut to a few kilobytes a call.
+//
 // Lua itself stays inside LuaSandbox.cpp: nothing else includes it.
 #pragma once
 
@@ -27,6 +35,13 @@ class LuaSandbox {
 public:
     static constexpr int kDefaultInstructionBudget = 100000;
     static constexpr size_t kDefaultMemoryLimit = 32u << 20;
+    static constexpr int kDefaultTimeLimitMs = 50;
+    // Bytes a script may allocate for the price of one instruction.
+    static constexpr size_t kBytesPerInstruction = 256;
+    // The most one print() call writes to the log.
+    static constexpr size_t kMaxPrintBytes = 4096;
+    // The most of a Lua error message that is kept.
+    static constexpr size_t kMaxErrorBytes = 512;
 
     explicit LuaSandbox(size_t memoryLimitBytes = kDefaultMemoryLimit);
     ~LuaSandbox();
@@ -56,12 +71,32 @@ public:
     // Compiles and runs once (tools, tests, the automation driver).
     bool runText(const std::string& code, const std::string& chunkName, Data* result, std::string& error);
 
+    // Forgets every global scripts assigned (a conversation's own state) and
+    // gives their memory back.
+    void clearGlobals();
+
     /* LIMITS */
     void setInstructionBudget(int instructions) { budget_ = instructions > 0 ? instructions : 1; }
     int instructionBudget() const { return budget_; }
+    // Wall-clock time one run (or one step, below) may take, in milliseconds.
+    void setTimeLimitMs(int ms);
+    int timeLimitMs() const;
+    // A step: runs that belong together (a conversation advancing one line
+    // runs several conditions and scripts) share one time limit, which starts
+    // at the outermost BeginStep. Runs outside a step have a limit each.
+    void beginStep();
+    void endStep();
     // The last failed run stopped because it used up its budget.
     bool lastRunOverBudget() const;
+    // The last failed run stopped at the time limit.
+    bool lastRunOverTime() const;
+    // The last failed run stopped at a limit (budget, time or memory), not on a script error.
+    bool lastRunHitLimit() const;
     size_t memoryInUse() const;
+    size_t memoryLimit() const;
+    // Bytes the host keeps of what scripts gave it (variables, quest fields):
+    // they count against the memory cap as if the interpreter held them.
+    void setHostBytes(size_t bytes);
 
     struct Impl;  // the Lua state and what hangs off it (LuaSandbox.cpp)
 

@@ -1,14 +1,14 @@
 #include "platform/core/Files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/Settings.h"
 
@@ -16,8 +16,23 @@
 #define VEX_DEFAULT_ASSETS_DIR "assets"
 #endif
 
-VEX_SETTING(DATA_DIR, "", "persistent data folder (empty: $XDG_DATA_HOME/vexmoor)");
-VEX_SETTING(ASSETS_DIR, VEX_DEFAULT_ASSETS_DIR, "content folder with scenes, prefabs, sounds");
+VEX_SETTING(DATA_DIR, "", "persistent data folder (empty: $XDG_DATA_HOME/vexmoor)", vex::Local);
+namespace {
+// An installed game finds its content beside its programs (<prefix>/bin and
+// <prefix>/share/vexmoor/assets), wherever the prefix was moved; a build runs
+// from the source tree's assets/.
+std::string defaultAssetsDir() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "vexmoor" / "assets";
+        if (std::filesystem::is_directory(installed / "scenes", ec)) return installed.string();
+    }
+    return VEX_DEFAULT_ASSETS_DIR;
+}
+}  // namespace
+
+VEX_SETTING(ASSETS_DIR, defaultAssetsDir(), "content folder with scenes, prefabs, sounds", vex::Local);
 
 namespace vex {
 namespace fs = std::filesystem;
@@ -39,12 +54,65 @@ std::string Files::DataDir() {
 
 std::string Files::AssetsDir() { return Settings::Get("ASSETS_DIR"); }
 
-std::optional<std::string> Files::Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
+std::optional<std::string> Files::ReadGuarded(const std::string& path, std::size_t maxBytes, std::string* error,
+                                              bool* missing) {
+    if (missing) *missing = false;
+    auto fail = [&](const std::string& why) -> std::optional<std::string> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    auto errnoText = [] { return std::string(std::strerror(errno)); };
+    // Non-blocking, so that opening a FIFO does not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            if (missing) *missing = true;
+            return fail("the file does not exist");
+        }
+        return fail("the file cannot be opened: " + errnoText());
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const std::string why = errnoText();
+        ::close(fd);
+        return fail("the file cannot be examined: " + why);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail("it is not a regular file");
+    }
+    const std::string tooLarge = "the file is larger than " + std::to_string(maxBytes) + " bytes";
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        ::close(fd);
+        return fail(tooLarge + " (" + std::to_string(static_cast<long long>(st.st_size)) + ")");
+    }
+    std::string bytes;
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    // Reading on past the size it had tells a file that grew meanwhile; one byte over the cap is enough.
+    for (;;) {
+        if (got == bytes.size()) {
+            if (bytes.size() > maxBytes) break;
+            bytes.resize(std::min(maxBytes + 1, bytes.size() + 4096));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const std::string why = errnoText();
+            ::close(fd);
+            return fail("the file cannot be read: " + why);
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (got > maxBytes) return fail(tooLarge);
+    bytes.resize(got);
+    return bytes;
+}
+
+std::optional<std::string> Files::Read(const std::string& path, std::string* error) {
+    return ReadGuarded(path, kMaxContentBytes, error);
 }
 
 bool Files::WriteAtomic(const std::string& path, const std::string& bytes, std::string* error, bool sync) {

@@ -1,6 +1,7 @@
 // The persistent data folder and safe file replacement.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -15,8 +16,22 @@ public:
     // The content folder (ASSETS_DIR setting, default: the source tree's assets/).
     static std::string AssetsDir();
 
-    // Whole-file read; nullopt when the file cannot be opened.
-    static std::optional<std::string> Read(const std::string& path);
+    // The most any content file (scene, prefab, skeleton, clip, sound,
+    // conversation database, script) may hold; ours are well under 1 MiB.
+    static constexpr std::size_t kMaxContentBytes = 64u << 20;
+
+    // Whole-file read of a file from outside the program, with guards: what
+    // is not a regular file (a FIFO, a device, a folder) is refused without
+    // being read (it is opened without blocking), and so is a file larger
+    // than `maxBytes` (also one that grows past it while being read).
+    // nullopt with `error` saying why ("the file does not exist", "it is not
+    // a regular file", "the file is larger than N bytes (M)", ...);
+    // `missing` tells a missing file apart.
+    static std::optional<std::string> ReadGuarded(const std::string& path, std::size_t maxBytes,
+                                                  std::string* error = nullptr, bool* missing = nullptr);
+
+    // ReadGuarded with the content limit; nullopt when it is refused.
+    static std::optional<std::string> Read(const std::string& path, std::string* error = nullptr);
 
     // Replaces `path` atomically: writes a temporary file beside it, flushes it
     // (fsync when `sync`), then renames it over the old one. On failure the old

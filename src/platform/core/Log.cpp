@@ -8,6 +8,7 @@ namespace {
 struct LogState {
     std::mutex mutex;
     std::vector<std::string> captured;
+    std::size_t capturedBytes = 0;
     bool echo = true;
     std::FILE* file = nullptr;
     std::string path;
@@ -19,8 +20,10 @@ LogState& state() {
     return s;
 }
 
-// Keeps the capture from growing without end in a long run: the oldest half goes.
+// Keeps the capture from growing without end in a long run: past either
+// limit the oldest half goes.
 constexpr std::size_t kMaxCaptured = 200000;
+constexpr std::size_t kMaxCapturedBytes = 16u << 20;
 
 void openFile(LogState& s) {
     s.file = std::fopen(s.path.c_str(), "a");
@@ -40,12 +43,27 @@ void rotate(LogState& s) {
 }
 }  // namespace
 
-void Log::Line(std::string_view message) {
+void Log::Line(std::string_view text) {
+    std::string cutLine;
+    std::string_view message = text;
+    if (message.size() > kMaxLineBytes) {
+        cutLine.assign(message.substr(0, kMaxLineBytes));
+        cutLine += " ... (" + std::to_string(message.size() - kMaxLineBytes) + " more bytes cut)";
+        message = cutLine;
+    }
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    if (s.captured.size() >= kMaxCaptured)
-        s.captured.erase(s.captured.begin(), s.captured.begin() + static_cast<long>(kMaxCaptured / 2));
+    if (s.captured.size() >= kMaxCaptured || s.capturedBytes + message.size() > kMaxCapturedBytes) {
+        // Drop the oldest lines until at most half of each limit is left.
+        std::size_t drop = 0, dropped = 0;
+        while (drop < s.captured.size() &&
+               (s.captured.size() - drop > kMaxCaptured / 2 || s.capturedBytes - dropped > kMaxCapturedBytes / 2))
+            dropped += s.captured[drop++].size();
+        s.captured.erase(s.captured.begin(), s.captured.begin() + static_cast<long>(drop));
+        s.capturedBytes -= dropped;
+    }
     s.captured.emplace_back(message);
+    s.capturedBytes += message.size();
     if (s.echo) {
         std::fwrite(message.data(), 1, message.size(), stderr);
         std::fputc('\n', stderr);
@@ -68,6 +86,7 @@ void Log::ClearCapture() {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     s.captured.clear();
+    s.capturedBytes = 0;
 }
 
 void Log::SetEcho(bool toStderr) { state().echo = toStderr; }

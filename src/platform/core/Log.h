@@ -2,7 +2,8 @@
 // error, to a log file in the data folder, and to an in-memory capture that
 // tests and automation scripts read back. The file is rotated at a size limit
 // (the full one is kept as "<name>.1"), and the capture keeps the latest
-// lines only, so a long run cannot fill the disk or the memory.
+// lines only (at most 200,000 lines and 16 MiB), so a long run cannot fill
+// the disk or the memory.
 #pragma once
 
 #include <string>
@@ -13,7 +14,9 @@ namespace vex {
 
 class Log {
 public:
-    // Writes one line. The message is kept as given: no level, no timestamp.
+    // Writes one line. The message is kept as given: no level, no timestamp;
+    // a line longer than kMaxLineBytes is cut there (with a note of how much).
+    static constexpr std::size_t kMaxLineBytes = 64 * 1024;
     static void Line(std::string_view message);
 
     // Lines logged since start-up or the last ClearCapture().

@@ -81,6 +81,15 @@ bool Settings::IsDefined(const std::string& name) {
     return s.defined.count(name) != 0;
 }
 
+bool Settings::IsOverridden(const std::string& name) {
+    {
+        auto& s = store();
+        std::lock_guard lock(s.mutex);
+        if (s.overrides.count(name)) return true;
+    }
+    return std::getenv(("VEXMOOR_" + name).c_str()) != nullptr;
+}
+
 std::vector<SettingInfo> Settings::All() {
     auto& s = store();
     std::lock_guard lock(s.mutex);

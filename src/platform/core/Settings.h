@@ -14,7 +14,10 @@
 
 namespace vex {
 
-enum SettingFlags : unsigned { Plain = 0, Secret = 1 };
+// Secret: never printed or recorded. Local: a value of the player's own
+// machine, a program to start, a path outside the data folder or a network
+// address; a replay file never sets it (it keeps the player's own).
+enum SettingFlags : unsigned { Plain = 0, Secret = 1, Local = 2 };
 
 struct SettingInfo {
     std::string name;
@@ -42,6 +45,8 @@ public:
     static void ClearOverrides();
 
     static bool IsDefined(const std::string& name);
+    // True when the value comes from the command line or the environment, not the default.
+    static bool IsOverridden(const std::string& name);
     static std::vector<SettingInfo> All();
 
     // "NAME = value" lines, secrets shown as "(set)" (or "(empty)").

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "platform/core/Tape.h"
+#include "platform/input/TouchStick.h"
 #include "platform/input/UiInput.h"
 #include "platform/ui/Widgets.h"
 
@@ -152,6 +153,19 @@ void Input::BeginFrame() {
 }
 
 void Input::FixedStep(float) { ++fixedSteps_; }
+
+void Input::addStick(TouchStick& stick) {
+    if (std::find(sticks_.begin(), sticks_.end(), &stick) != sticks_.end()) return;
+    // In the objects' creation order, as a search of the scene would meet them.
+    const auto at = std::upper_bound(sticks_.begin(), sticks_.end(), &stick, [](TouchStick* a, TouchStick* b) {
+        return a->gameObject().instanceId() < b->gameObject().instanceId();
+    });
+    sticks_.insert(at, &stick);
+}
+
+void Input::removeStick(TouchStick& stick) {
+    sticks_.erase(std::remove(sticks_.begin(), sticks_.end(), &stick), sticks_.end());
+}
 
 void Input::SceneChanged() { engine_.system<UiInput>().Reset(); }
 

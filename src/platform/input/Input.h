@@ -24,6 +24,8 @@ struct Touch {
     Vector2 deltaPosition{0, 0};  // movement since the last frame
 };
 
+class TouchStick;
+
 class Input : public EngineSystem {
 public:
     explicit Input(Engine& engine);
@@ -73,6 +75,11 @@ public:
     // so a stick released every step stays released; a new value ends it.
     void SuspendStickOverride(const std::string& axesName);
 
+    /* STICKS: every stick from its first activation to its destruction, in creation order */
+    const std::vector<TouchStick*>& sticks() const { return sticks_; }
+    void addStick(TouchStick& stick);
+    void removeStick(TouchStick& stick);
+
     Engine& engine() { return engine_; }
 
 private:
@@ -100,6 +107,7 @@ private:
     std::set<std::string> keys_;
     std::map<std::string, Override> overrides_;
     long fixedSteps_ = 0;
+    std::vector<TouchStick*> sticks_;
 };
 
 }  // namespace vex

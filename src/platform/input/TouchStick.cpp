@@ -60,11 +60,19 @@ Vector2 TouchStick::knobPosition() const {
     return Vector2(centre().x + a.x * radius, centre().y - a.y * radius);
 }
 
+void TouchStick::Awake() { engine().system<Input>().addStick(*this); }
+
 void TouchStick::OnDisable() { EndDrag(); }
 
+void TouchStick::OnDestroy() {
+    if (auto* in = engine().findSystem<Input>()) in->removeStick(*this);
+}
+
 TouchStick* TouchStick::Find(Engine& engine, const std::string& axesName) {
-    for (TouchStick* s : engine.FindObjectsOfType<TouchStick>())
-        if (s->axesName == axesName) return s;
+    // Every stick that could be active has woken (and joined the list) by now.
+    if (auto* in = engine.findSystem<Input>())
+        for (TouchStick* s : in->sticks())
+            if (s->gameObject().activeInHierarchy() && s->axesName == axesName) return s;
     return nullptr;
 }
 

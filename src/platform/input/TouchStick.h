@@ -35,13 +35,16 @@ public:
     // Where the knob is drawn (reference pixels, top-left origin).
     Vector2 knobPosition() const;
 
-    // The first active stick with this axes name.
+    // The first active stick with this axes name (from the input system's list of
+    // sticks, not a search of the scene).
     static TouchStick* Find(Engine& engine, const std::string& axesName = "Movement");
     // The named stick's axes; without such a stick in the scene, its override
     // (keyboard, gamepad, automation) or zero.
     static Vector2 Read(Engine& engine, const std::string& axesName = "Movement");
 
+    void Awake() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
     // The UI ends the finger's drag without touching an override.
     void EndDrag();

@@ -29,7 +29,7 @@ Rigidbody* Collider::attachedRigidbody() const {
     cachedBody_ = nullptr;
     for (const Transform* t = &transform(); t && !cachedBody_; t = t->parent())
         for (auto& c : t->gameObject().components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->inWorld()) {
+            if (auto* rb = ComponentAs<Rigidbody>(c.get()); rb && rb->inWorld()) {
                 cachedBody_ = rb;
                 break;
             }

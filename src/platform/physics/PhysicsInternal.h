@@ -107,6 +107,15 @@ struct BodyProxy : PhysicsNode {
     Rigidbody* rb = nullptr;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btEmptyShape> empty;
+    // A body of one solid collider holds that collider's shape itself, without
+    // the compound around it (whose inertia it still takes, so it moves the
+    // same): `offset` is the shape's pose in the body's frame, and the Bullet
+    // body stands at the object's pose times it. With an offset only bodies
+    // that cannot turn do this (their centre of
+    // mass moves to the shape's centre, which only a turning body would feel);
+    // character joints' frames are carried over when the offset changes.
+    bool direct = false;
+    btTransform offset = btTransform::getIdentity();
     std::unique_ptr<btRigidBody> body;
     std::vector<ColliderProxy*> children;
     bool shapeDirty = true;
@@ -208,6 +217,15 @@ struct PhysicsWorld::Impl {
     void syncCollider(ColliderProxy& p);
     void syncBody(BodyProxy& b, float dt);
     void rebuildCompound(BodyProxy& b);
+    bool canHoldDirect(const BodyProxy& b, const btTransform& childPose) const;
+    void placeShape(BodyProxy& b, bool direct, const btTransform& offset);
+    // The object's pose from the Bullet body's, and back (see BodyProxy::direct).
+    static btTransform ObjectPose(const BodyProxy& b, const btTransform& bodyPose) {
+        return b.direct ? bodyPose * b.offset.inverse() : bodyPose;
+    }
+    static btTransform BodyPose(const BodyProxy& b, const btTransform& objectPose) {
+        return b.direct ? objectPose * b.offset : objectPose;
+    }
     void addBodyToWorld(BodyProxy& b);
     void removeBodyFromWorld(BodyProxy& b);
     void detachFromHost(ColliderProxy& p);

@@ -56,6 +56,8 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
             btTransform pose;
             if (p->object)
                 pose = p->object->getWorldTransform();
+            else if (p->host && p->host->direct)
+                pose = p->host->body->getWorldTransform();  // the body holds this shape itself
             else if (p->host && p->childIndex >= 0)
                 pose = p->host->body->getWorldTransform() * p->host->compound->getChildTransform(p->childIndex);
             else

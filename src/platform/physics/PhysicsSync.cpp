@@ -149,6 +149,34 @@ void PhysicsWorld::Impl::syncCollider(ColliderProxy& p) {
     p.lastRot = rot;
 }
 
+bool PhysicsWorld::Impl::canHoldDirect(const BodyProxy& b, const btTransform& childPose) const {
+    if (b.children.size() != 1) return false;
+    const bool placed =
+        childPose.getOrigin().length2() < 1e-12f && std::abs(childPose.getRotation().getW()) > 1.0f - 1e-7f;
+    return placed || b.rb->freezeRotation();
+}
+
+void PhysicsWorld::Impl::placeShape(BodyProxy& b, bool direct, const btTransform& offset) {
+    btRigidBody& body = *b.body;
+    // The object stays where it is; the Bullet body's frame moves with the offset.
+    const btTransform objectPose = ObjectPose(b, body.getWorldTransform());
+    const btTransform objectInterp = ObjectPose(b, body.getInterpolationWorldTransform());
+    const btTransform before = b.offset;
+    b.direct = direct;
+    b.offset = direct ? offset : btTransform::getIdentity();
+    body.setWorldTransform(BodyPose(b, objectPose));
+    body.setInterpolationWorldTransform(BodyPose(b, objectInterp));
+    // Joint frames are in the Bullet body's frame: carried over, so a joint keeps its rest pose.
+    const btTransform change = b.offset.inverse() * before;
+    for (auto& j : characterJoints) {
+        if (!j->constraint) continue;
+        btConeTwistConstraint& k = *j->constraint;
+        const bool isA = &k.getRigidBodyA() == &body, isB = &k.getRigidBodyB() == &body;
+        if (isA || isB)
+            k.setFrames(isA ? change * k.getAFrame() : k.getAFrame(), isB ? change * k.getBFrame() : k.getBFrame());
+    }
+}
+
 void PhysicsWorld::Impl::rebuildCompound(BodyProxy& b) {
     const bool was = b.inWorld;
     if (was) removeBodyFromWorld(b);
@@ -169,8 +197,17 @@ void PhysicsWorld::Impl::rebuildCompound(BodyProxy& b) {
         c->localStamp = std::max(StampsOf(ct, &bt).pose, bt.scaleStamp());
         c->lastCenter = c->collider->center;
     }
-    b.body->setCollisionShape(b.children.empty() ? static_cast<btCollisionShape*>(b.empty.get())
-                                                 : static_cast<btCollisionShape*>(b.compound.get()));
+    // One solid collider: the body holds its shape, placed by the offset, where it may (see
+    // BodyProxy::direct). The compound stays made: the body takes its inertia either way.
+    const bool direct =
+        canHoldDirect(b, b.children.empty() ? btTransform::getIdentity() : b.compound->getChildTransform(0));
+    placeShape(b, direct, direct ? b.compound->getChildTransform(0) : btTransform::getIdentity());
+    if (b.children.empty())
+        b.body->setCollisionShape(b.empty.get());
+    else if (b.direct)
+        b.body->setCollisionShape(b.children[0]->shape.get());
+    else
+        b.body->setCollisionShape(b.compound.get());
     b.mass = -1;  // recompute inertia
     b.shapeDirty = false;
     if (was) addBodyToWorld(b);
@@ -193,6 +230,9 @@ void PhysicsWorld::Impl::syncBody(BodyProxy& b, float dt) {
     Rigidbody& rb = *b.rb;
     btRigidBody& body = *b.body;
     const Transform& t = rb.transform();
+    // A body that may now turn (or no longer can) changes between its own shape and the compound.
+    if (!b.shapeDirty && b.children.size() == 1 && b.direct != canHoldDirect(b, b.compound->getChildTransform(0)))
+        b.shapeDirty = true;
     if (b.shapeDirty) rebuildCompound(b);
     // Child colliders that moved relative to the body (bones, re-placed parts).
     for (ColliderProxy* c : b.children) {
@@ -212,6 +252,13 @@ void PhysicsWorld::Impl::syncBody(BodyProxy& b, float dt) {
             b.compound->updateChildTransform(c->childIndex, Pose(lp, lr), true);
             c->lastLocalPos = lp;
             c->lastLocalRot = lr;
+            if (b.direct) {
+                if (!canHoldDirect(b, Pose(lp, lr))) {
+                    rebuildCompound(b);  // back to the compound (the body's inertia is redone below)
+                    break;
+                }
+                placeShape(b, true, Pose(lp, lr));  // the shape moved in the body's frame
+            }
             if (b.inWorld) touchAabb(body);
         }
     }
@@ -284,7 +331,7 @@ void PhysicsWorld::Impl::syncBody(BodyProxy& b, float dt) {
         }
         b.followedStamp = stamp;
         WorldPose(t, Vector3(0.0f), pos, rot);
-        const btTransform tr = Pose(pos, rot);
+        const btTransform tr = BodyPose(b, Pose(pos, rot));
         if (dt > 0.0f) {
             const btVector3 v = (tr.getOrigin() - body.getWorldTransform().getOrigin()) / dt;
             body.setLinearVelocity(v);
@@ -300,7 +347,7 @@ void PhysicsWorld::Impl::syncBody(BodyProxy& b, float dt) {
     // Something moved the transform since the last step: the body jumps there.
     if (!b.written || stamp != b.writtenStamp) {
         WorldPose(t, Vector3(0.0f), pos, rot);
-        const btTransform tr = Pose(pos, rot);
+        const btTransform tr = BodyPose(b, Pose(pos, rot));
         body.setWorldTransform(tr);
         body.setInterpolationWorldTransform(tr);
         body.activate(true);
@@ -365,7 +412,7 @@ void PhysicsWorld::Impl::writeBack() {
         BodyProxy& b = *bp;
         if (!b.inWorld || b.kinematic) continue;
         if (!b.body->isActive() && b.written) continue;
-        const btTransform& tr = b.body->getWorldTransform();
+        const btTransform tr = ObjectPose(b, b.body->getWorldTransform());
         Transform& t = b.rb->transform();
         t.setPosition(FromBt(tr.getOrigin()));
         if (!b.rb->freezeRotation()) t.setRotation(FromBt(tr.getRotation()));

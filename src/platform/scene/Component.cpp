@@ -1,9 +1,51 @@
 #include "platform/scene/Component.h"
 
+#include <map>
+#include <memory>
+#include <mutex>
+#include <typeindex>
+
 #include "platform/content/TypeRegistry.h"
 #include "platform/scene/Engine.h"
 
 namespace vex {
+
+const ComponentClass& ComponentClass::Of(const std::type_info& concrete) {
+    static std::mutex lock;
+    static std::map<std::type_index, std::unique_ptr<ComponentClass>> classes;
+    std::lock_guard<std::mutex> hold(lock);
+    auto& k = classes[std::type_index(concrete)];
+    if (!k) k = std::make_unique<ComponentClass>(concrete);
+    return *k;
+}
+
+uint32_t NextLookupIndex() {
+    static std::atomic<uint32_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void* ComponentClass::as(Component* c, uint32_t lookup, void* (*cast)(Component*)) const {
+    constexpr int64_t kBias = int64_t(1) << 31;
+    const uint64_t key = uint64_t(lookup) + 1;
+    uint32_t i = lookup % kSlots;
+    for (uint32_t n = 0; n < kSlots; ++n, i = (i + 1) % kSlots) {
+        const uint64_t s = slots_[i].load(std::memory_order_acquire);
+        if ((s >> 32) == key) {
+            const uint32_t v = static_cast<uint32_t>(s);
+            return v ? reinterpret_cast<char*>(c) + (int64_t(v) - kBias) : nullptr;
+        }
+        if (s != 0) continue;
+        // First time this type is asked of this class: the cast answers, the slot keeps it.
+        void* p = cast(c);
+        const int64_t offset = p ? reinterpret_cast<char*>(p) - reinterpret_cast<char*>(c) : 0;
+        if (offset <= -kBias || offset >= kBias) return p;
+        const uint64_t entry = key << 32 | (p ? static_cast<uint32_t>(offset + kBias) : 0u);
+        uint64_t empty = 0;
+        slots_[i].compare_exchange_strong(empty, entry, std::memory_order_acq_rel);
+        return p;
+    }
+    return cast(c);  // more looked-up types than slots: asked every time
+}
 
 Component::~Component() { markDead(); }
 

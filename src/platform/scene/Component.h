@@ -9,8 +9,10 @@
 
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
+#include "platform/scene/ComponentClass.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Routine.h"
 
@@ -33,6 +35,8 @@ public:
     Engine& engine() const;
     const Time& time() const;
     const TypeInfo* type() const { return type_; }
+    // The record of its concrete class (set when it is attached to an object).
+    const ComponentClass* componentClass() const { return class_; }
     // Registered type name ("SaveGame", "Text" ...), or "Component" for unregistered types.
     const std::string& typeName() const;
 
@@ -85,6 +89,7 @@ private:
     friend class Engine;
     GameObject* owner_ = nullptr;
     const TypeInfo* type_ = nullptr;
+    const ComponentClass* class_ = nullptr;
     unsigned callbacks_ = ~0u;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -104,6 +109,31 @@ constexpr unsigned CallbackMaskOf() {
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= Component::kLateUpdate;
     if constexpr (!std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>) m |= Component::kOnGUI;
     return m;
+}
+
+// The component as a T, or nullptr: what dynamic_cast<T*> gives, answered by
+// the component's class record (the exact class at once, a base class from the
+// record's kept answer).
+template <class T>
+T* ComponentAs(Component* c) {
+    // T is a component class or an interface a component may implement (a cross cast).
+    static_assert(std::is_polymorphic_v<T>);
+    using Plain = std::remove_cv_t<T>;
+    if constexpr (std::is_same_v<Plain, Component>) {
+        return c;
+    } else {
+        if (!c) return nullptr;
+        const ComponentClass* k = c->componentClass();
+        if (!k) return dynamic_cast<Plain*>(c);
+        if constexpr (std::is_base_of_v<Component, Plain>)
+            if (&k->type() == &typeid(Plain)) return static_cast<Plain*>(c);
+        return static_cast<Plain*>(
+            k->as(c, LookupIndex<Plain>(), [](Component* x) -> void* { return dynamic_cast<Plain*>(x); }));
+    }
+}
+template <class T>
+const T* ComponentAs(const Component* c) {
+    return ComponentAs<T>(const_cast<Component*>(c));
 }
 
 }  // namespace vex

@@ -1,6 +1,7 @@
 #include "platform/scene/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <unordered_map>
 
@@ -37,7 +38,12 @@ Engine::~Engine() {
         for (auto& c : o->components_) c->destroyed_ = true;
     objects_.clear();
     systemOrder_.clear();
-    systems_.clear();
+    // One at a time: a system going away is no longer found, the others still are.
+    while (!systems_.empty()) {
+        auto it = systems_.begin();
+        std::replace(bySlot_.begin(), bySlot_.end(), it->second.get(), static_cast<EngineSystem*>(nullptr));
+        systems_.erase(it);
+    }
     if (g_current == this) g_current = previous_;
 }
 
@@ -135,7 +141,7 @@ GameObject* Engine::Instantiate(GameObject& original, const Vector3& position, c
         remap[&src] = dst;
         for (auto& c : src.components_) {
             if (c->destroyed_ || !c->type()) continue;
-            Component* cc = dst->attach(c->type()->make(), c->type(), c->callbacks_);
+            Component* cc = dst->attach(c->type()->make(), c->type(), c->callbacks_, &c->type()->componentClass());
             cc->enabled_ = c->enabled_;
             remap[c.get()] = cc;
             pairs.emplace_back(c.get(), cc);
@@ -155,6 +161,7 @@ GameObject* Engine::Instantiate(GameObject& original, const Vector3& position, c
     if (parent) {
         root->transform_.parent_ = parent;
         parent->children_.push_back(&root->transform_);
+        GameObject::ActivationChanged();
         root->transform_.setPosition(position);
         root->transform_.setRotation(rotation);
     }
@@ -457,6 +464,7 @@ void Engine::destroyNow(GameObject& o) {
         auto& sib = o.transform_.parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), &o.transform_), sib.end());
         o.transform_.parent_ = nullptr;
+        GameObject::ActivationChanged();
     } else {
         roots_.erase(std::remove(roots_.begin(), roots_.end(), &o.transform_), roots_.end());
     }
@@ -557,9 +565,16 @@ void Engine::forEachSystemReleaseUnused() {
     forSystems([](EngineSystem& s) { s.ReleaseUnused(); });
 }
 
-void Engine::addSystem(std::type_index key, std::unique_ptr<EngineSystem> s) {
+size_t Engine::NextSystemSlot() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Engine::addSystem(size_t slot, std::type_index key, std::unique_ptr<EngineSystem> s) {
     EngineSystem* raw = s.get();
     systems_[key] = std::move(s);
+    if (bySlot_.size() <= slot) bySlot_.resize(slot + 1, nullptr);
+    bySlot_[slot] = raw;
     systemOrder_.push_back(raw);
     std::stable_sort(systemOrder_.begin(), systemOrder_.end(),
                      [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });

@@ -119,6 +119,10 @@ public:
     template <class T>
     T* findSystem() const;
 
+    // Whole-scene searches so far (FindObjectOfType, FindObjectsOfType): a
+    // step that runs none keeps this unchanged (tests read it across steps).
+    uint64_t sceneSearchCount() const { return sceneSearches_; }
+
     // The game asked to quit (the programs end their loop).
     void quitRequested(bool q) { quit_ = q; }
     bool quitRequested() const { return quit_; }
@@ -157,7 +161,14 @@ private:
     void destroyNow(GameObject& o);
     void destroyComponentNow(Component& c);
     void compactObjects();
-    void addSystem(std::type_index key, std::unique_ptr<EngineSystem> s);
+    // Systems by a number per system type, so finding one is an index, not a map search.
+    static size_t NextSystemSlot();
+    template <class T>
+    static size_t SystemSlot() {
+        static const size_t slot = NextSystemSlot();
+        return slot;
+    }
+    void addSystem(size_t slot, std::type_index key, std::unique_ptr<EngineSystem> s);
     void forSystems(const std::function<void(EngineSystem&)>& f);
 
     Time time_;
@@ -174,6 +185,8 @@ private:
     std::vector<Component*> destroyComponents_;
     std::map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
     std::vector<EngineSystem*> systemOrder_;
+    std::vector<EngineSystem*> bySlot_;
+    mutable uint64_t sceneSearches_ = 0;
     size_t freeCount_ = 0;
     double fixedAccumulator_ = 0.0;
     int guiPasses_ = 2;
@@ -188,22 +201,23 @@ T& Engine::system() {
     if (T* s = findSystem<T>()) return *s;
     auto made = std::make_unique<T>(*this);
     T* raw = made.get();
-    addSystem(std::type_index(typeid(T)), std::move(made));
+    addSystem(SystemSlot<T>(), std::type_index(typeid(T)), std::move(made));
     return *raw;
 }
 
 template <class T>
 T* Engine::findSystem() const {
-    auto it = systems_.find(std::type_index(typeid(T)));
-    return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    const size_t slot = SystemSlot<T>();
+    return slot < bySlot_.size() ? static_cast<T*>(bySlot_[slot]) : nullptr;
 }
 
 template <class T>
 T* Engine::FindObjectOfType(bool includeInactive) const {
+    ++sceneSearches_;
     for (auto& o : objects_) {
         if (o->freed_ || o->building_ || (!includeInactive && !o->activeInHierarchy())) continue;
         for (auto& c : o->components())
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentAs<T>(c.get())) return t;
     }
     return nullptr;
 }
@@ -211,10 +225,11 @@ T* Engine::FindObjectOfType(bool includeInactive) const {
 template <class T>
 std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> out;
+    ++sceneSearches_;
     for (auto& o : objects_) {
         if (o->freed_ || o->building_ || (!includeInactive && !o->activeInHierarchy())) continue;
         for (auto& c : o->components())
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
     }
     return out;
 }

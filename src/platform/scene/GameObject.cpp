@@ -25,11 +25,11 @@ void GameObject::setTag(const std::string& tag) {
     if (!building_) engine_.indexTag(this);
 }
 
-bool GameObject::activeInHierarchy() const {
-    if (building_) return false;
-    for (const Transform* t = &transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+bool GameObject::refreshActiveChain() const {
+    const Transform* p = transform_.parent();
+    activeCached_ = activeSelf_ && (!p || p->gameObject().activeChain());
+    activeEpoch_ = activationEpoch_;
+    return activeCached_;
 }
 
 bool GameObject::keptAcrossLoads() const {
@@ -42,6 +42,7 @@ void GameObject::SetActive(bool value) {
     if (value == activeSelf_) return;
     const bool was = activeInHierarchy();
     activeSelf_ = value;
+    ActivationChanged();
     hierarchyActiveChanged(was);
 }
 
@@ -58,13 +59,15 @@ void GameObject::hierarchyActiveChanged(bool wasActive) {
 Component* GameObject::AddComponent(const TypeInfo& type) {
     auto made = type.make();
     if (!made) return nullptr;
-    return attach(std::move(made), &type, type.callbackMask());
+    return attach(std::move(made), &type, type.callbackMask(), &type.componentClass());
 }
 
-Component* GameObject::attach(std::unique_ptr<Component> c, const TypeInfo* type, unsigned callbacks) {
+Component* GameObject::attach(std::unique_ptr<Component> c, const TypeInfo* type, unsigned callbacks,
+                              const ComponentClass* cls) {
     Component* raw = c.get();
     raw->owner_ = this;
     raw->type_ = type ? type : TypeRegistry::FindByInstance(*raw);
+    raw->class_ = cls ? cls : &ComponentClass::Of(typeid(*raw));
     raw->callbacks_ = callbacks;
     components_.push_back(std::move(c));
     if (!building_) {

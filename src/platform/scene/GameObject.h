@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scene/ComponentClass.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/Transform.h"
 
@@ -39,7 +40,7 @@ public:
 
     /* ACTIVE STATE */
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return !building_ && activeChain(); }
     void SetActive(bool value);
     // Destroy has been asked for (the object lives until the end of the frame).
     bool destroyQueued() const { return destroyQueued_; }
@@ -72,8 +73,21 @@ private:
     friend class Engine;
     friend class Transform;
     friend class Component;
-    Component* attach(std::unique_ptr<Component> c, const TypeInfo* type, unsigned callbacks);
+    Component* attach(std::unique_ptr<Component> c, const TypeInfo* type, unsigned callbacks,
+                      const ComponentClass* cls = nullptr);
     void hierarchyActiveChanged(bool wasActive);
+    // This object and every ancestor active (whether loaders still build them or not),
+    // kept until the next activation change or reparenting anywhere.
+    bool activeChain() const {
+        if (activeEpoch_ == activationEpoch_) return activeCached_;
+        return refreshActiveChain();
+    }
+    bool refreshActiveChain() const;
+    // An object's own flag or a parent changed: every kept answer is asked again.
+    static void ActivationChanged() { ++activationEpoch_; }
+    inline static uint64_t activationEpoch_ = 1;
+    mutable uint64_t activeEpoch_ = 0;
+    mutable bool activeCached_ = false;
     void detachRoot();
     void attachRoot();
     const std::vector<Transform*>& rootSiblings() const;
@@ -100,14 +114,14 @@ namespace vex {
 template <class T>
 T* GameObject::AddComponent() {
     static_assert(std::is_base_of_v<Component, T>);
-    return static_cast<T*>(attach(std::make_unique<T>(), nullptr, CallbackMaskOf<T>()));
+    return static_cast<T*>(attach(std::make_unique<T>(), nullptr, CallbackMaskOf<T>(), &ComponentClass::For<T>()));
 }
 
 template <class T>
 T* GameObject::GetComponent() const {
     for (auto& c : components_)
         if (!c->destroyed_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentAs<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -116,7 +130,7 @@ std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
         if (!c->destroyed_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
     return out;
 }
 

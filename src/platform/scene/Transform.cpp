@@ -80,6 +80,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         owner_.detachRoot();
     }
     parent_ = newParent;
+    GameObject::ActivationChanged();
     if (parent_)
         parent_->children_.push_back(this);
     else

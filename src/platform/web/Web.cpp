@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -28,7 +30,7 @@ VEX_SETTING(WEB_POST_TIMEOUT_SECONDS, "60",
 VEX_SETTING(WEB_REPLY_MAX_BYTES, "8192",
             "largest reply body a form post takes; a longer reply is a failed request (the game's replies are a "
             "few words)");
-VEX_SETTING(WEB_OPENER, "xdg-open", "program that opens an address in the system browser");
+VEX_SETTING(WEB_OPENER, "xdg-open", "program that opens an address in the system browser", vex::Local);
 
 namespace vex {
 
@@ -213,6 +215,8 @@ void WebClient::Poll() {
                        " bytes; it was dropped";
         } else if (result != CURLE_OK) {
             r.error_ = errorText(result, it->second->errorBuffer);
+            // Which address did not answer, for a player whose Mercenaries stays locked.
+            Log::Line("web: no answer from " + r.url_ + ": " + r.error_);
         }
         // A failed exchange has no reply, whatever part of one had arrived:
         // "OK" cut off by a time-out must not read as a granted check.
@@ -283,7 +287,36 @@ WebResponse Web::Get(const std::string& url, std::size_t maxBodyBytes, double ti
     return response;
 }
 
+namespace {
+std::mutex gWaitHookMutex;
+Web::WaitHook gWaitHook;
+}  // namespace
+
+void Web::SetWaitHook(WaitHook hook) {
+    std::lock_guard<std::mutex> lock(gWaitHookMutex);
+    gWaitHook = std::move(hook);
+}
+
 WebResponse Web::LiveGet(const std::string& url, std::size_t maxBodyBytes, double timeoutSeconds) {
+    WaitHook hook;
+    {
+        std::lock_guard<std::mutex> lock(gWaitHookMutex);
+        hook = gWaitHook;
+    }
+    if (!hook) return TransferGet(url, maxBodyBytes, timeoutSeconds);
+    globalInit();  // once, on this thread, before any worker uses curl
+    std::promise<WebResponse> reply;
+    std::future<WebResponse> waiting = reply.get_future();
+    std::thread worker([&reply, url, maxBodyBytes, timeoutSeconds] {
+        reply.set_value(TransferGet(url, maxBodyBytes, timeoutSeconds));
+    });
+    // The curl time-out ends the transfer; until then the window draws.
+    while (waiting.wait_for(std::chrono::milliseconds(16)) != std::future_status::ready) hook(kProbeCaption);
+    worker.join();
+    return waiting.get();
+}
+
+WebResponse Web::TransferGet(const std::string& url, std::size_t maxBodyBytes, double timeoutSeconds) {
     globalInit();
     WebResponse response;
     CURL* easy = curl_easy_init();
@@ -307,7 +340,10 @@ WebResponse Web::LiveGet(const std::string& url, std::size_t maxBodyBytes, doubl
     CURLcode result = curl_easy_perform(easy);
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
     bool stoppedOnPurpose = result == CURLE_WRITE_ERROR && response.body.size() >= maxBodyBytes;
-    if (result != CURLE_OK && !stoppedOnPurpose) response.error = errorText(result, errorBuffer);
+    if (result != CURLE_OK && !stoppedOnPurpose) {
+        response.error = errorText(result, errorBuffer);
+        Log::Line("web: no answer from " + url + ": " + response.error);
+    }
     curl_easy_cleanup(easy);
     return response;
 }
@@ -350,6 +386,11 @@ bool Web::OpenUrl(const std::string& url, std::string* error) {
     if (!schemeAndHost(url, scheme, host) || (scheme != "http" && scheme != "https") ||
         url.compare(0, scheme.size() + 3, scheme + "://") != 0)
         return fail("not an http or https address: \"" + url + "\"");
+    // A replay plays a recorded run; it starts no program on this machine.
+    if (Tape::replaying()) {
+        Log::Line("Replay: not opening " + url + " in the browser");
+        return true;
+    }
     std::string opener = Settings::Get("WEB_OPENER");
     if (opener.empty()) return fail("no opener program set (WEB_OPENER)");
 

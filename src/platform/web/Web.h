@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -108,10 +109,20 @@ public:
     // Fields percent-encoded as UTF-8 bytes ("a=1&b=x%20y"), in the given order.
     static std::string EncodeForm(const WebForm& form);
 
-    // Blocking GET on the calling thread. At most `maxBodyBytes` of the body are
-    // read (the transfer stops there); time-out: WEB_GET_TIMEOUT_SECONDS.
+    // Blocking GET: the caller waits for the reply. At most `maxBodyBytes` of
+    // the body are read (the transfer stops there); time-out:
+    // WEB_GET_TIMEOUT_SECONDS. With a wait hook set (the window sets one) the
+    // request runs on a worker thread and the calling thread calls the hook
+    // about 60 times a second until the reply is in, so the window keeps
+    // drawing; the caller still sees one blocking call.
     static WebResponse Get(const std::string& url, std::size_t maxBodyBytes = kWholeBody);
     static WebResponse Get(const std::string& url, std::size_t maxBodyBytes, double timeoutSeconds);
+
+    // What the waiting thread does while a blocking GET runs; `caption` says
+    // what is waited for ("Checking connection…"). Empty: wait without drawing.
+    using WaitHook = std::function<void(const std::string& caption)>;
+    static void SetWaitHook(WaitHook hook);
+    static constexpr const char* kProbeCaption = "Checking connection\u2026";
 
     // This machine's and user's id: made once, then kept in the data folder.
     static std::string DeviceId();
@@ -126,8 +137,9 @@ public:
     static bool IsHttpsOrLoopback(const std::string& url);
 
 private:
-    // The GET itself, past the tape.
+    // The GET itself, past the tape; on a worker thread while a wait hook is set.
     static WebResponse LiveGet(const std::string& url, std::size_t maxBodyBytes, double timeoutSeconds);
+    static WebResponse TransferGet(const std::string& url, std::size_t maxBodyBytes, double timeoutSeconds);
 };
 
 }  // namespace vex

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
@@ -142,6 +142,15 @@ VEX_COMPONENT(CameraManager, Component) {
     t.method("activateStealth2Camera1", &CameraManager::activateStealth2Camera1);
     t.method("activateStealth2Camera2", &CameraManager::activateStealth2Camera2);
     t.method("activateMainCameraWithDelay", &CameraManager::activateMainCameraWithDelay);
+}
+
+void SetMainCamerasBelow(Engine& engine, const char* rigName, bool enabled) {
+    GameObject* rig = engine.Find(rigName);
+    if (!rig) return;
+    rig->ForEachDescendant([&](GameObject& o) {
+        if (o.name() != "MainCamera") return;
+        if (auto* camera = o.GetComponent<Camera>()) camera->setEnabled(enabled);
+    });
 }
 
 }  // namespace vex

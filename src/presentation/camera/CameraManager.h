@@ -11,6 +11,8 @@
 
 namespace vex {
 
+class Engine;
+
 class CameraManager : public Component {
 public:
     Ref<Camera> mainCamera;
@@ -43,5 +45,8 @@ private:
     void setWallGuard(bool on);
     Routine mainCameraAfter(float seconds);
 };
+
+// Switches every camera on an object named "MainCamera" below the rig `rigName`, if that rig exists.
+void SetMainCamerasBelow(Engine& engine, const char* rigName, bool enabled);
 
 }  // namespace vex

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "common/InputFlags.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -10,7 +11,6 @@
 #include "platform/input/TouchStick.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
-#include "player/InputFlags.h"
 
 namespace vex {
 

@@ -1,7 +1,7 @@
 // Touch turning shared by the camera pivots.
 #include "presentation/camera/TouchTurnRig.h"
 
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"

@@ -1,16 +1,17 @@
 // The three maps as the player meets them: the start-up steps, the soldiers
 // the level keeps, the chest draw, the counter label with the treasure goal,
 // the tower's grading, the life running out, and the map check's log lines.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "MercenariesFixture.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/LoadingScene.h"
 #include "dialogue/DialogueReader.h"
-#include "flow/AllStaticMemberVariable.h"
 #include "flow/CameraManagerStoryMode.h"
 #include "flow/InitStuffForChallenge.h"
-#include "flow/LoadingScene.h"
 #include "flow/MercenariesDestroyRandom.h"
 #include "flow/TriggerMercenariesEndingMission1.h"
 #include "npc/AI.h"
@@ -405,7 +406,8 @@ TEST_F(MercenariesTest, AnIncompleteMapStillStartsAndTheLogNamesWhatIsMissing) {
 }
 
 // The routes of every map lead somewhere: at level 30, once the patrol rhythm has come round
-// (it moves the soldiers in turns over 24 s), nearly every soldier has walked off its post.
+// (it moves the soldiers in turns over 24 s) a few times, nearly every soldier on a patrol (a route with
+// more than one place; posted guards stand) has walked off her start point.
 TEST_F(MercenariesTest, EverySoldierPatrolsItsRoute) {
     for (const MapCase& m : kMaps) {
         SCOPED_TRACE(m.scene);
@@ -414,13 +416,29 @@ TEST_F(MercenariesTest, EverySoldierPatrolsItsRoute) {
         auto* movement = FindComponent<AIMovement>(*engine, "AIMovement");
         ASSERT_NE(movement, nullptr);
         std::vector<Vector3> posts;
-        for (const Ref<GameObject>& s : movement->arArrays) posts.push_back(s->transform().position());
-        engine->RunSeconds(32.0);
-        int walked = 0;
-        for (std::size_t i = 0; i < posts.size(); ++i)
-            if (GameObject* s = movement->arArrays[i].get())
-                walked += glm::length((s->transform().position() - posts[i]) * Vector3(1, 0, 1)) > 1.0f ? 1 : 0;
-        EXPECT_GE(walked, 46) << "of 51";
+        std::vector<bool> patrols;
+        for (std::size_t i = 0; i < movement->arArrays.size(); ++i) {
+            posts.push_back(movement->arArrays[i]->transform().position());
+            const Transform& route = movement->arArraysCheckPoint[i]->transform();
+            bool moves = false;
+            for (int k = 1; k < route.childCount(); ++k)
+                moves = moves || glm::length(route.GetChild(k)->position() - route.GetChild(0)->position()) > 2.0f;
+            patrols.push_back(moves);
+        }
+        const int patrolling = static_cast<int>(std::count(patrols.begin(), patrols.end(), true));
+        EXPECT_GE(patrolling, 20) << "soldiers on patrols";
+        // A patrol may start with a wait at her first waypoint: three turns of the rhythm.
+        std::vector<bool> walked(posts.size(), false);
+        for (int k = 0; k < 10; ++k) {
+            engine->RunSeconds(8.0);
+            for (std::size_t i = 0; i < posts.size(); ++i)
+                if (GameObject* s = movement->arArrays[i].get())
+                    walked[i] =
+                        walked[i] ||
+                        (patrols[i] && glm::length((s->transform().position() - posts[i]) * Vector3(1, 0, 1)) > 1.0f);
+        }
+        EXPECT_GE(static_cast<int>(std::count(walked.begin(), walked.end(), true)), patrolling - 3)
+            << "of " << patrolling;
     }
 }
 

@@ -2,12 +2,12 @@
 
 #include <unistd.h>
 
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/LoadingScene.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/LoadingScene.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Settings.h"
-#include "state/SaveFileStore.h"
+#include "save/SaveFileStore.h"
 #include "state/SaveGame.h"
 
 namespace vex::test {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/scene/Engine.h"
-#include "state/SaveDocument.h"
+#include "save/SaveDocument.h"
 
 namespace vex::test {
 

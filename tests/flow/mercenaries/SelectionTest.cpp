@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "MercenariesFixture.h"
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/LoadingScene.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/LoadingScene.h"
 #include "flow/MercenariesSelection.h"
 #include "online/LocalServer.h"
 #include "platform/core/Settings.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Files.h"
 #include "platform/scene/Engine.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/LoadingScene.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/LoadingScene.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"

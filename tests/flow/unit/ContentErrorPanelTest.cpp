@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "FlowFixture.h"
+#include "common/LoadingScene.h"
 #include "flow/ContentErrorPanel.h"
-#include "flow/LoadingScene.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/scene/SceneManager.h"

@@ -3,15 +3,15 @@
 
 #include <unistd.h>
 
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/LoadingScene.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/InputFlags.h"
+#include "common/LoadingScene.h"
 #include "platform/ads/AdServices.h"
 #include "platform/ads/StandInAds.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Settings.h"
 #include "platform/input/TouchStick.h"
-#include "player/InputFlags.h"
-#include "state/SaveFileStore.h"
+#include "save/SaveFileStore.h"
 
 namespace vex::test {
 

@@ -5,7 +5,7 @@
 #include <regex>
 
 #include "FlowFixture.h"
-#include "flow/LoadingScene.h"
+#include "common/LoadingScene.h"
 #include "flow/LoadingSceneActual.h"
 #include "platform/ui/Widgets.h"
 

@@ -2,14 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "FlowFixture.h"
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/LoadingScene.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/LoadingScene.h"
 #include "flow/UIOptionsIntro.h"
 #include "platform/ads/AdServices.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/dialogue/Alerts.h"
 #include "platform/ui/Widgets.h"
-#include "state/SaveFileStore.h"
+#include "save/SaveFileStore.h"
 
 namespace vex::test {
 namespace {

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "FlowFixture.h"
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/LoadingScene.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/InputFlags.h"
+#include "common/LoadingScene.h"
 #include "flow/MercenariesSelection.h"
 #include "platform/content/TypeRegistry.h"
-#include "player/InputFlags.h"
 
 namespace vex::test {
 namespace {

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "FlowFixture.h"
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/InputFlags.h"
 #include "flow/PinchZoomSkillTree.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderables.h"
 #include "platform/ui/Widgets.h"
-#include "player/InputFlags.h"
 #include "state/SaveGame.h"
 
 namespace vex::test {

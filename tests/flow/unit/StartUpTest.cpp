@@ -2,9 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "FlowFixture.h"
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/InputFlags.h"
+#include "common/LoadingScene.h"
 #include "flow/InitStuffForChallenge.h"
-#include "flow/LoadingScene.h"
 #include "flow/SceneLinks.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/content/Statics.h"
@@ -12,7 +13,6 @@
 #include "platform/conversation/ConversationEngine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Renderables.h"
-#include "player/InputFlags.h"
 #include "state/SaveGame.h"
 
 namespace vex::test {

@@ -10,8 +10,8 @@
 
 #include "app/Desktop.h"
 #include "app/desktop/PngWriter.h"
-#include "flow/AllStaticMemberVariable.h"
-#include "flow/LoadingScene.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/LoadingScene.h"
 #include "platform/core/Files.h"
 #include "platform/core/Settings.h"
 #include "platform/scene/Engine.h"

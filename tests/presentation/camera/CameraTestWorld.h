@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
+#include "common/InputFlags.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Transform.h"
-#include "player/InputFlags.h"
 #include "presentation/camera/PinchZoom.h"
 
 namespace vex::test {

@@ -17,7 +17,7 @@
 #include <random>
 #include <string>
 
-#include "state/SaveFileStore.h"
+#include "save/SaveFileStore.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "state/SaveFileStore.h"
-#include "state/TamperCode.h"
+#include "save/SaveFileStore.h"
+#include "save/TamperCode.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;

@@ -7,7 +7,8 @@
 #include "SaveTool.h"
 #include "platform/core/Files.h"
 #include "platform/core/Settings.h"
-#include "state/SaveFileStore.h"
+#include "save/SaveFileStore.h"
+#include "support/SpecialFiles.h"
 
 namespace vex::test {
 namespace {
@@ -78,6 +79,19 @@ TEST_F(SaveToolTest, BadInputNamesTheFileAndTheFault) {
     for (const auto& c : cases) {
         EXPECT_EQ(run(c.args), 1);
         EXPECT_NE(err_.str().find(c.error), std::string::npos) << err_.str();
+    }
+    EXPECT_FALSE(Files::Exists(path("out.sav")));
+}
+
+TEST_F(SaveToolTest, SpecialFilesAreRefusedWithoutBeingRead) {
+    for (const auto& f : special::MakeSpecialFiles(dir_.string(), "in", ".sav", SaveFileStore::kMaxFileBytes)) {
+        SCOPED_TRACE(f.what);
+        for (const char* command : {"decode", "encode", "verify"}) {
+            std::vector<std::string> args{command, f.path};
+            if (std::string(command) == "encode") args.push_back(path("out.sav"));
+            EXPECT_EQ(run(args), 1) << command;
+            EXPECT_NE(err_.str().find(f.path + ": "), std::string::npos) << err_.str();
+        }
     }
     EXPECT_FALSE(Files::Exists(path("out.sav")));
 }

@@ -6,6 +6,9 @@
 #include <netinet/tcp.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -140,7 +143,7 @@ TEST(HostileClients, OversizedAndEndlessRequestsAreRefused) {
 TEST(HostileClients, PasswordGuessingIsLimitedAndTheLevelCheckKeepsAnswering) {
     Service service;
     std::string error;
-    ASSERT_TRUE(service.store.AddAccount("kirel", "hunter2", kTestIterations, &error)) << error;
+    ASSERT_TRUE(service.store->AddAccount("kirel", "hunter2", kTestIterations, &error)) << error;
     const std::string guess = vex::Web::EncodeForm(runeForm("RUNE_38", "kirel", "wrong"));
 
     std::atomic<int> wrong = 0, refused = 0, other = 0;
@@ -209,4 +212,162 @@ TEST(HostileClients, AttemptLimiterBacksOffAndForgets) {
     EXPECT_FALSE(third.allowed);
     limiter.Finish("a9", "x", Outcome::NotChecked);
     EXPECT_TRUE(limiter.Begin("a9", "x").allowed);
+}
+
+// A crowd of slow clients (200 connections from 40 other machines, each
+// trickling a header line now and then) is held open by the event loop at no
+// thread's cost: the level check from the player's address is answered at
+// once all the while. With one worker thread per open connection, the crowd
+// took every worker until its deadline.
+TEST(HostileClients, SlowCrowdHoldsNoWorker) {
+    stats::ServiceOptions o;
+    o.connections.workers = 4;
+    o.connections.connectionsPerClient = 8;
+    o.connections.requestDeadlineMs = 30000;  // the crowd stays for the whole test
+    Service service(o);
+    std::vector<std::unique_ptr<RawClient>> crowd;
+    for (int i = 0; i < 200; ++i) {
+        auto c = std::make_unique<RawClient>("127.0.0." + std::to_string(10 + i % 40), service.port);
+        ASSERT_TRUE(c->ok()) << i;
+        ASSERT_TRUE(c->send("POST / HTTP/1.1\r\nHost: x\r\n")) << i;
+        crowd.push_back(std::move(c));
+    }
+    for (int i = 0; i < 200 && service.server->http().activeConnections() < 200; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(service.server->http().activeConnections(), 200);
+
+    int answered = 0;
+    for (int round = 0; round < 10; ++round) {
+        for (auto& c : crowd) c->send("X-Slow: 1\r\n");
+        RawClient player("127.0.0.1", service.port);
+        player.send(RawClient::formPost(kLevelCheck));
+        // Far more than an answer takes; far less than the crowd's deadline.
+        if (RawClient::body(player.receive(2000)) == "OK" + D + "0" + D + "1") ++answered;
+    }
+    EXPECT_EQ(answered, 10);
+    for (auto& c : crowd) EXPECT_FALSE(c->closedByPeer());
+    EXPECT_GE(service.server->http().activeConnections(), 200) << "the crowd is still held open";
+}
+
+// What the event loop takes of HTTP/1.x: several requests on one connection
+// (also sent at once), HTTP/1.0, HEAD, a client that waits for 100 Continue,
+// refused chunked bodies, bad request lines and unknown paths.
+TEST(HostileClients, HttpFramingOfTheEventLoop) {
+    Service service(tightLimits());
+    const std::string post = RawClient::formPost(kLevelCheck, true);
+    const std::string ok = "OK" + D + "0" + D + "1";
+    struct Case {
+        const char* what;
+        std::string send;
+        std::vector<std::string> want;  // per answer: its status and the start of its body
+    } cases[] = {
+        {"two pipelined posts", post + post, {"200 " + ok, "200 " + ok}},
+        {"HTTP/1.0 without keep-alive",
+         "POST / HTTP/1.0\r\nContent-Length: " + std::to_string(kLevelCheck.size()) + "\r\n\r\n" + kLevelCheck,
+         {"200 " + ok}},
+        {"HEAD of the probe page", "HEAD / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", {"200 "}},
+        {"health", "GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n", {"200 OK"}},
+        {"readiness", "GET /readyz HTTP/1.1\r\nHost: x\r\n\r\n", {"200 READY"}},
+        {"chunked body",
+         "POST / HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nfunc=\r\n0\r\n\r\n",
+         {"501 ERROR"}},
+        {"bad request line", "GARBAGE\r\n\r\n", {"400 ERROR"}},
+        {"HTTP/2 preface", "PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n", {"505 ERROR"}},
+        {"conflicting lengths", "POST / HTTP/1.1\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd", {"400 ERROR"}},
+        {"unknown path", "GET /admin HTTP/1.1\r\nHost: x\r\n\r\n", {"404 ERROR"}},
+        {"wrong method", "DELETE / HTTP/1.1\r\nHost: x\r\n\r\n", {"405 ERROR"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawClient client("127.0.0.5", service.port);
+        ASSERT_TRUE(client.send(c.send));
+        std::string got;
+        for (std::size_t i = 0; i < c.want.size(); ++i) {
+            std::string one = client.receive(2000);
+            // A second answer may have come in the same read.
+            if (one.empty() && !got.empty()) one = got;
+            got.clear();
+            auto second = one.find("HTTP/1.", 5);
+            if (second != std::string::npos) {
+                got = one.substr(second);
+                one.resize(second);
+            }
+            const std::string seen = std::to_string(RawClient::status(one)) + " " + RawClient::body(one);
+            EXPECT_EQ(seen.substr(0, c.want[i].size()), c.want[i]) << "answer " << i << ": " << one;
+        }
+    }
+
+    // A client that waits for "100 Continue" before it sends the body.
+    RawClient waiting("127.0.0.6", service.port);
+    ASSERT_TRUE(waiting.send("POST / HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: " +
+                             std::to_string(kLevelCheck.size()) + "\r\n\r\n"));
+    EXPECT_EQ(waiting.receive(2000).rfind("HTTP/1.1 100 Continue\r\n\r\n", 0), 0u);
+    ASSERT_TRUE(waiting.send(kLevelCheck));
+    EXPECT_EQ(RawClient::body(waiting.receive(2000)), ok);
+}
+
+// Given a certificate and key the service speaks HTTPS itself; a client
+// speaking plain HTTP to it gets no answer.
+TEST(HostileClients, ServesHttpsWithACertificate) {
+    const std::string dir = std::filesystem::temp_directory_path() / ("vexmoor-tls-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string cert = dir + "/cert.pem", key = dir + "/key.pem";
+    const std::string make =
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
+        "-subj /CN=localhost -addext subjectAltName=IP:127.0.0.1 -keyout " +
+        key + " -out " + cert + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0) << "openssl (Debian package openssl) makes the test certificate";
+    stats::ServiceOptions o;
+    o.tlsCertificate = cert;
+    o.tlsKey = key;
+    Service service(o);
+    EXPECT_TRUE(service.server->http().usesTls());
+
+    httplib::SSLClient client("127.0.0.1", service.port);
+    client.set_ca_cert_path(cert.c_str());
+    client.enable_server_certificate_verification(true);
+    for (int i = 0; i < 3; ++i) {  // the second and third reuse the connection
+        auto res = client.Post("/", kLevelCheck, "application/x-www-form-urlencoded");
+        ASSERT_TRUE(res) << httplib::to_string(res.error());
+        EXPECT_EQ(res->status, 200);
+        EXPECT_EQ(res->body, "OK" + D + "0" + D + "1");
+    }
+
+    RawClient plain("127.0.0.1", service.port);
+    plain.send(RawClient::formPost(kLevelCheck));
+    EXPECT_EQ(RawClient::status(plain.receive(2000)), 0);
+
+    stats::ServiceOptions broken;
+    broken.tlsCertificate = cert;
+    broken.tlsKey = cert;  // not a key
+    auto store = stats::OpenStatsStore(":memory:", nullptr);
+    stats::StatsServer server(*store, broken, nullptr);
+    std::string error;
+    EXPECT_EQ(server.Bind(&error), -1);
+    EXPECT_NE(error.find("private key"), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
+}
+
+// Behind a trusted reverse proxy the attempt limits count the client the
+// proxy names; anyone else's X-Forwarded-For is ignored.
+TEST(HostileClients, TrustedProxyNamesTheClient) {
+    stats::ServiceOptions o;
+    o.trustedProxies = {"127.0.0.7"};
+    Service service(o);
+    std::string error;
+    ASSERT_TRUE(service.store->AddAccount("kirel", "hunter2", kTestIterations, &error)) << error;
+    auto guess = [&](const std::string& from, const std::string& forwardedFor, const std::string& user) {
+        const std::string body = vex::Web::EncodeForm(runeForm("RUNE_38", user, "wrong"));
+        RawClient c(from, service.port);
+        c.send("POST / HTTP/1.1\r\nHost: x\r\nX-Forwarded-For: " + forwardedFor +
+               "\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+        return RawClient::status(c.receive(5000));
+    };
+    // Four failures of one client through the proxy: the fourth is refused.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(guess("127.0.0.7", "198.51.100.1", "u" + std::to_string(i)), 200) << i;
+    EXPECT_EQ(guess("127.0.0.7", "198.51.100.1", "u9"), 429);
+    EXPECT_EQ(guess("127.0.0.7", "spoofed, 198.51.100.2", "u10"), 200) << "another client behind the proxy";
+    // Not a trusted proxy: its header changes nothing, the address is its own.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(guess("127.0.0.8", "198.51.100." + std::to_string(10 + i), "v"), 200) << i;
+    EXPECT_EQ(guess("127.0.0.8", "198.51.100.99", "w"), 429);
 }

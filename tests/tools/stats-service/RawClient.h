@@ -81,7 +81,9 @@ public:
     }
     // Status code of a response text, or 0.
     static int status(const std::string& response) {
-        if (response.compare(0, 9, "HTTP/1.1 ") != 0 || response.size() < 12) return 0;
+        if ((response.compare(0, 9, "HTTP/1.1 ") != 0 && response.compare(0, 9, "HTTP/1.0 ") != 0) ||
+            response.size() < 12)
+            return 0;
         return std::stoi(response.substr(9, 3));
     }
     static std::string body(const std::string& response) {

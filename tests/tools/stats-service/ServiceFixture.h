@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -28,20 +29,28 @@ inline constexpr int kTestIterations = 1000;  // PBKDF2 rounds for test accounts
 // A service on a free port with its own database file.
 class Service {
 public:
-    explicit Service(stats::ServiceOptions options = {}) {
-        dbPath = (std::filesystem::temp_directory_path() /
-                  ("vexmoor-stats-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".db"))
-                     .string();
-        std::filesystem::remove(dbPath);
+    // `where`: a database address, or empty for a fresh SQLite file.
+    explicit Service(stats::ServiceOptions options = {}, const std::string& where = "", bool keepLog = true) {
+        if (where.empty()) {
+            dbPath = (std::filesystem::temp_directory_path() /
+                      ("vexmoor-stats-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".db"))
+                         .string();
+            std::filesystem::remove(dbPath);
+        }
+        const std::string at = where.empty() ? dbPath : where;
         std::string error;
-        if (!store.Open(dbPath, &error)) throw std::runtime_error("cannot open " + dbPath + ": " + error);
+        store = stats::OpenStatsStore(at, &error);
+        if (!store) throw std::runtime_error("cannot open " + at + ": " + error);
         options.port = 0;
-        server = std::make_unique<stats::StatsServer>(store, options, [this](const std::string& line) {
-            std::lock_guard lock(mutex);
-            log.push_back(line);
-        });
-        port = server->Bind();
-        if (port <= 0) throw std::runtime_error("the service could not bind a port");
+        std::function<void(const std::string&)> keep;
+        if (keepLog)
+            keep = [this](const std::string& line) {
+                std::lock_guard lock(mutex);
+                log.push_back(line);
+            };
+        server = std::make_unique<stats::StatsServer>(*store, options, keep);
+        port = server->Bind(&error);
+        if (port <= 0) throw std::runtime_error("the service could not bind a port: " + error);
         thread = std::thread([this] { server->Serve(); });
         for (int i = 0; i < 2000 && !server->isRunning(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -50,7 +59,7 @@ public:
         server->Stop();
         thread.join();
         server.reset();
-        std::filesystem::remove(dbPath);
+        if (!dbPath.empty()) std::filesystem::remove(dbPath);
     }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
 
@@ -68,7 +77,7 @@ public:
 
     static inline std::atomic<int> counter = 0;
     std::string dbPath;
-    stats::StatsStore store;
+    std::unique_ptr<stats::StatsStore> store;
     std::unique_ptr<stats::StatsServer> server;
     std::thread thread;
     std::mutex mutex;

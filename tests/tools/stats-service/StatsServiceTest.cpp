@@ -69,9 +69,9 @@ TEST(StatsService, CountsDownloadsPerGameCode) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(track(bad).substr(0, 4), "400|");
     }
-    EXPECT_EQ(service.store.Downloads("WM"), 2);
-    EXPECT_EQ(service.store.Downloads("FR"), 1);
-    EXPECT_EQ(service.store.Downloads("XX"), 0);
+    EXPECT_EQ(service.store->Downloads("WM"), 2);
+    EXPECT_EQ(service.store->Downloads("FR"), 1);
+    EXPECT_EQ(service.store->Downloads("XX"), 0);
 }
 
 TEST(StatsService, RuneUnlockChecksTheAccountAndRecordsGrants) {
@@ -80,7 +80,7 @@ TEST(StatsService, RuneUnlockChecksTheAccountAndRecordsGrants) {
     patient.attempts.freeFailures = 1000;
     Service service(patient);
     std::string error;
-    ASSERT_TRUE(service.store.AddAccount("kirel", "hunter2", kTestIterations, &error)) << error;
+    ASSERT_TRUE(service.store->AddAccount("kirel", "hunter2", kTestIterations, &error)) << error;
     struct Case {
         const char* what;
         WebForm form;
@@ -100,10 +100,10 @@ TEST(StatsService, RuneUnlockChecksTheAccountAndRecordsGrants) {
         {"unknown rune", runeForm("RUNE_99", "kirel", "hunter2"), "200|ERROR" + D + "Unknown rune"},
     };
     for (const auto& c : cases) EXPECT_EQ(service.post(c.form), c.want) << c.what;
-    EXPECT_EQ(service.store.Runes("kirel"), (std::vector<std::string>{"FREE", "RUNE_38"}));
+    EXPECT_EQ(service.store->Runes("kirel"), (std::vector<std::string>{"FREE", "RUNE_38"}));
 
     // A new password replaces the old one.
-    ASSERT_TRUE(service.store.AddAccount("kirel", "correct horse", kTestIterations, &error));
+    ASSERT_TRUE(service.store->AddAccount("kirel", "correct horse", kTestIterations, &error));
     EXPECT_EQ(service.post(runeForm("RUNE_40", "kirel", "hunter2")).substr(0, 18), "200|WRONG_PASSWORD");
     EXPECT_EQ(service.post(runeForm("RUNE_40", "kirel", "correct horse")), "200|OK" + D + "Rune unlocked: RUNE_40");
 }
@@ -111,8 +111,8 @@ TEST(StatsService, RuneUnlockChecksTheAccountAndRecordsGrants) {
 TEST(StatsService, StoresSaltedHashesAndLogsNoSecrets) {
     Service service;
     std::string error;
-    ASSERT_TRUE(service.store.AddAccount("kirel", "Sup3rSecretPw", kTestIterations, &error));
-    ASSERT_TRUE(service.store.AddAccount("juna", "Sup3rSecretPw", kTestIterations, &error));
+    ASSERT_TRUE(service.store->AddAccount("kirel", "Sup3rSecretPw", kTestIterations, &error));
+    ASSERT_TRUE(service.store->AddAccount("juna", "Sup3rSecretPw", kTestIterations, &error));
     service.post(runeForm("FREE", "kirel", "Sup3rSecretPw"));
     service.post(runeForm("FREE", "juna", "wrongwrong"));
 
@@ -164,11 +164,11 @@ TEST(StatsService, FormDecodingKeepsOrderAndOddInput) {
 
 TEST(StatsService, SecondServiceOnTheSamePortFailsToBind) {
     Service first;
-    stats::StatsStore store;
-    ASSERT_TRUE(store.Open(":memory:", nullptr));
+    auto store = stats::OpenStatsStore(":memory:", nullptr);
+    ASSERT_TRUE(store);
     stats::ServiceOptions options;
     options.port = first.port;
-    stats::StatsServer second(store, options, nullptr);
+    stats::StatsServer second(*store, options, nullptr);
     EXPECT_EQ(second.Bind(), -1);
 }
 
@@ -182,7 +182,7 @@ TEST_F(GameAgainstService, LevelCheckDownloadCountAndRuneUnlock) {
     options.ads = false;
     Service service(options);
     std::string error;
-    ASSERT_TRUE(service.store.AddAccount("kirel", "hunter2", kTestIterations, &error));
+    ASSERT_TRUE(service.store->AddAccount("kirel", "hunter2", kTestIterations, &error));
     Settings::Set("URL_VEXMOOR", service.url());
     Settings::Set("URL_AI", service.url());
 
@@ -195,7 +195,7 @@ TEST_F(GameAgainstService, LevelCheckDownloadCountAndRuneUnlock) {
     EXPECT_FALSE(AllStaticMemberVariable::ARE_ADS_AVAILABLE);
 
     menu->AddComponent<MoreGamesPanel>()->trackStats("WM");
-    ASSERT_TRUE(runUntil([&] { return service.store.Downloads("WM") == 1; }));
+    ASSERT_TRUE(runUntil([&] { return service.store->Downloads("WM") == 1; }));
 
     GameObject* audio = engine->CreateGameObject("AudioManager");
     audio->AddComponent<AudioSource>();
@@ -211,7 +211,7 @@ TEST_F(GameAgainstService, LevelCheckDownloadCountAndRuneUnlock) {
     ASSERT_TRUE(runUntil([&] { return Calls::enableAll == 1; }));
     EXPECT_EQ(alerts().current(), "Rune unlocked: RUNE_38");
     EXPECT_EQ(PlayedCount(*engine, "success"), 1);
-    EXPECT_EQ(service.store.Runes("kirel"), std::vector<std::string>{"RUNE_38"});
+    EXPECT_EQ(service.store->Runes("kirel"), std::vector<std::string>{"RUNE_38"});
 
     rune->inputFieldPassword->text = "guess";
     rune->trackStats("RUNE_39");

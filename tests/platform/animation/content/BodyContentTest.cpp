@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/AllStaticMemberVariable.h"
+#include "common/AllStaticMemberVariable.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/SkinnedBody.h"
 #include "platform/content/SceneFile.h"

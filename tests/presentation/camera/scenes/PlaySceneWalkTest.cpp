@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/LoadingScene.h"
 #include "flow/CameraManagerStoryMode.h"
-#include "flow/LoadingScene.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderables.h"

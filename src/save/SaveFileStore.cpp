@@ -1,0 +1,347 @@
+// Decoding, bounded reading, writing and setting aside of save files, and
+// the ordered writer thread.
+#include "save/SaveFileStore.h"
+
+#include <fcntl.h>
+#include <openssl/crypto.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "save/SaveCipher.h"
+
+namespace vex {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string errnoText() { return std::strerror(errno); }
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    for (std::size_t done = 0; done < size;) {
+        ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// A copy of `from` as `to` (for file systems without hard links).
+bool copyFile(const std::string& from, const std::string& to, bool sync) {
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = out >= 0;
+    char buffer[16 * 1024];
+    while (ok) {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        ok = writeAll(out, buffer, static_cast<std::size_t>(n));
+    }
+    if (ok && sync) ok = ::fsync(out) == 0;
+    if (out >= 0 && ::close(out) != 0) ok = false;
+    ::close(in);
+    return ok;
+}
+
+void syncFolderOf(const std::string& path) {
+    std::string dir = fs::path(path).parent_path().string();
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+void logWriterErrors() {
+    for (const std::string& e : SaveWriter::Shared().TakeErrors()) Log::Line(e);
+}
+
+}  // namespace
+
+/* READING */
+
+DecodedSave SaveFileStore::Decode(const std::string& text) {
+    DecodedSave out;
+    if (text.size() < 2) {
+        out.error = "the file is shorter than two characters";
+        return out;
+    }
+    std::string json;
+    if (SaveCipher::IsPlainDocument(text)) {
+        out.plain = true;
+        json = text;
+    } else if (!SaveCipher::Decrypt(text, json, &out.error)) {
+        return out;
+    }
+    auto doc = std::make_unique<JSON>();
+    if (!JSON::FromJson(json, *doc, &out.error)) {
+        out.error = "the JSON text cannot be read: " + out.error;
+        return out;
+    }
+    out.doc = std::move(doc);
+    return out;
+}
+
+std::optional<std::string> SaveFileStore::ReadBytes(const std::string& path, std::string* error, bool* missing) {
+    Flush();
+    if (missing) *missing = false;
+    auto fail = [&](const std::string& why) -> std::optional<std::string> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    // Non-blocking, so that opening a FIFO does not wait for a writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            if (missing) *missing = true;
+            return fail("the file does not exist");
+        }
+        return fail("the file cannot be opened: " + errnoText());
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return fail("the file cannot be examined: " + errnoText());
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail("it is not a regular file");
+    }
+    if (static_cast<unsigned long long>(st.st_size) > kMaxFileBytes) {
+        ::close(fd);
+        return fail("the file is larger than " + std::to_string(kMaxFileBytes) + " bytes (" +
+                    std::to_string(static_cast<long long>(st.st_size)) + ")");
+    }
+    std::string bytes;
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    // One byte more than the cap tells a file that grew meanwhile.
+    for (;;) {
+        if (got == bytes.size()) {
+            if (bytes.size() > kMaxFileBytes) break;
+            bytes.resize(std::min(kMaxFileBytes + 1, bytes.size() + 4096));
+        }
+        ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return fail("the file cannot be read: " + errnoText());
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (got > kMaxFileBytes) return fail("the file is larger than " + std::to_string(kMaxFileBytes) + " bytes");
+    bytes.resize(got);
+    return bytes;
+}
+
+DecodedSave SaveFileStore::ReadFile(const std::string& path, bool* missing) {
+    std::string error;
+    auto bytes = ReadBytes(path, &error, missing);
+    if (!bytes) {
+        DecodedSave out;
+        out.error = error;
+        return out;
+    }
+    return Decode(*bytes);
+}
+
+/* WRITING */
+
+bool SaveFileStore::WriteBytes(const std::string& path, const std::string& bytes, std::string* error, bool sync) {
+    // The new bytes go to a temporary file first. Then the current file is
+    // linked (or copied) as the backup, and only then is the temporary file
+    // renamed over the current one: the file name always holds a whole document.
+    const std::string temp = path + ".tmp";
+    const std::string bak = BakPath(path);
+    const std::string bakTemp = bak + ".tmp";
+    auto fail = [&](const std::string& what) {
+        if (error) *error = what + ": " + errnoText();
+        ::unlink(temp.c_str());
+        ::unlink(bakTemp.c_str());
+        return false;
+    };
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("cannot create " + temp);
+    if (!writeAll(fd, bytes.data(), bytes.size())) {
+        ::close(fd);
+        return fail("cannot write " + temp);
+    }
+    if (sync && ::fsync(fd) != 0) {
+        ::close(fd);
+        return fail("cannot flush " + temp);
+    }
+    if (::close(fd) != 0) return fail("cannot close " + temp);
+
+    ::unlink(bakTemp.c_str());
+    if (::link(path.c_str(), bakTemp.c_str()) != 0) {
+        if (errno == ENOENT) {
+            // No current file: nothing to keep.
+        } else if (!copyFile(path, bakTemp, sync)) {
+            return fail("cannot keep " + path + " as " + bak);
+        }
+    }
+    if (::access(bakTemp.c_str(), F_OK) == 0 && ::rename(bakTemp.c_str(), bak.c_str()) != 0)
+        return fail("cannot keep " + path + " as " + bak);
+    if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot replace " + path);
+    if (sync) syncFolderOf(path);
+    return true;
+}
+
+bool SaveFileStore::WriteJson(const std::string& path, const std::string& jsonText, std::string* error, bool sync) {
+    std::string stored;
+    if (!SaveCipher::Encrypt(jsonText, stored, error)) return false;
+    stored += '\n';
+    Flush();  // after whatever was queued for the same file
+    return WriteBytes(path, stored, error, sync);
+}
+
+bool SaveFileStore::QueueJson(const std::string& path, const std::string& jsonText, std::string* /*error*/, bool sync) {
+    logWriterErrors();
+    SaveWriter::Shared().Enqueue(path, jsonText, sync, SaveWriter::Form::JsonToEncrypt);
+    return true;
+}
+
+void SaveFileStore::Flush() {
+    SaveWriter::Shared().Flush();
+    logWriterErrors();
+}
+
+std::string SaveFileStore::MoveAside(const std::string& path) {
+    Flush();
+    std::time_t t = static_cast<std::time_t>(Clock::NowMs() / 1000);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%d-%m-%Y_%H-%M-%S", &tm);
+    std::string target = path + ".unreadable-" + stamp;
+    std::error_code ec;
+    for (int n = 2; fs::exists(fs::symlink_status(target, ec)); ++n)
+        target = path + ".unreadable-" + stamp + "-" + std::to_string(n);
+    fs::rename(path, target, ec);
+    return ec ? std::string() : target;
+}
+
+/* THE WRITER THREAD */
+
+struct SaveWriter::State {
+    struct Job {
+        uint64_t number;
+        std::string path, bytes;
+        bool sync;
+        Form form;
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Job> queue;
+    std::size_t maxPending;
+    uint64_t queued = 0, written = 0;
+    bool busy = false, stopping = false;
+    std::function<void(uint64_t, const std::string&)> onWritten;
+    std::vector<std::string> errors;
+    std::thread thread;
+};
+
+SaveWriter::SaveWriter(std::size_t maxPending) : s_(std::make_unique<State>()) {
+    // The cipher library cleans up at exit; set it up before this writer, so
+    // that the writer (which may still encrypt its queue at exit) ends first.
+    OPENSSL_init_crypto(0, nullptr);
+    s_->maxPending = maxPending < 1 ? 1 : maxPending;
+    s_->thread = std::thread([s = s_.get()] {
+        std::unique_lock lock(s->mutex);
+        for (;;) {
+            s->changed.wait(lock, [s] { return s->stopping || !s->queue.empty(); });
+            if (s->queue.empty()) return;  // stopping, and everything is written
+            State::Job job = std::move(s->queue.front());
+            s->queue.pop_front();
+            s->busy = true;
+            lock.unlock();
+            s->changed.notify_all();  // room in the queue
+            std::string error;
+            bool ok = true;
+            if (job.form == Form::JsonToEncrypt) {
+                std::string stored;
+                ok = SaveCipher::Encrypt(job.bytes, stored, &error);
+                job.bytes = std::move(stored) + "\n";
+            }
+            ok = ok && SaveFileStore::WriteBytes(job.path, job.bytes, &error, job.sync);
+            lock.lock();
+            if (!ok) s->errors.push_back("SAVE GAME FILE COULD NOT BE WRITTEN: " + job.path + ": " + error);
+            auto callback = s->onWritten;
+            lock.unlock();
+            if (callback) callback(job.number, ok ? std::string() : error);
+            lock.lock();
+            s->written = job.number;
+            s->busy = false;
+            s->changed.notify_all();
+        }
+    });
+}
+
+SaveWriter::~SaveWriter() {
+    {
+        std::lock_guard lock(s_->mutex);
+        s_->stopping = true;
+    }
+    s_->changed.notify_all();
+    s_->thread.join();
+}
+
+SaveWriter& SaveWriter::Shared() {
+    static SaveWriter writer;
+    return writer;
+}
+
+uint64_t SaveWriter::Enqueue(std::string path, std::string bytes, bool sync, Form form) {
+    std::unique_lock lock(s_->mutex);
+    s_->changed.wait(lock, [this] { return s_->queue.size() < s_->maxPending; });
+    const uint64_t number = ++s_->queued;
+    s_->queue.push_back({number, std::move(path), std::move(bytes), sync, form});
+    lock.unlock();
+    s_->changed.notify_all();
+    return number;
+}
+
+void SaveWriter::Flush() {
+    std::unique_lock lock(s_->mutex);
+    s_->changed.wait(lock, [this] { return s_->queue.empty() && !s_->busy; });
+}
+
+uint64_t SaveWriter::completed() const {
+    std::lock_guard lock(s_->mutex);
+    return s_->written;
+}
+
+void SaveWriter::setOnWritten(std::function<void(uint64_t, const std::string&)> callback) {
+    std::lock_guard lock(s_->mutex);
+    s_->onWritten = std::move(callback);
+}
+
+std::vector<std::string> SaveWriter::TakeErrors() {
+    std::lock_guard lock(s_->mutex);
+    return std::exchange(s_->errors, {});
+}
+
+}  // namespace vex
