@@ -101,6 +101,8 @@ void InitStuffForChallenge::Start() {
                   ": \"LifeOfChallengeOnly\" has no life bar image");
     // 11. The run's counters.
     S::treasureState = "to-do";
+    S::mercenariesRunOver = false;
+    S::alarmsRaisedThisRun = 0;
     S::getRemainingNumberOfHealth = 2;
     S::getRemainingNumberOfNPCs = S::mercenaries_level_to_play + 21;
     if (save) save->updateRemainingAndTreasureChestNumberOfNPCS();

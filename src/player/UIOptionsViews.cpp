@@ -16,6 +16,7 @@
 #include "player/WeaponCarryManager.h"
 #include "player/WeaponPickUp.h"
 #include "presentation/AudioManagerArchive.h"
+#include "presentation/HitFeedback.h"
 #include "state/SaveGame.h"
 
 namespace vex {
@@ -94,7 +95,9 @@ void UIOptions::enterCrossbowView() {
 }
 
 Routine UIOptions::WaitForCrossbowOnCamera(float waitTime) {
+    const int entry = ++viewSwitches_;
     co_await WaitSeconds(waitTime);
+    if (entry != viewSwitches_) co_return;  // left (or switched) before the view came up
     cameraSwitchIsNotBlocked = true;
     showBody(false);
     ShowCarriedWeapons(engine(), false);
@@ -104,6 +107,7 @@ Routine UIOptions::WaitForCrossbowOnCamera(float waitTime) {
 }
 
 void UIOptions::deactivateCrossbowEgoMode() {
+    ++viewSwitches_;
     cameraSwitchIsNotBlocked = true;
     if (ThirdPersonCharacter* me = thirdPersonCharacter.get()) me->m_CrossbowAim = false;
     SaveGame* save = Store(engine());
@@ -123,7 +127,9 @@ void UIOptions::enterRifleView() {
 }
 
 Routine UIOptions::WaitForRifleOnCamera(float waitTime) {
+    const int entry = ++viewSwitches_;
     co_await WaitSeconds(waitTime);
+    if (entry != viewSwitches_) co_return;
     hideSuperParent();
     cameraSwitchIsNotBlocked = true;
     showBody(false);
@@ -133,6 +139,7 @@ Routine UIOptions::WaitForRifleOnCamera(float waitTime) {
 }
 
 void UIOptions::leaveRifleView() {
+    ++viewSwitches_;
     showSuperParent();
     cameraSwitchIsNotBlocked = true;
     if (ThirdPersonCharacter* me = thirdPersonCharacter.get()) me->m_CrossbowAim = false;
@@ -201,6 +208,7 @@ void UIOptions::fireRifle() {
     StartCoroutine(DoPostPonedSoundEffect(kVoiceLineSeconds));
     Opponent* ai = npc->GetComponent<Opponent>();
     if (!ai) return;
+    if (HitFeedback* hits = HitFeedback::Of(engine())) hits->hitLanded();
     ai->makeThisDie();
     ai->makeThisBloody();
     StartCoroutine(neckSplatterAfter(0.1f));

@@ -17,9 +17,8 @@ const std::vector<KeyBinding>& DefaultKeyBindings() {
         {"move back", {"s", "down"}, "", {}, {}},
         {"move right", {"d", "right"}, "", {}, {}},
         {"kill", {"f"}, "x", {"ButtonKill"}, {"tryToKill"}},
-        // While a level's opening flight is shown, its Skip / Start button takes the jump key.
-        {"jump", {"space"}, "a", {"ButtonSkipFlight", "ButtonJump"}, {"uiButtonJump"}},
-        {"start", {"return"}, "", {"ButtonSkipFlight"}, {"uiButtonSkip"}},
+        // While a level's opening flight is shown, its Skip / Start button takes the jump keys.
+        {"jump", {"space", "return"}, "a", {"ButtonSkipFlight", "ButtonJump"}, {"uiButtonJump"}},
         {"crawl", {"c"}, "b", {"ButtonCrawl"}, {"toggleCrawl"}},
         {"aim",
          {"q"},
