@@ -18,10 +18,10 @@ class Text;
 
 class ButtonCaption : public Component {
 public:
-    Ref<Text> source;               // the caption the game writes; drawn through this label
-    std::string fallback;           // shown while the game's caption is empty
-    std::string armedText;          // shown while a stealth kill is armed (with followsStealthKill)
-    Ref<GameObject> armedMark;      // shown while a stealth kill is armed
+    Ref<Text> source;           // the caption the game writes; drawn through this label
+    std::string fallback;       // shown while the game's caption is empty
+    std::string armedText;      // shown while a stealth kill is armed (with followsStealthKill)
+    Ref<GameObject> armedMark;  // shown while a stealth kill is armed
     bool followsStealthKill = false;
 
     void Start() override;

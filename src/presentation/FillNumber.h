@@ -10,7 +10,7 @@ class Image;
 
 class FillNumber : public Component {
 public:
-    Ref<Image> fill;      // the bar whose fill is shown
+    Ref<Image> fill;       // the bar whose fill is shown
     float scale = 100.0f;  // a full bar reads this
 
     void LateUpdate() override;

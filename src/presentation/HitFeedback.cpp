@@ -49,8 +49,9 @@ void HitFeedback::LateUpdate() {
         lastFill_ = fill->fillAmount;
     }
     const double flashAge = time().time - struckAt_;
-    const float flash =
-        flashAge >= 0.0 && flashAge < flashSeconds ? flashAlpha * (1.0f - static_cast<float>(flashAge / flashSeconds)) : 0.0f;
+    const float flash = flashAge >= 0.0 && flashAge < flashSeconds
+                            ? flashAlpha * (1.0f - static_cast<float>(flashAge / flashSeconds))
+                            : 0.0f;
     for (Ref<GameObject>& edge : edges)
         if (GameObject* o = edge.get())
             if (auto* img = o->GetComponent<Image>()) {
