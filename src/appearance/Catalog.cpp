@@ -487,7 +487,8 @@ void Catalog::uiButtonConsumeableItems(const std::string& amount) {
     currentSelectedConsumeableItemToPurchase = amount;
     const auto pack = ArrowPackOf(amount);
     SetText(itemConsumeableToCheckout,
-            pack ? std::to_string(pack->arrows) + " arrows for " + std::to_string(pack->price.diamonds) + " diamonds"
+            pack ? std::to_string(pack->arrows) + " arrows for " + std::to_string(pack->price.diamonds) +
+                       (pack->price.diamonds == 1 ? " diamond" : " diamonds")
                  : amount);
 }
 

@@ -104,6 +104,9 @@ void InitStuffForChallenge::Start() {
     S::mercenariesRunOver = false;
     S::alarmsRaisedThisRun = 0;
     S::getRemainingNumberOfHealth = 2;
+    // The heal button's label reads as every heal leaves it ("Heal (1)"), from the start.
+    if (auto* heals = FindComponent<Text>(e, "TextHealthLeft"))
+        heals->text = "Heal (" + std::to_string(S::getRemainingNumberOfHealth) + ")";
     S::getRemainingNumberOfNPCs = S::mercenaries_level_to_play + 21;
     if (save) save->updateRemainingAndTreasureChestNumberOfNPCS();
     shownRemaining_ = S::getRemainingNumberOfNPCs;

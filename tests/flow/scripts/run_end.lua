@@ -29,6 +29,20 @@ button:tap()
 game.wait(0.5)
 check(game.find("CanvasCornerRight") == nil, "Start ends the flight")
 
+-- The heal label reads from the start as every heal leaves it.
+check(game.find_any("TextHealthLeft"):text() == "Heal (2)", "the heal label: " .. game.find_any("TextHealthLeft"):text())
+-- The options menu: the music and damage-number buttons name their state, the video panel has Shadows.
+local music = game.find_any("ButtonMusicOnOff"):child("Label")
+check(music:text() == "Music: On" or music:text() == "Music: Off", "the music button names its state: " .. music:text())
+local numbers = game.find_any("ButtonHideShowScoreNumber"):child("Label")
+local was = numbers:text()
+check(was == "Damage numbers: On" or was == "Damage numbers: Off", "the damage-number button: " .. was)
+game.call("SaveGame", "SaveGame", "uiMenuButtonHideShowScoreNumbers")
+check(numbers:text() ~= was, "pressed, it names the new state: " .. numbers:text())
+game.call("SaveGame", "SaveGame", "uiMenuButtonHideShowScoreNumbers")
+local shadows = game.find_any("ButtonShadowQuality")
+check(shadows ~= nil and shadows:child("Label"):text():find("^Shadows: ") ~= nil, "the video panel has the Shadows button")
+
 -- The four kill cameras and their markers ride with her.
 for _, name in ipairs({ "Kill1Camera1", "Kill1Camera2", "Kill2Camera1", "Kill2Camera2",
                         "Kill1StartMarker", "Kill1EndMarker", "Kill2StartMarker", "Kill2EndMarker" }) do
