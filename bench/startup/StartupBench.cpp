@@ -17,9 +17,7 @@ extern char** environ;
 
 namespace {
 
-std::filesystem::path Program() {
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "vexmoor";
-}
+std::filesystem::path Program() { return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "vexmoor"; }
 
 // Runs the program with these arguments, its output thrown away; false when it fails.
 bool Run(const std::vector<std::string>& args) {
