@@ -63,7 +63,7 @@ def table(order, found):
     for folder, lib in order:
         targets = sorted({to for (a, to) in found if a == folder},
                          key=lambda t: [f for f, _ in order].index(t))
-        used = ", ".join(f"{t} ({len(found[(folder, t)])})" for t in targets) or "-"
+        used = ", ".join(f"`{t}`" for t in targets) or "-"
         lines.append(f"| `{folder}` (`{lib}`) | {used} |")
     return "\n".join(lines) + "\n"
 
@@ -102,6 +102,10 @@ def main():
             print("include-graph: the table is current and every include follows the layer order")
     else:
         print(text, end="")
+        for (a, b), files in sorted(found.items()):
+            print(f"{a} -> {b}:")
+            for line in files:
+                print("  " + line)
     return rc
 
 

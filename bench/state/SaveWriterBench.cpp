@@ -59,6 +59,31 @@ void frameCost(benchmark::State& state, bool writeBehind) {
 }
 
 void BM_SaveFrameCostWriteBehind(benchmark::State& state) { frameCost(state, true); }
+
+// Table rows (scripts/bench.sh): the save's cost to the frame that makes it, one save every
+// frame with the disk flush on, for the played document and for one grown to 167 KB on disk.
+void SaveEveryFrame(benchmark::State& state, bool large) {
+    vex::SaveGame& s = Store(true);
+    std::vector<std::string> kept = s.newJSON->jsonPossession.kirelsPossession;
+    if (large) {
+        auto& items = s.newJSON->jsonPossession.kirelsPossession;
+        // The stored form is Base64 of the cipher text: a third larger than the JSON text.
+        while ((s.newJSON->ToJson().size() * 4) / 3 < 167 * 1024)
+            for (int i = 0; i < 200; ++i) items.push_back("ITEM_" + std::to_string(items.size()));
+    }
+    frameCost(state, true);
+    s.newJSON->jsonPossession.kirelsPossession = kept;
+    state.counters["goal"] = 100;
+    state.SetLabel(large ? "a document of 167 KB on disk" : "the played document");
+}
+BENCHMARK_CAPTURE(SaveEveryFrame, played, false)
+    ->Name("save cost to its frame, one save a frame, flush on/figure")
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(60);
+BENCHMARK_CAPTURE(SaveEveryFrame, large, true)
+    ->Name("save cost to its frame, one save a frame, flush on, 167 KB/figure")
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(60);
 BENCHMARK(BM_SaveFrameCostWriteBehind)->Unit(benchmark::kMicrosecond)->Iterations(120);
 
 void BM_SaveFrameCostOnTheMainThread(benchmark::State& state) { frameCost(state, false); }

@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
         file.Load(&problems);
         std::cout << "# Player settings, " << file.path()
                   << (vex::Files::Exists(file.path()) ? "" : " (not written yet: the defaults)")
-                  << "; the options screen changes them\n";
+                  << "; the settings screen (F10) changes them\n";
         for (const std::string& p : problems) std::cout << "# " << p << "\n";
         std::cout << file.Describe() << "\n# Developer settings: --set NAME=VALUE or the environment's VEXMOOR_NAME\n"
                   << vex::Settings::Describe();

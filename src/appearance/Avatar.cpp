@@ -3,10 +3,12 @@
 
 #include <array>
 
+#include "appearance/ItemKeys.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/SkinnedBody.h"
 #include "platform/content/SceneFile.h"
 #include "platform/content/TypeRegistry.h"
+#include "platform/core/Assert.h"
 #include "platform/core/LogOnce.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
@@ -160,52 +162,28 @@ namespace {
 
 bool IsSailor(const std::string& cut) { return cut != "blazer_000" && cut != "blazer_200"; }
 
-// The keys of each category in the order of their texture fields.
-const std::array<const char*, 11> kLenses = {"LENSE_GREEN",  "LENSE_BLUE",   "LENSE_RED",     "LENSE_PINK",
-                                             "LENSE_ORANGE", "LENSE_PURPLE", "LENSE_YELLOW",  "LENSE_TEAL",
-                                             "LENSE_WHITE",  "LENSE_BLACK",  "LENSE_DARKBLUE"};
-const std::array<const char*, 9> kHair = {"HAIR_GREEN", "HAIR_BLUE",  "HAIR_TEAL", "HAIR_CRIMSON", "HAIR_ORANGE",
-                                          "HAIR_BLACK", "HAIR_WHITE", "HAIR_PINK", "HAIR_VIOLET"};
-const std::array<const char*, 12> kPanties = {"PANTY_WHITE",     "PANTY_KIRELS_SPECIAL", "PANTY_STRIPE_TEAL_WHITE",
-                                              "PANTY_BLACK",     "PANTY_PINK",           "PANTY_GREEN",
-                                              "PANTY_DARK_RED",  "PANTY_CRIMSON",        "PANTY_YELLOW",
-                                              "PANTY_DARK_BLUE", "PANTY_GREY",           "PANTY_BLUE"};
-const std::array<const char*, 10> kSailor = {"UNIFORM_BLUE_RIBBON_RED",      "UNIFORM_BLUE_RIBBON_WHITE",
-                                             "UNIFORM_CRIMSON_RIBBON_BLACK", "UNIFORM_CRIMSON_RIBBON_WHITE",
-                                             "UNIFORM_BLACK_RIBBON_RED",     "UNIFORM_BLACK_RIBBON_WHITE",
-                                             "UNIFORM_WHITE_RIBBON_RED",     "UNIFORM_WHITE_RIBBON_BLACK",
-                                             "UNIFORM_CAMOUFLAGE",           "UNIFORM_SURPRISE1"};
-const std::array<const char*, 6> kSummerSailor = {
-    "UNIFORM_SUMMER_SAILOR_WHITE_RIBBON_RED",   "UNIFORM_SUMMER_SAILOR_GREEN_RIBBON_BLACK",
-    "UNIFORM_SUMMER_SAILOR_WHITE_RIBBON_BLACK", "UNIFORM_SUMMER_SAILOR_BLACK_RIBBON_WHITE",
-    "UNIFORM_SUMMER_SAILOR_MIDNIGHT_BLACK",     "UNIFORM_SUMMER_SAILOR_CAMOUFLAGE"};
-const std::array<const char*, 10> kWinterBlazer = {
-    "UNIFORM_WINTER_BLAZER_FLAWN_RED",  "UNIFORM_WINTER_BLAZER_TEAL_WHITE",  "UNIFORM_WINTER_BLAZER_PURPLE_BLACK",
-    "UNIFORM_WINTER_BLAZER_RED_BLACK",  "UNIFORM_WINTER_BLAZER_GREEN_BLACK", "UNIFORM_WINTER_BLAZER_BLUE_BLACK",
-    "UNIFORM_WINTER_BLAZER_BLUE_WHITE", "UNIFORM_WINTER_BLAZER_BLACK_RED",   "UNIFORM_WINTER_BLAZER_MIDNIGHT_BLACK",
-    "UNIFORM_WINTER_BLAZER_CAMOUFLAGE"};
-const std::array<const char*, 2> kSummerBlazer = {"UNIFORM_SUMMER_BLAZER_YELLOW_RED",
-                                                  "UNIFORM_SUMMER_BLAZER_CAMOUFLAGE"};
-const std::array<const char*, 8> kFurs = {"FUR_TIGER_BRIGHT", "FUR_TIGER_DARK", "FUR_WHITE",      "FUR_BLACK",
-                                          "FUR_BLACK_WHITE",  "FUR_HALF_BROWN", "FUR_WHITE_GREY", "FUR_WHITE_BROWN"};
-
-template <size_t N>
-int IndexIn(const std::array<const char*, N>& keys, const std::string& key) {
-    for (size_t i = 0; i < N; ++i)
+// The keys of each category in the order of their texture fields (the item table's order).
+int IndexIn(ItemCategory category, const std::string& key, const std::string& cut = "") {
+    const std::vector<std::string>& keys = KeysWithALook(category, cut);
+    for (size_t i = 0; i < keys.size(); ++i)
         if (key == keys[i]) return static_cast<int>(i);
     return -1;
 }
 
 template <class Holder>
 const std::string& NthTexture(const Holder& h, int i) {
-    return h.*(Holder::Fields()[static_cast<size_t>(i)].second);
+    // The item table lists a look for each texture field, in the same order.
+    static const std::string none;
+    const auto& fields = Holder::Fields();
+    VEX_ASSERT(static_cast<size_t>(i) < fields.size(), "the item table and the texture fields agree");
+    return static_cast<size_t>(i) < fields.size() ? h.*(fields[static_cast<size_t>(i)].second) : none;
 }
 
 }  // namespace
 
 int Avatar::CutIndex(const std::string& cut) {
     for (int k = 0; k < 4; ++k)
-        if (cut == PlayerSetUpColliders::kCuts[k]) return k;
+        if (cut == PlayerSetUpColliders::CutName(k)) return k;
     return 0;
 }
 
@@ -230,9 +208,11 @@ std::optional<Avatar::Change> Avatar::mapKey(const std::string& key, const std::
                                  &eyeYellow, &eyeTeal, &eyeWhite, &eyeBlack, &eyeDarkblue};
     const std::string* hair[] = {&hairGreen, &hairBlue,  &hairTeal, &hairCrimson, &hairOrange,
                                  &hairBlack, &hairWhite, &hairPink, &hairPurple};
-    if (int i = IndexIn(kLenses, key); i >= 0) return Change{Part::Eyes, cut, SlotOf(Part::Eyes, cut), *eyes[i]};
-    if (int i = IndexIn(kHair, key); i >= 0) return Change{Part::Hair, cut, SlotOf(Part::Hair, cut), *hair[i]};
-    if (int i = IndexIn(kPanties, key); i >= 0) {
+    if (int i = IndexIn(ItemCategory::Lense, key); i >= 0 && i < static_cast<int>(std::size(eyes)))
+        return Change{Part::Eyes, cut, SlotOf(Part::Eyes, cut), *eyes[i]};
+    if (int i = IndexIn(ItemCategory::Hair, key); i >= 0 && i < static_cast<int>(std::size(hair)))
+        return Change{Part::Hair, cut, SlotOf(Part::Hair, cut), *hair[i]};
+    if (int i = IndexIn(ItemCategory::Panty, key); i >= 0) {
         const TexturesPanties& set = cut == "blazer_200"                                ? texturesPantiesType4
                                      : (cut == "schoolwear_200" || cut == "blazer_000") ? texturesPantiesType2
                                                                                         : texturesPanties;
@@ -241,12 +221,15 @@ std::optional<Avatar::Change> Avatar::mapKey(const std::string& key, const std::
     auto outfit = [](const char* c, const std::string& texture) {
         return Change{Part::Outfit, c, SlotOf(Part::Outfit, c), texture};
     };
-    if (int i = IndexIn(kSailor, key); i >= 0) return outfit("schoolwear_000", NthTexture(texturesUniforms, i));
-    if (int i = IndexIn(kSummerSailor, key); i >= 0)
+    if (int i = IndexIn(ItemCategory::Uniform, key, "schoolwear_000"); i >= 0)
+        return outfit("schoolwear_000", NthTexture(texturesUniforms, i));
+    if (int i = IndexIn(ItemCategory::Uniform, key, "schoolwear_200"); i >= 0)
         return outfit("schoolwear_200", NthTexture(texturesUniformsType2, i));
-    if (int i = IndexIn(kWinterBlazer, key); i >= 0) return outfit("blazer_000", NthTexture(texturesUniformsType3, i));
-    if (int i = IndexIn(kSummerBlazer, key); i >= 0) return outfit("blazer_200", NthTexture(texturesUniformsType4, i));
-    if (int i = IndexIn(kFurs, key); i >= 0) return Change{Part::Fur, cut, 0, NthTexture(texturesFurs, i)};
+    if (int i = IndexIn(ItemCategory::Uniform, key, "blazer_000"); i >= 0)
+        return outfit("blazer_000", NthTexture(texturesUniformsType3, i));
+    if (int i = IndexIn(ItemCategory::Uniform, key, "blazer_200"); i >= 0)
+        return outfit("blazer_200", NthTexture(texturesUniformsType4, i));
+    if (int i = IndexIn(ItemCategory::Fur, key); i >= 0) return Change{Part::Fur, cut, 0, NthTexture(texturesFurs, i)};
     return std::nullopt;
 }
 
@@ -345,15 +328,15 @@ GameObject* PlayerSetUpColliders::model(int k) {
 
 std::string PlayerSetUpColliders::getCurrentAnimator() {
     for (int k = 0; k < 4; ++k)
-        if (GameObject* m = model(k); m && m->activeSelf()) return kCuts[k];
-    return kCuts[0];
+        if (GameObject* m = model(k); m && m->activeSelf()) return CutName(k);
+    return CutName(0);
 }
 
 void PlayerSetUpColliders::switchAvatar(const std::string& newAvatar) {
     for (int k = 0; k < 4; ++k)
         if (GameObject* m = model(k)) m->SetActive(false);
     for (int k = 0; k < 4; ++k) {
-        if (newAvatar != kCuts[k]) continue;
+        if (newAvatar != CutName(k)) continue;
         GameObject* m = model(k);
         if (!m) return;
         // The model's skeleton description goes to the player's animator.

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "appearance/ItemKeys.h"
 #include "platform/content/FieldCodec.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
@@ -158,7 +159,8 @@ public:
 
 class PlayerSetUpColliders : public Component {
 public:
-    static constexpr const char* kCuts[4] = {"schoolwear_000", "schoolwear_200", "blazer_000", "blazer_200"};
+    // The cut of model k (the item table's outfit cuts, in order).
+    static const char* CutName(int k) { return OutfitCuts()[static_cast<size_t>(k)].cut; }
 
     /* FIELDS (set in the scene; the cuts default to children 0-3 of the player) */
     Ref<GameObject> avatar_schoolwear_000, avatar_schoolwear_200, avatar_blazer_000, avatar_blazer_200;

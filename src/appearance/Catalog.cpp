@@ -17,6 +17,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/WidgetRefs.h"
 #include "platform/ui/Widgets.h"
 #include "presentation/AudioManagerArchive.h"
 #include "state/SaveGame.h"
@@ -94,20 +95,6 @@ namespace {
 constexpr const char* kClickToEquip = "Click to Equip";
 constexpr float kDragThreshold = 12.0f;  // reference pixels before a touch counts as a scroll
 
-void SetActive(Ref<GameObject>& o, bool on) {
-    if (GameObject* g = o.get()) g->SetActive(on);
-}
-
-void SetText(Ref<GameObject>& o, const std::string& text) {
-    if (GameObject* g = o.get())
-        if (Text* t = g->GetComponent<Text>()) t->text = text;
-}
-
-void SetClickable(Ref<GameObject>& o, bool on) {
-    if (GameObject* g = o.get())
-        if (Button* b = g->GetComponent<Button>()) b->interactable = on;
-}
-
 std::string PriceText(const ItemInfo& item) {
     const auto price = PriceOf(item.key);
     if (!price) return item.appearance ? "Free" : "";
@@ -179,8 +166,7 @@ void Catalog::markUnknownContentButtons(GameObject& group) {
 }
 
 void Catalog::buildItemRows() {
-    static const char* kTabs[] = {"uiLenses",       "uiPanties",      "uiClothes", "uiClothesType2",
-                                  "uiClothesType3", "uiClothesType4", "uiHair",    "uiFur"};
+    const auto& tabs = ItemTabs();
     const auto groups = itemGroups();
     for (size_t g = 0; g < groups.size(); ++g) {
         GameObject* group = groups[g]->get();
@@ -191,7 +177,7 @@ void Catalog::buildItemRows() {
         }
         int row = 0;
         for (const ItemInfo& item : AllItems()) {
-            if (item.tab != kTabs[g]) continue;
+            if (item.tab != tabs[g]) continue;
             const float width = 536.0f, height = rowHeight - 8.0f;
             Button* button =
                 MakeWidget<Button>(engine(), item.buttonName, &group->transform(), 10, row * rowHeight, width, height);
@@ -319,9 +305,8 @@ void Catalog::onlyEnableForStartScene() {
     const bool startScreen = LoadingScene::LoadingSceneName == AllStaticMemberVariable::SCENE_NAME_START_SCREEN;
     Ref<GameObject>* outfitTabs[] = {&catalogParentItemClothes, &catalogParentItemClothes2, &catalogParentItemClothes3,
                                      &catalogParentItemClothes4};
-    static const char* kCuts[] = {"schoolwear_000", "schoolwear_200", "blazer_000", "blazer_200"};
     const std::string cut = currentCut();
-    for (int i = 0; i < 4; ++i) SetClickable(*outfitTabs[i], startScreen || cut == kCuts[i]);
+    for (int i = 0; i < 4; ++i) SetClickable(*outfitTabs[i], startScreen || cut == OutfitCuts()[i].cut);
 }
 
 void Catalog::updateBudget() {
@@ -370,11 +355,10 @@ void Catalog::uiButtonsSummary(const std::string& currentTab) {
     hideSummary();
     clickSound();
     jumpScrollToTop();
-    static const char* kTabs[] = {"uiLenses",       "uiPanties",      "uiClothes", "uiClothesType2",
-                                  "uiClothesType3", "uiClothesType4", "uiHair",    "uiFur"};
+    const auto& tabs = ItemTabs();
     const auto groups = itemGroups();
     for (size_t i = 0; i < groups.size(); ++i)
-        if (currentTab == kTabs[i]) {
+        if (currentTab == tabs[i]) {
             doConsoleOutput(currentTab);
             SetActive(*groups[i], true);
             updateLenses();
@@ -736,13 +720,9 @@ void Catalog::updatePreview() {
     for (const char* sleeve : {"SleeveLeft", "SleeveRight"})
         if (Transform* t = holder->transform().FindChild(sleeve))
             if (auto* w = t->gameObject().GetComponent<Image>()) w->sizeDelta.y = summer ? 40.0f : 96.0f;
-    static const std::pair<const char*, const char*> kCutNames[] = {{"schoolwear_000", "Sailor uniform"},
-                                                                    {"schoolwear_200", "Summer sailor uniform"},
-                                                                    {"blazer_000", "Winter blazer"},
-                                                                    {"blazer_200", "Summer blazer"}};
     std::string caption = cut;
-    for (const auto& [c, name] : kCutNames)
-        if (cut == c) caption = name;
+    for (const OutfitCut& c : OutfitCuts())
+        if (cut == c.cut) caption = c.caption;
     if (Transform* t = holder->transform().FindChild("CutCaption"))
         if (auto* text = t->gameObject().GetComponent<Text>()) text->text = caption;
 }

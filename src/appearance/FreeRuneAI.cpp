@@ -3,11 +3,13 @@
 
 #include <algorithm>
 
+#include "common/MercenariesRules.h"
 #include "online/RuneUnlockRequest.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/dialogue/Alerts.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/WidgetRefs.h"
 #include "platform/ui/Widgets.h"
 #include "state/SaveGame.h"
 
@@ -27,14 +29,7 @@ VEX_COMPONENT(FreeRuneAI, Component) {
     t.method("trackStats", &FreeRuneAI::trackStats);
 }
 
-namespace {
-constexpr int kLevelsPerMap = 30;
-
-void SetClickable(Ref<GameObject>& o, bool on) {
-    if (GameObject* g = o.get())
-        if (Button* b = g->GetComponent<Button>()) b->interactable = on;
-}
-}  // namespace
+namespace {}  // namespace
 
 int FreeRuneAI::GoldBadgesNeeded(const std::string& runeType) {
     if (runeType == "FREE") return 0;
@@ -64,8 +59,8 @@ int FreeRuneAI::getGoldBadgesTotal() {
     const auto& badges = save->getMercenariesBadges();
     int total = 0;
     for (int m = 1; m <= 3; ++m)
-        for (int k = 0; k < std::min(kLevelsPerMap, unlocked[m - 1]); ++k) {
-            const std::string key = "BADGE_MAP_" + std::to_string(m) + "_LEVEL_" + std::to_string(k + 1) + "_GOLD";
+        for (int k = 0; k < std::min(mercenaries::kLevelsPerMap, unlocked[m - 1]); ++k) {
+            const std::string key = mercenaries::BadgeKey(m, k + 1, "_GOLD");
             if (std::find(badges.begin(), badges.end(), key) != badges.end()) ++total;
         }
     return total;

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <map>
+#include <mutex>
 #include <utility>
 
 namespace vex {
@@ -219,6 +220,17 @@ const std::vector<ItemInfo>& AllItems() {
     return table;
 }
 
+const std::vector<std::string>& KeysWithALook(ItemCategory category, const std::string& cut) {
+    static std::map<std::pair<ItemCategory, std::string>, std::vector<std::string>> lists;
+    static std::mutex m;
+    std::lock_guard<std::mutex> lock(m);
+    auto [it, made] = lists.try_emplace({category, cut});
+    if (made)
+        for (const ItemInfo& i : AllItems())
+            if (i.category == category && i.appearance && (cut.empty() || i.cut == cut)) it->second.push_back(i.key);
+    return it->second;
+}
+
 const ItemInfo* FindItem(const std::string& key) {
     static const std::map<std::string, const ItemInfo*> index = [] {
         std::map<std::string, const ItemInfo*> m;
@@ -261,11 +273,24 @@ std::optional<ArrowPack> ArrowPackOf(const std::string& key) {
     return std::nullopt;
 }
 
+const std::array<OutfitCut, 4>& OutfitCuts() {
+    static const std::array<OutfitCut, 4> cuts = {{{"schoolwear_000", "uiClothes", "Sailor uniform"},
+                                                   {"schoolwear_200", "uiClothesType2", "Summer sailor uniform"},
+                                                   {"blazer_000", "uiClothesType3", "Winter blazer"},
+                                                   {"blazer_200", "uiClothesType4", "Summer blazer"}}};
+    return cuts;
+}
+
+const std::array<const char*, 8>& ItemTabs() {
+    static const std::array<const char*, 8> tabs = {
+        "uiLenses", "uiPanties", OutfitCuts()[0].tab, OutfitCuts()[1].tab, OutfitCuts()[2].tab, OutfitCuts()[3].tab,
+        "uiHair",   "uiFur"};
+    return tabs;
+}
+
 std::string TabOfCut(const std::string& cut) {
-    if (cut == "schoolwear_000") return "uiClothes";
-    if (cut == "schoolwear_200") return "uiClothesType2";
-    if (cut == "blazer_000") return "uiClothesType3";
-    if (cut == "blazer_200") return "uiClothesType4";
+    for (const OutfitCut& c : OutfitCuts())
+        if (cut == c.cut) return c.tab;
     return "";
 }
 

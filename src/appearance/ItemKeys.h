@@ -5,6 +5,7 @@
 // these keys; the avatar maps them to textures.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ struct ItemPrice {
 
 // Every known key, in the shop's order (tab by tab).
 const std::vector<ItemInfo>& AllItems();
+// The keys with a look of one category (and, given one, one outfit cut) in
+// table order. The avatar's texture fields follow this order.
+const std::vector<std::string>& KeysWithALook(ItemCategory category, const std::string& cut = "");
 // The entry of a key, or null for an unknown key.
 const ItemInfo* FindItem(const std::string& key);
 // The entry of an item button name, or null.
@@ -48,6 +52,16 @@ struct ArrowPack {
     ItemPrice price;
 };
 std::optional<ArrowPack> ArrowPackOf(const std::string& key);
+// The four outfit cuts, in the order of the player's cut models (children 0-3
+// of "Player") and of the shop's outfit tabs.
+struct OutfitCut {
+    const char* cut;      // "schoolwear_000"
+    const char* tab;      // "uiClothes"
+    const char* caption;  // "Sailor uniform"
+};
+const std::array<OutfitCut, 4>& OutfitCuts();
+// The shop's item tabs in the order of the catalogue's item groups.
+const std::array<const char*, 8>& ItemTabs();
 // The tab of an outfit cut ("blazer_000" -> "uiClothesType3"); empty for another text.
 std::string TabOfCut(const std::string& cut);
 // A short caption for an item ("Winter blazer camouflage").

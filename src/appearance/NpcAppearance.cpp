@@ -6,6 +6,7 @@
 
 #include "appearance/Avatar.h"
 #include "common/AllStaticMemberVariable.h"
+#include "common/DontDestroyOnLoad.h"
 #include "common/LoadingScene.h"
 #include "npc/AI.h"
 #include "platform/content/SceneFile.h"
@@ -332,7 +333,7 @@ Routine HeadPreset::dressAfter(float seconds) {
     GameObject* copy = engine().Instantiate(*splatter, neck->transform().position(), math::Identity());
     if (!copy) co_return;
     if (auto* ps = copy->GetComponent<ParticleSystem>()) ps->setEmission(true);
-    if (Component* keep = copy->GetComponent("DontDestroyOnLoad")) engine().Destroy(keep);
+    if (auto* keep = copy->GetComponent<DontDestroyOnLoad>()) engine().Destroy(keep);
     copy->transform().SetParent(&transform(), false);
     copy->transform().setLocalPosition(Vector3(0, 3.12f, 0));
     copy->transform().setLocalScale(Vector3(1));

@@ -2,12 +2,13 @@
 
 #include "common/AllStaticMemberVariable.h"
 #include "dialogue/DialogueSystemConversationStartEndHandler.h"
-#include "dialogue/NpcAgentBridge.h"
 #include "npc/AI.h"
+#include "npc/SittingColliderLogic.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/conversation/ConversationEngine.h"
 #include "platform/conversation/ConversationTrigger.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogOnce.h"
 #include "platform/input/Input.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
@@ -137,7 +138,10 @@ void DialogueReader::Update() {
                 options->uiButtonDynamicOptions("UNARMED");
                 options->stopCrawl();
             }
-            NpcAgent().seatPlayerOnChair(*hit, dynamicVariableForSittingChair);
+            if (auto* chairs = FindComponent<SittingColliderLogic>(e, "SittingColliderLogic"))
+                chairs->activateSittingLogic(hit, dynamicVariableForSittingChair);
+            else
+                LogOnce("NPC agent: no \"SittingColliderLogic\" in this scene");
         }
     }
     // Doors with a legacy animation; the one named for the locker code opens

@@ -5,7 +5,9 @@
 #include <limits>
 
 #include "common/AllStaticMemberVariable.h"
-#include "dialogue/NpcAgentBridge.h"
+#include "npc/AI.h"
+#include "npc/AICharacterControl.h"
+#include "npc/NpcTriggers.h"
 #include "npc/SittingColliderLogic.h"
 #include "platform/animation/Animator.h"
 #include "platform/content/TypeRegistry.h"
@@ -14,6 +16,7 @@
 #include "platform/conversation/IdleBarks.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogOnce.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/scene/Engine.h"
 #include "player/ThirdPersonCharacter.h"
@@ -21,6 +24,36 @@
 #include "state/SaveGame.h"
 
 namespace vex {
+
+namespace {
+
+// What the conversation functions ask of an NPC's agent, its walking driver,
+// the chairs and the bark check; a missing piece is logged once.
+AI* AgentOf(GameObject& npc) {
+    auto* ai = npc.GetComponent<AI>();
+    if (!ai) LogOnce("NPC agent: " + npc.name() + " has no AI");
+    return ai;
+}
+
+SittingColliderLogic* Chairs(GameObject& any) {
+    auto* chairs = FindComponent<SittingColliderLogic>(any.engine(), "SittingColliderLogic");
+    if (!chairs) LogOnce("NPC agent: no \"SittingColliderLogic\" in this scene");
+    return chairs;
+}
+
+void SetWalkTarget(GameObject& npc, GameObject* target) {
+    if (auto* driver = npc.GetComponent<AICharacterControl>()) driver->SetTarget(target);
+}
+
+void ShowHandcuffs(GameObject& npc, bool shown) {
+    if (AI* ai = AgentOf(npc)) shown ? ai->showHandcuffs() : ai->hideHandcuffs();
+}
+
+void ShowDuckTape(GameObject& npc, bool shown) {
+    if (AI* ai = AgentOf(npc)) shown ? ai->showHDuckTape() : ai->hideDuckTape();
+}
+
+}  // namespace
 
 namespace {
 
@@ -264,7 +297,7 @@ void MyLuaFunctions::followPlayer(GameObject& npc) {
         chair->setName("chair");
     }
     GameObject* player = engine().Find("Player");
-    NpcAgent().setTarget(npc, player ? &player->transform() : nullptr);
+    SetWalkTarget(npc, player);
 }
 
 void MyLuaFunctions::stopFollowing(GameObject& npc) {
@@ -273,7 +306,7 @@ void MyLuaFunctions::stopFollowing(GameObject& npc) {
         agent->setEnabled(false);
         agent->speed = kStandSpeed;
     }
-    NpcAgent().setTarget(npc, nullptr);
+    SetWalkTarget(npc, nullptr);
 }
 
 void MyLuaFunctions::AIShouldFollowPlayer() {
@@ -297,7 +330,7 @@ void MyLuaFunctions::AIShouldGetHandcuffedByPlayer() {
         m->aiVariables.isArrested = true;
         m->aiVariables.isNormal = false;
     }
-    NpcAgent().showHandcuffs(*npc, true);
+    ShowHandcuffs(*npc, true);
 }
 
 bool MyLuaFunctions::AIGetLegcuffedByPlayer() {
@@ -305,7 +338,7 @@ bool MyLuaFunctions::AIGetLegcuffedByPlayer() {
     auto* m = motorOf(npc);
     if (!m) return false;
     m->aiVariables.sitPoseTiedUpOnChairLegSpread = true;
-    NpcAgent().showDuckTape(*npc, true);
+    ShowDuckTape(*npc, true);
     return false;
 }
 
@@ -316,8 +349,8 @@ void MyLuaFunctions::AIShouldGetReleasedByPlayer() {
     m->aiVariables.isArrested = false;
     m->aiVariables.isNormal = true;
     m->aiVariables.sitPoseTiedUpOnChairLegSpread = false;
-    NpcAgent().showHandcuffs(*npc, false);
-    NpcAgent().showDuckTape(*npc, false);
+    ShowHandcuffs(*npc, false);
+    ShowDuckTape(*npc, false);
 }
 
 void MyLuaFunctions::AIShouldSitDown() {
@@ -332,7 +365,7 @@ void MyLuaFunctions::AIShouldSitDown() {
     GameObject* chair = FindClosestChair(npc);
     if (!chair) return;  // no free chair: she stays standing
     m->aiVariables.aiMustNotWalkAutomatically = true;
-    NpcAgent().seatOnChair(*npc, *chair, 0.5f);
+    if (auto* chairs = Chairs(*npc)) chairs->activateSittingLogicForNPC(npc, chair, 0.5f);
     untagChair(chair, name);
 }
 
@@ -344,11 +377,11 @@ void MyLuaFunctions::AIShouldGetExecuted() {
     if (auto* agent = npc->GetComponent<NavMeshAgent>()) agent->setEnabled(false);
     npc->transform().setPosition(kUnderTheBlade);
     npc->transform().setEulerAngles(kUnderTheBladeEuler);
-    NpcAgent().setTarget(*npc, nullptr);
+    SetWalkTarget(*npc, nullptr);
     // She can no longer be talked to or bark.
     if (auto* trigger = npc->GetComponent<ConversationTrigger>()) Destroy(trigger);
     if (auto* barks = npc->GetComponent<IdleBarks>()) Destroy(barks);
-    NpcAgent().removeBarkTrigger(*npc);
+    if (auto* bark = npc->GetComponent<TriggerBarking>()) Destroy(bark);
     StartCoroutine(doGuillotineExecution(npc));
 }
 
@@ -358,7 +391,8 @@ Routine MyLuaFunctions::doGuillotineExecution(GameObject* tmpAI) {
     setCut(engine(), true);
     AllStaticMemberVariable::doBeheadingGuillotine = true;
     playSound(engine(), &AudioManagerArchive::playAudioGuillotine);
-    if (GameObject* v = victim.get()) NpcAgent().makeThisDie(*v);
+    if (GameObject* v = victim.get())
+        if (AI* ai = AgentOf(*v); ai && !ai->iAmKnockedOut) ai->makeThisDie();
 }
 
 VEX_COMPONENT(MyLuaFunctions, Component) {

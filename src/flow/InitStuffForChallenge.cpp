@@ -3,6 +3,7 @@
 
 #include "common/AllStaticMemberVariable.h"
 #include "common/LoadingScene.h"
+#include "common/MercenariesRules.h"
 #include "flow/CameraManagerStoryMode.h"
 #include "flow/SceneLinks.h"
 #include "flow/TriggerMercenariesEndingMission1.h"
@@ -102,7 +103,7 @@ void InitStuffForChallenge::Start() {
     // 11. The run's counters.
     S::treasureState = "to-do";
     S::getRemainingNumberOfHealth = 2;
-    S::getRemainingNumberOfNPCs = S::mercenaries_level_to_play + 21;
+    S::getRemainingNumberOfNPCs = mercenaries::RulesFor(S::mercenaries_level_to_play).soldiers;
     if (save) save->updateRemainingAndTreasureChestNumberOfNPCS();
     shownRemaining_ = S::getRemainingNumberOfNPCs;
     shownTreasure_ = S::treasureState;
@@ -153,7 +154,7 @@ int InitStuffForChallenge::ChooseTreasureChest(Engine& engine) {
 
 int InitStuffForChallenge::RemoveSoldierEntries(Engine& engine, AIMovement& movement, int level) {
     int removed = 0;
-    const int last = 30 - level;
+    const int last = mercenaries::RulesFor(level).removedEntries;
     for (int i = 1; i <= last && i < static_cast<int>(movement.arArrays.size()); ++i) {
         if (GameObject* soldier = movement.arArrays[static_cast<std::size_t>(i)].get()) {
             engine.Destroy(soldier);

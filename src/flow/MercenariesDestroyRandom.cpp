@@ -1,6 +1,7 @@
 #include "flow/MercenariesDestroyRandom.h"
 
 #include "common/AllStaticMemberVariable.h"
+#include "common/MercenariesRules.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Random.h"
 #include "platform/scene/Engine.h"
@@ -10,12 +11,10 @@ namespace vex {
 VEX_COMPONENT(MercenariesDestroyRandom, Component) {}
 
 bool MercenariesDestroyRandom::RemovedByName(const std::string& name, int level) {
-    const bool professional = name == "LevelProfessional";
-    const bool killer = name == "LevelKiller";
-    const bool assassin = name == "LevelAssassin";
-    if (level <= 9) return professional || killer || assassin;
-    if (level <= 18) return killer || assassin;
-    if (level <= 27) return assassin;
+    const mercenaries::LevelRules rules = mercenaries::RulesFor(level);
+    if (name == "LevelProfessional") return !rules.professional;
+    if (name == "LevelKiller") return !rules.killer;
+    if (name == "LevelAssassin") return !rules.assassin;
     return false;
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/AllStaticMemberVariable.h"
 #include "common/LoadingScene.h"
+#include "common/MercenariesRules.h"
 #include "online/AdsGoogle.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Format.h"
@@ -32,23 +33,22 @@ VEX_COMPONENT(MercenariesSelection, Component) {
 }
 
 namespace {
-constexpr int kLevels = 30;
 const char* const kSuffixes[] = {"_GOLD", "_SILVER", "_BRONCE"};
 }  // namespace
 
 int MercenariesSelection::BestBadge(const std::vector<std::string>& badges, int map, int level) {
-    const std::string prefix = "BADGE_MAP_" + std::to_string(map) + "_LEVEL_" + std::to_string(level);
     for (int grade = 0; grade < 3; ++grade)
-        if (std::find(badges.begin(), badges.end(), prefix + kSuffixes[grade]) != badges.end()) return grade;
+        if (std::find(badges.begin(), badges.end(), mercenaries::BadgeKey(map, level, kSuffixes[grade])) !=
+            badges.end())
+            return grade;
     return -1;
 }
 
 std::string MercenariesSelection::InfoText(int n) {
-    const double damage = 2.0 + 0.4 * n;
-    const float life = 1.0f + static_cast<float>(n) / 5.0f;
-    return "Number of Soldiers to overcome: " + std::to_string(n + 21) +
-           "\nMission: Make it to the Tower. ...alive\n\nSoliders \nDamage: " + FormatDouble(damage) +
-           "\nLife: " + FormatFloat(life) +
+    const mercenaries::LevelRules rules = mercenaries::RulesFor(n);
+    return "Number of Soldiers to overcome: " + std::to_string(rules.soldiers) +
+           "\nMission: Make it to the Tower. ...alive\n\nSoliders \nDamage: " + FormatDouble(rules.shownDamage) +
+           "\nLife: " + FormatFloat(rules.shownLife) +
            "\n\n1. Make it to the Tower \n2. Leave no survivors \n3. Open the treasure chest without alert\n\n"
            "1. Bronce Badge \n\n1.+2. or 1.+3. Silver \n\n1.+2.+3. Gold Badge \n";
 }
@@ -72,7 +72,7 @@ void MercenariesSelection::unlockButtons(int map, int unlocked, const std::vecto
         return;
     }
     Transform& t = group->transform();
-    const int count = std::min({unlocked, kLevels, static_cast<int>(t.childCount())});
+    const int count = std::min({unlocked, mercenaries::kLevelsPerMap, static_cast<int>(t.childCount())});
     for (int k = 0; k < count; ++k) {
         GameObject& levelButton = t.GetChild(k)->gameObject();
         if (auto* button = levelButton.GetComponent<Button>()) button->interactable = true;

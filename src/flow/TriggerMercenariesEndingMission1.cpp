@@ -2,6 +2,7 @@
 
 #include "common/AllStaticMemberVariable.h"
 #include "common/LoadingScene.h"
+#include "common/MercenariesRules.h"
 #include "flow/CameraManagerStoryMode.h"
 #include "flow/SceneLinks.h"
 #include "platform/content/TypeRegistry.h"
@@ -44,12 +45,12 @@ void TriggerMercenariesEndingMission1::OnTriggerEnter(Collider& other) {
     SaveGame* save = FindComponent<SaveGame>(e, "SaveGame");
     // The grade is one save: the level record and the badge reach the file together.
     if (save) save->BeginBatch();
-    std::string prefix = "BADGE_MAP_1_LEVEL_";
+    int map = 1;
     if (scene == S::SCENE_NAME_MERCENARIES_MAP_2) {
-        prefix = "BADGE_MAP_2_LEVEL_";
+        map = 2;
         if (save) save->updateMercenariesHighScoreMap2Ifneccesaayry(level + 1);
     } else if (scene == S::SCENE_NAME_MERCENARIES_MAP_3) {
-        prefix = "BADGE_MAP_3_LEVEL_";
+        map = 3;
         if (save) save->updateMercenariesHighScoreMap3Ifneccesaayry(level + 1);
     } else if (scene == S::SCENE_NAME_MERCENARIES) {
         if (save) save->updateMercenariesHighScoreIfneccesaayry(level + 1);
@@ -58,7 +59,7 @@ void TriggerMercenariesEndingMission1::OnTriggerEnter(Collider& other) {
     const std::string suffix = Grade(S::treasureState, S::getRemainingNumberOfNPCs);
     Alerts::Show(e, AlertFor(suffix), 7.0f);
     if (save) {
-        save->addBadgeToKirelsPossesion(prefix + std::to_string(level) + suffix);
+        save->addBadgeToKirelsPossesion(mercenaries::BadgeKey(map, level, suffix));
         save->EndBatch();
     }
     flow::SetQuestField(e, "MERCENARIES SURVIVAL", "State", "success");

@@ -46,6 +46,9 @@ VEX_COMPONENT(AI, Component) {
     t.field("equippedKatna", &AI::equippedKatna);
     t.field("presetHead", &AI::presetHead);
     t.field("presetNeck", &AI::presetNeck);
+    t.field("aisHandcuffs", &AI::aisHandcuffs);
+    t.field("aisDuckTapeLeft", &AI::aisDuckTapeLeft);
+    t.field("aisDuckTapeRight", &AI::aisDuckTapeRight);
     t.method("makeThisDie", &AI::makeThisDie);
     t.method("makeThisBloody", &AI::makeThisBloody);
     t.method("aiMakeSplatterHere", &AI::aiMakeSplatterHere);
@@ -231,7 +234,17 @@ void AI::Update() {
         GameObject* coolDown = bar(1);
         if (coolDown && coolDown->transform().localScale().x >= 1.0f) strike();
     }
-    if (Animator* a = m_Animator.get()) a->SetBool("Die", m_Die);
+    if (Animator* a = m_Animator.get()) a->SetBool(dieParameter(*a), m_Die);
+}
+
+int AI::dieParameter(Animator& a) {
+    if (dieAnimator_.get() != &a || a.controller.name != dieController_) {
+        dieAnimator_ = &a;
+        dieController_ = a.controller.name;
+        dieParameter_ = a.ParameterId("Die");
+        if (dieParameter_ < 0) a.SetBool("Die", m_Die);  // the animator names the missing parameter once
+    }
+    return dieParameter_;
 }
 
 void AI::strike() {
@@ -285,34 +298,44 @@ Routine AI::resetCanKirelReceiveDamageCollider(float wait) {
 
 /* RESTRAINTS */
 
-void AI::hideHandcuffsInit() {
+// The restraint models: named by the NPC template (found when the prefab is built, carried
+// over by copies); a character built without those names is searched once, by name.
+void AI::findRestraints() {
+    if (restraintsSought_) return;
+    restraintsSought_ = true;
+    if (aisHandcuffs || aisDuckTapeLeft || aisDuckTapeRight) return;
+    bool firstTape = true;
     gameObject().ForEachDescendant([&](GameObject& part) {
-        if (part.name() != "handcuffs(Clone)" && part.name() != "Handcuffs") return;
-        part.SetActive(false);
-        aisHandcuffs = &part;
+        const std::string& n = part.name();
+        if (n == "handcuffs(Clone)" || n == "Handcuffs") {
+            aisHandcuffs = &part;
+        } else if (n == "duckTape(Clone)" || n == "HandcuffsLegRight" || n == "HandcuffsLegLeft") {
+            (firstTape ? aisDuckTapeLeft : aisDuckTapeRight) = &part;
+            firstTape = false;
+        }
     });
+}
+
+void AI::hideHandcuffsInit() {
+    findRestraints();
+    if (GameObject* h = aisHandcuffs.get()) h->SetActive(false);
 }
 
 void AI::hideLegCuffsInit() {
-    bool first = true;
-    gameObject().ForEachDescendant([&](GameObject& part) {
-        const std::string& n = part.name();
-        if (n != "duckTape(Clone)" && n != "HandcuffsLegRight" && n != "HandcuffsLegLeft") return;
-        part.SetActive(false);
-        (first ? aisDuckTapeLeft : aisDuckTapeRight) = &part;
-        first = false;
-    });
+    findRestraints();
+    for (GameObject* t : {aisDuckTapeLeft.get(), aisDuckTapeRight.get()})
+        if (t) t->SetActive(false);
 }
 
 void AI::showHandcuffs() {
-    if (!aisHandcuffs) hideHandcuffsInit();  // nothing hid the models at creation (outside the home)
+    findRestraints();
     if (GameObject* h = aisHandcuffs.get()) h->SetActive(true);
 }
 void AI::hideHandcuffs() {
     if (GameObject* h = aisHandcuffs.get()) h->SetActive(false);
 }
 void AI::showHDuckTape() {
-    if (!aisDuckTapeLeft && !aisDuckTapeRight) hideLegCuffsInit();
+    findRestraints();
     for (GameObject* t : {aisDuckTapeLeft.get(), aisDuckTapeRight.get()})
         if (t) t->SetActive(true);
 }

@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "common/MercenariesRules.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Object.h"
@@ -63,6 +64,7 @@ public:
     void changeDie() { m_Die = true; }
 
     /* RESTRAINTS */
+    // Hide the restraint models (kept from the template's names, else found once).
     void hideHandcuffsInit();
     void hideLegCuffsInit();
     void showHandcuffs();
@@ -102,9 +104,16 @@ public:
     // A rifle or crossbow kill takes the head: the draw seeded with the wall-clock millisecond.
     static bool RangedKillTakesHead(int millisecond);
     // The player's life bar loses this much per blow at a Mercenaries level.
-    static float BlowAmount(int level) { return 0.02f + 0.004f * static_cast<float>(level); }
+    static float BlowAmount(int level) { return mercenaries::RulesFor(level).strike; }
 
 private:
+    void findRestraints();
+    bool restraintsSought_ = false;
+    // The animator's "Die" parameter, looked up again only when the animator or its controller changes.
+    int dieParameter(Animator& a);
+    Ref<Animator> dieAnimator_;
+    std::string dieController_;
+    int dieParameter_ = -1;
     ThirdPersonCharacter* motor() const;
     MeshRenderer* bodyMesh() const;
     GameObject* visionCube() const;

@@ -7,6 +7,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/WidgetRefs.h"
 #include "platform/ui/Widgets.h"
 
 namespace vex {
@@ -21,10 +22,6 @@ namespace {
 Text* TextOf(const Ref<GameObject>& button) {
     GameObject* b = button.get();
     return b ? b->GetComponentInChildren<Text>(true) : nullptr;
-}
-
-void SetText(const Ref<Text>& text, const char* value) {
-    if (Text* t = text.get()) t->text = value;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "platform/content/TypeRegistry.h"
 #include "platform/scene/GameObject.h"
+#include "player/NpcTargets.h"
 #include "player/ThirdPersonCharacter.h"
 #include "player/ThirdPersonUserControl.h"
 
@@ -14,8 +15,8 @@ void MotorPoseDriver::FixedUpdate() {
     auto* motor = GetComponent<ThirdPersonCharacter>();
     if (!motor || !motor->enabled()) return;
     if (auto* input = GetComponent<ThirdPersonUserControl>(); input && input->enabled()) return;
-    // The navigation driver lives with the NPC code; it is known here by its registered name only.
-    if (Component* nav = gameObject().GetComponent("AICharacterControl"); nav && nav->enabled()) return;
+    // The navigation driver (the NPC's `AICharacterControl`) drives the motor itself.
+    if (auto* nav = dynamic_cast<Component*>(GetComponent<WalkTarget>()); nav && nav->enabled()) return;
     motor->Move(Vector3(0.0f), false, false);
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/AllStaticMemberVariable.h"
 #include "common/InputFlags.h"
+#include "common/MercenariesRules.h"
 #include "platform/conversation/ConversationTrigger.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -52,10 +53,7 @@ bool Restrained(GameObject& npc) {
 }
 }  // namespace
 
-float UIOptions::MeleeDamage(int damageStat, int level) {
-    if (level == 0) return std::numeric_limits<float>::infinity();
-    return static_cast<float>(damageStat) * 0.04f / static_cast<float>(level) * 5.0f;
-}
+float UIOptions::MeleeDamage(int damageStat, int level) { return mercenaries::RulesFor(level).playerBlow(damageStat); }
 
 const char* UIOptions::VoiceLineFor(int draw) {
     switch (draw) {

@@ -3,10 +3,10 @@
 #include "save/SaveFileStore.h"
 
 #include <fcntl.h>
-#include <openssl/crypto.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -19,6 +19,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/codec/Cipher.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -238,6 +239,12 @@ bool SaveFileStore::QueueJson(const std::string& path, const std::string& jsonTe
     return true;
 }
 
+bool SaveFileStore::QueueDocument(const std::string& path, std::shared_ptr<const JSON> document, bool sync) {
+    logWriterErrors();
+    SaveWriter::Shared().EnqueueDocument(path, std::move(document), sync);
+    return true;
+}
+
 void SaveFileStore::Flush() {
     SaveWriter::Shared().Flush();
     logWriterErrors();
@@ -264,6 +271,7 @@ struct SaveWriter::State {
     struct Job {
         uint64_t number;
         std::string path, bytes;
+        std::shared_ptr<const JSON> document;
         bool sync;
         Form form;
     };
@@ -279,9 +287,9 @@ struct SaveWriter::State {
 };
 
 SaveWriter::SaveWriter(std::size_t maxPending) : s_(std::make_unique<State>()) {
-    // The cipher library cleans up at exit; set it up before this writer, so
-    // that the writer (which may still encrypt its queue at exit) ends first.
-    OPENSSL_init_crypto(0, nullptr);
+    // Before this writer, so that the writer (which may still encrypt its
+    // queue at exit) ends before the cipher library cleans up.
+    InitCipherLibrary();
     s_->maxPending = maxPending < 1 ? 1 : maxPending;
     s_->thread = std::thread([s = s_.get()] {
         std::unique_lock lock(s->mutex);
@@ -295,7 +303,11 @@ SaveWriter::SaveWriter(std::size_t maxPending) : s_(std::make_unique<State>()) {
             s->changed.notify_all();  // room in the queue
             std::string error;
             bool ok = true;
-            if (job.form == Form::JsonToEncrypt) {
+            if (job.form == Form::DocumentToEncrypt) {
+                job.bytes = job.document->ToJson();
+                job.document.reset();
+            }
+            if (job.form != Form::Stored) {
                 std::string stored;
                 ok = SaveCipher::Encrypt(job.bytes, stored, &error);
                 job.bytes = std::move(stored) + "\n";
@@ -330,10 +342,23 @@ SaveWriter& SaveWriter::Shared() {
 }
 
 uint64_t SaveWriter::Enqueue(std::string path, std::string bytes, bool sync, Form form) {
+    return enqueue(std::move(path), std::move(bytes), nullptr, sync, form);
+}
+
+uint64_t SaveWriter::EnqueueDocument(std::string path, std::shared_ptr<const JSON> document, bool sync) {
+    return enqueue(std::move(path), std::string(), std::move(document), sync, Form::DocumentToEncrypt);
+}
+
+uint64_t SaveWriter::enqueue(std::string path, std::string bytes, std::shared_ptr<const JSON> document, bool sync,
+                             Form form) {
     std::unique_lock lock(s_->mutex);
+    // A write of the same file still waiting behind the running one is replaced: the newest
+    // document wins, and the saving frame never waits for the disk.
+    auto& q = s_->queue;
+    q.erase(std::remove_if(q.begin(), q.end(), [&](const State::Job& j) { return j.path == path; }), q.end());
     s_->changed.wait(lock, [this] { return s_->queue.size() < s_->maxPending; });
     const uint64_t number = ++s_->queued;
-    s_->queue.push_back({number, std::move(path), std::move(bytes), sync, form});
+    s_->queue.push_back({number, std::move(path), std::move(bytes), std::move(document), sync, form});
     lock.unlock();
     s_->changed.notify_all();
     return number;

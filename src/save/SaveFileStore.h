@@ -57,6 +57,9 @@ public:
     // Flush, so this returns true.
     static bool QueueJson(const std::string& path, const std::string& jsonText, std::string* error = nullptr,
                           bool sync = true);
+    // The same for a copy of the document, whose text the writer makes: the
+    // saving frame pays for the copy only, whatever the document's size.
+    static bool QueueDocument(const std::string& path, std::shared_ptr<const JSON> document, bool sync = true);
     // Waits until every queued write is on disk (renamed onto its file name).
     static void Flush();
 
@@ -76,9 +79,11 @@ public:
 };
 
 // One writer thread that writes queued files in the order they were queued,
-// each in full (no version is skipped). Enqueue waits only while `maxPending`
-// writes are already waiting; the destructor (at exit for Shared()) writes
-// everything still queued.
+// each in full. A write queued while an older write of the same file is still
+// waiting (behind the running one) replaces it: the newest document wins, so
+// a save never waits for the disk. Enqueue waits only while `maxPending`
+// writes of other files are already waiting; the destructor (at exit for
+// Shared()) writes everything still queued.
 class SaveWriter {
 public:
     explicit SaveWriter(std::size_t maxPending = 4);
@@ -88,12 +93,15 @@ public:
 
     static SaveWriter& Shared();
 
-    enum class Form { Stored, JsonToEncrypt };
-    // The write's number (1, 2, ...). JsonToEncrypt: `bytes` is the document's
+    enum class Form { Stored, JsonToEncrypt, DocumentToEncrypt };
+    // The write's number (1, 2, ...; a replaced write's number is never written,
+    // its replacement's is). JsonToEncrypt: `bytes` is the document's
     // JSON text, encrypted on the writer thread into the stored form.
     uint64_t Enqueue(std::string path, std::string bytes, bool sync, Form form = Form::Stored);
+    // DocumentToEncrypt: the writer makes the document's JSON text, then encrypts it.
+    uint64_t EnqueueDocument(std::string path, std::shared_ptr<const JSON> document, bool sync);
     void Flush();
-    // Writes whose rename is done (failed ones included).
+    // The number of the latest write whose rename is done (failed ones included).
     uint64_t completed() const;
     // Called on the writer thread after each write, with its number and error ("" when it succeeded).
     void setOnWritten(std::function<void(uint64_t, const std::string&)> callback);
@@ -101,6 +109,7 @@ public:
     std::vector<std::string> TakeErrors();
 
 private:
+    uint64_t enqueue(std::string path, std::string bytes, std::shared_ptr<const JSON> document, bool sync, Form form);
     struct State;
     std::unique_ptr<State> s_;
 };

@@ -9,6 +9,7 @@
 #include "common/LoadingScene.h"
 #include "common/SceneNames.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Assert.h"
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -52,7 +53,10 @@ std::vector<SaveGame::SceneStartStep>& SaveGame::SceneStartSteps() {
     return steps;
 }
 
-void SaveGame::AddSceneStartStep(SceneStartStep step) { SceneStartSteps().push_back(step); }
+void SaveGame::AddSceneStartStep(SceneStartStep step) {
+    VEX_ASSERT(step != nullptr, "a scene start step is a function");
+    SceneStartSteps().push_back(step);
+}
 
 void SaveGame::Start() {
     // The layers above come first: every scene with the player gets her
@@ -94,11 +98,7 @@ void SaveGame::initResolutionFPS() {
 /* SAVE AND LOAD */
 
 void SaveGame::Save(const std::string& /*f*/, const std::string& message) {
-    std::string text = message;
-    if (newJSON) {
-        newJSON->jsonAntiCheat.antiCheatCode = renewTamperCode(*newJSON);
-        text = newJSON->ToJson();
-    }
+    if (newJSON) newJSON->jsonAntiCheat.antiCheatCode = renewTamperCode(*newJSON);
     if (file.empty()) file = saveFilePath();
     if (writeBlocked_) {
         Log::Line("SAVE GAME NOT WRITTEN: the unreadable file " + file + " is kept");
@@ -106,8 +106,15 @@ void SaveGame::Save(const std::string& /*f*/, const std::string& message) {
     }
     std::string error;
     const bool sync = Settings::GetBool("SAVE_SYNC");
-    const bool ok = Settings::GetBool("SAVE_WRITE_BEHIND") ? SaveFileStore::QueueJson(file, text, &error, sync)
-                                                           : SaveFileStore::WriteJson(file, text, &error, sync);
+    const bool behind = Settings::GetBool("SAVE_WRITE_BEHIND");
+    bool ok = true;
+    if (newJSON && behind)
+        // The writer makes the text from a copy: the frame pays for the copy, not the text.
+        ok = SaveFileStore::QueueDocument(file, std::make_shared<const JSON>(*newJSON), sync);
+    else if (behind)
+        ok = SaveFileStore::QueueJson(file, message, &error, sync);
+    else
+        ok = SaveFileStore::WriteJson(file, newJSON ? newJSON->ToJson() : message, &error, sync);
     if (!ok) Log::Line("SAVE GAME FILE COULD NOT BE WRITTEN: " + file + ": " + error);
     reportSaveFailure();
 }

@@ -10,6 +10,7 @@
 #include "platform/input/TouchStick.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Transform.h"
+#include "platform/ui/WidgetRefs.h"
 #include "platform/ui/Widgets.h"
 #include "presentation/AudioManagerArchive.h"
 #include "state/MenuTargets.h"
@@ -19,23 +20,9 @@ namespace vex {
 
 namespace {
 
-void SetActive(Ref<GameObject>& o, bool on) {
-    if (GameObject* g = o.get()) g->SetActive(on);
-}
-
-bool IsActive(Ref<GameObject>& o) {
-    GameObject* g = o.get();
-    return g && g->activeSelf();
-}
-
 void SetStick(Ref<GameObject>& stick, bool on) {
     if (GameObject* g = stick.get())
         if (TouchStick* c = g->GetComponent<TouchStick>()) c->setEnabled(on);
-}
-
-void SetClickable(Ref<GameObject>& o, bool on) {
-    if (GameObject* g = o.get())
-        if (Button* b = g->GetComponent<Button>()) b->interactable = on;
 }
 
 // The number text next to a bar: child 0 / child 0 / child 1 of the named

@@ -8,6 +8,7 @@
 #include "platform/render/Display.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/WidgetRefs.h"
 #include "platform/ui/Widgets.h"
 #include "presentation/camera/CameraManager.h"
 #include "state/MenuTargets.h"
@@ -16,17 +17,6 @@
 namespace vex {
 
 using S = AllStaticMemberVariable;
-
-namespace {
-void Show(Ref<GameObject>& o, bool on) {
-    if (GameObject* g = o.get()) g->SetActive(on);
-}
-
-bool Shown(Ref<GameObject>& o) {
-    GameObject* g = o.get();
-    return g && g->activeSelf();
-}
-}  // namespace
 
 void SaveGame::DescribeMenu(TypeBuilder<SaveGame>& t) {
     t.field("rifleOnCamera", &SaveGame::rifleOnCamera);
@@ -64,9 +54,9 @@ void SaveGame::DescribeMenu(TypeBuilder<SaveGame>& t) {
 /* AIMING-VIEW PANELS */
 
 void SaveGame::doStuffForRifleAimingEnabled() {
-    Show(rifleOnCamera, true);
-    Show(crossbowOnCamera, false);
-    Show(panelForRifleAiming, true);
+    SetActive(rifleOnCamera, true);
+    SetActive(crossbowOnCamera, false);
+    SetActive(panelForRifleAiming, true);
     hidePreviousStuff();
     hideTestCanvasCrosshair();
     uiButtonHideStats();
@@ -74,13 +64,13 @@ void SaveGame::doStuffForRifleAimingEnabled() {
 
 void SaveGame::doStuffForRifleAimingDisabled() {
     showPreviousStuff();
-    Show(panelForRifleAiming, false);
+    SetActive(panelForRifleAiming, false);
     showTestCanvasCrosshair();
 }
 
 void SaveGame::doStuffForCrossbowAimingEnabled() {
-    Show(crossbowOnCamera, true);
-    Show(panelForCrossbowAiming, true);
+    SetActive(crossbowOnCamera, true);
+    SetActive(panelForCrossbowAiming, true);
     hidePreviousStuff();
     hideTestCanvasCrosshair();
     uiButtonHideStats();
@@ -88,7 +78,7 @@ void SaveGame::doStuffForCrossbowAimingEnabled() {
 
 void SaveGame::doStuffForCrossbowAimingDisabled() {
     showPreviousStuff();
-    Show(panelForCrossbowAiming, false);
+    SetActive(panelForCrossbowAiming, false);
     showTestCanvasCrosshair();
 }
 
@@ -107,12 +97,12 @@ void SaveGame::doStuffForCrossbowAimingZoomDisabled() {
 }
 
 void SaveGame::doStuffForEgoPerspestiveEnabled() {
-    Show(panelForEgoPerspective, true);
+    SetActive(panelForEgoPerspective, true);
     hidePreviousStuff();
 }
 
 void SaveGame::doStuffForEgoPerspestiveDisabled() {
-    Show(panelForEgoPerspective, false);
+    SetActive(panelForEgoPerspective, false);
     showPreviousStuff();
 }
 
@@ -124,12 +114,12 @@ bool SaveGame::isCrossbowMustDisabled() {
 /* OPTIONS MENU */
 
 void SaveGame::uiMenuOpenOptions() {
-    if (Shown(menuSet2MenuParent)) {
-        Show(menuSet2MenuParent, false);
+    if (IsActive(menuSet2MenuParent)) {
+        SetActive(menuSet2MenuParent, false);
         showTestCanvasCrosshair();
         return;
     }
-    Show(menuSet2MenuParent, true);
+    SetActive(menuSet2MenuParent, true);
     hidePreviousStuff();
     hideTestCanvasCrosshair();
     hideMobileStickController();
@@ -139,7 +129,7 @@ void SaveGame::uiMenuOpenOptions() {
 
 void SaveGame::uiMenuButtonExitMenu() {
     doClickSound();
-    Show(menuSet2MenuParent, false);
+    SetActive(menuSet2MenuParent, false);
     showPreviousStuff();
     showMobileStickController();
     showTestCanvasCrosshair();
@@ -155,14 +145,14 @@ void SaveGame::uiMenuButtonExitMenu() {
 
 void SaveGame::uiMenuButtonExitScene() {
     doClickSound();
-    Show(menuSet2ExitSceneYes, true);
-    Show(menuSet2ExitSceneNo, true);
+    SetActive(menuSet2ExitSceneYes, true);
+    SetActive(menuSet2ExitSceneNo, true);
 }
 
 void SaveGame::uiMenuButtonExitSceneNO() {
     doClickSound();
-    Show(menuSet2ExitSceneYes, false);
-    Show(menuSet2ExitSceneNo, false);
+    SetActive(menuSet2ExitSceneYes, false);
+    SetActive(menuSet2ExitSceneNo, false);
 }
 
 void SaveGame::uiMenuButtonExitSceneYES() {
@@ -174,30 +164,30 @@ void SaveGame::uiMenuButtonExitSceneYES() {
 void SaveGame::uiMenuShowAllButConfirmation() {
     for (Ref<GameObject>* o : {&menuSet2ExitMenu, &menuSet2ExitScene, &menuSet2AudioSettings, &menuSet2VideoSettings,
                                &menuSet2HideShowScoreNumber})
-        Show(*o, true);
-    Show(menuSet2AudioQualityButtons, false);
-    Show(menuSet2ResolutionButtons, false);
-    Show(menuSet2ExitSceneYes, false);
-    Show(menuSet2ExitSceneNo, false);
+        SetActive(*o, true);
+    SetActive(menuSet2AudioQualityButtons, false);
+    SetActive(menuSet2ResolutionButtons, false);
+    SetActive(menuSet2ExitSceneYes, false);
+    SetActive(menuSet2ExitSceneNo, false);
 }
 
 void SaveGame::uiMenuHideAllFirstPanel() {
     for (Ref<GameObject>* o : {&menuSet2ExitMenu, &menuSet2ExitScene, &menuSet2AudioSettings, &menuSet2VideoSettings,
                                &menuSet2HideShowScoreNumber, &menuSet2AudioQualityButtons, &menuSet2ResolutionButtons,
                                &menuSet2ExitSceneYes, &menuSet2ExitSceneNo})
-        Show(*o, false);
+        SetActive(*o, false);
 }
 
 void SaveGame::uiMenuButtonAudioSettings() {
     doClickSound();
     uiMenuHideAllFirstPanel();
-    Show(menuSet2AudioQualityButtons, true);
+    SetActive(menuSet2AudioQualityButtons, true);
 }
 
 void SaveGame::uiMenuButtonVideoSettings() {
     doClickSound();
     uiMenuHideAllFirstPanel();
-    Show(menuSet2ResolutionButtons, true);
+    SetActive(menuSet2ResolutionButtons, true);
 }
 
 int SaveGame::ResolutionWidthFor(int height) { return static_cast<int>(static_cast<float>(height) * 1.777778f); }
@@ -217,7 +207,7 @@ void SaveGame::doStuffForQuitGame() {
     auto* options = FindComponent<PlayerActions>(e, "OptionsWithScript");
     doClickSound();
     if (options) options->stopCrawl();
-    Show(menuSet2MenuParent, false);
+    SetActive(menuSet2MenuParent, false);
     uiMenuShowAllButConfirmation();
     S::gameIsPaused = false;
     auto* motor = FindComponent<PlayerBody>(e, "Player");
@@ -234,7 +224,7 @@ void SaveGame::doStuffForQuitGame() {
     if (motor) motor->clearDeath();
     showLeftSideBarIf(false);
     movestickEnabled(true);
-    Show(buttonKill, true);
+    SetActive(buttonKill, true);
     SetMainCamerasBelow(e, "FINAL_Camera", false);
     SetMainCamerasBelow(e, "FINAL_Camera1", false);
     if (auto* canvas = FindComponent<Canvas>(e, "ShowSaveGame")) canvas->setEnabled(true);

@@ -5,18 +5,13 @@
 #include "common/AllStaticMemberVariable.h"
 #include "common/SceneNames.h"
 #include "platform/core/Format.h"
+#include "platform/ui/WidgetRefs.h"
 #include "platform/ui/Widgets.h"
 #include "state/SaveGame.h"
 
 namespace vex {
 
 namespace {
-void SetText(Ref<Text>& t, const std::string& value) {
-    if (Text* w = t.get()) w->text = value;
-}
-void SetFill(Ref<Image>& image, float fill) {
-    if (Image* w = image.get()) w->setFillAmount(fill);
-}
 std::string N(int v) { return std::to_string(v); }
 }  // namespace
 

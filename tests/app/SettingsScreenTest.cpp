@@ -120,6 +120,13 @@ TEST_F(SettingsScreenTest, KeysOpenItChangeVolumesRebindKeysShowConflictsAndGoBa
     EXPECT_EQ(BindingForKey("k")->action, "jump");  // the window uses it now
     EXPECT_EQ(BindingForKey("space"), nullptr);
 
+    // Move forward on Z: Z takes W's place, the arrow beside it stays.
+    focusRow(session, "Move forward");
+    key(SDLK_RETURN);
+    key(SDLK_z);
+    frames(session);
+    EXPECT_EQ(file->values.keys["move forward"], (std::vector<std::string>{"z", "up"}));
+
     // Kill on K as well: both rows show the conflict.
     focusRow(session, "Kill");
     key(SDLK_RETURN);

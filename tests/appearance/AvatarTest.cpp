@@ -115,7 +115,7 @@ TEST_F(AvatarFixture, EachKeyLandsInItsSlotOnTheShownCutOnly) {
         for (int c = 0; c < 4; ++c) {
             std::vector<std::string> expected = before[c];
             if (c == Cut(k.cut)) expected[static_cast<size_t>(k.slot)] = k.texture;
-            EXPECT_EQ(slots(c), expected) << "cut " << PlayerSetUpColliders::kCuts[c];
+            EXPECT_EQ(slots(c), expected) << "cut " << PlayerSetUpColliders::CutName(c);
         }
     }
     EXPECT_EQ(worn().kirelsEyeColor, "LENSE_DARKBLUE");

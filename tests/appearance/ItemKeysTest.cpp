@@ -57,6 +57,26 @@ TEST(ItemKeys, KeysMapToCategoryCutTabAndButton) {
         EXPECT_EQ(FindItem(unknown), nullptr) << unknown;
 }
 
+// The avatar takes the n-th texture field of a category for its n-th key with a look.
+TEST(ItemKeys, KeysWithALookMatchTheAvatarsTextureFields) {
+    using C = ItemCategory;
+    const struct {
+        C category;
+        const char* cut;
+        size_t fields;
+    } cases[] = {{C::Lense, "", 11},
+                 {C::Hair, "", 9},
+                 {C::Panty, "", 12},
+                 {C::Uniform, "schoolwear_000", 10},
+                 {C::Uniform, "schoolwear_200", 6},
+                 {C::Uniform, "blazer_000", 10},
+                 {C::Uniform, "blazer_200", 2},
+                 {C::Fur, "", 8}};
+    for (const auto& c : cases) EXPECT_EQ(KeysWithALook(c.category, c.cut).size(), c.fields) << c.cut;
+    EXPECT_EQ(KeysWithALook(C::Hair).front(), "HAIR_GREEN");
+    EXPECT_EQ(KeysWithALook(C::Uniform, "blazer_200").back(), "UNIFORM_SUMMER_BLAZER_CAMOUFLAGE");
+}
+
 TEST(ItemKeys, VocabularyIsCompleteAndButtonsAreUnique) {
     std::map<std::string, int> perTab;
     std::set<std::string> buttons, keys;

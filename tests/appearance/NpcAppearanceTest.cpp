@@ -6,7 +6,7 @@
 #include "StateFixture.h"
 #include "appearance/Avatar.h"
 #include "appearance/NpcAppearance.h"
-#include "flow/DontDestroyOnLoad.h"
+#include "common/DontDestroyOnLoad.h"
 #include "platform/core/Random.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderables.h"

@@ -14,7 +14,11 @@ local scene = Bot.MAP_SCENES[map]
 if not scene then game.fail("BOT_MAP must be 1, 2 or 3, not " .. tostring(os.getenv("BOT_MAP"))) end
 
 local verbose = os.getenv("BOT_VERBOSE") ~= nil
-local bot = Bot.new({ verbose = verbose })
+-- BOT_ROUTE: the route kind to take to the tower ("quiet", "loud"), or "none" for the planner alone.
+local route = os.getenv("BOT_ROUTE")
+local options = { verbose = verbose }
+if route == "none" then options.follow_route = false elseif route then options.route_kind = route end
+local bot = Bot.new(options)
 bot:enter_level(scene, level)
 
 local missing = {}
@@ -48,7 +52,7 @@ local tries = tonumber(os.getenv("BOT_TRIES") or "8")
 local wall0 = game.wall_time()
 for attempt = 1, tries do
     if attempt > 1 then
-        bot = Bot.new({ verbose = verbose })
+        bot = Bot.new(options)
         bot:enter_level(scene, level)
     end
     local chest = bot:find_chest()
@@ -66,6 +70,7 @@ for attempt = 1, tries do
         print(string.format("start %d (%s): %s, %s soldiers left; again", attempt, chest and chest:name() or "?",
             tostring(run.grade), tostring(run.left)))
     else
+        bot:print_story(bot:summary())
         print(string.format("start %d (%s): the chest %s; again", attempt, chest and chest:name() or "?",
             opened and "was opened after an alarm" or "was not opened"))
     end

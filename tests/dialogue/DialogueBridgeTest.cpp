@@ -11,10 +11,10 @@
 #include "dialogue/DialogueReader.h"
 #include "dialogue/DialogueSystemConversationStartEndHandler.h"
 #include "dialogue/MyLuaFunctions.h"
-#include "dialogue/NpcAgentBridge.h"
 #include "flow/InitStuffForLoadingScene.h"
 #include "npc/AI.h"
 #include "npc/AICharacterControl.h"
+#include "npc/NpcTriggers.h"
 #include "npc/SittingColliderLogic.h"
 #include "platform/conversation/ConversationEngine.h"
 #include "platform/conversation/ConversationPanel.h"
@@ -39,45 +39,19 @@ using S = AllStaticMemberVariable;
 
 namespace {
 
-// Records what would go to the NPC agent.
-struct RecordingAgent : NpcAgentBridge {
-    std::vector<std::string> calls;
-    void setTarget(GameObject& npc, Transform* target) override {
-        calls.push_back("target " + npc.name() + " " + (target ? target->gameObject().name() : "none"));
-    }
-    void showHandcuffs(GameObject& npc, bool shown) override {
-        calls.push_back("handcuffs " + npc.name() + (shown ? " on" : " off"));
-    }
-    void showDuckTape(GameObject& npc, bool shown) override {
-        calls.push_back("tape " + npc.name() + (shown ? " on" : " off"));
-    }
-    void seatOnChair(GameObject& npc, GameObject& chair, float) override {
-        calls.push_back("seat " + npc.name() + " on " + chair.name());
-        if (auto* m = npc.GetComponent<ThirdPersonCharacter>()) m->m_SitPose1 = true;
-    }
-    void seatPlayerOnChair(GameObject& chair, float) override { calls.push_back("player sits on " + chair.name()); }
-    void removeBarkTrigger(GameObject& npc) override { calls.push_back("no barks " + npc.name()); }
-    void makeThisDie(GameObject& npc) override { calls.push_back("dies " + npc.name()); }
-    bool has(const std::string& c) const { return std::find(calls.begin(), calls.end(), c) != calls.end(); }
-};
-
 struct Bridge : ::testing::Test {
     Engine engine;
-    RecordingAgent agent;
-    NpcAgentBridge* before = nullptr;  // the program's own bridge comes back afterwards
     void SetUp() override {
         Log::ClearCapture();
-        before = &NpcAgent();
-        InstallNpcAgentBridge(&agent);
         S::blockNewUIDialogueForFewSeconds = false;
     }
-    void TearDown() override { InstallNpcAgentBridge(before); }
     GameObject* npc(const std::string& name, Vector3 at, bool talking) {
         GameObject* o = engine.CreateGameObject(name);
         o->setTag("Respawn");
         o->transform().setPosition(at);
         o->AddComponent<ThirdPersonCharacter>();
         o->AddComponent<NavMeshAgent>();
+        o->AddComponent<AICharacterControl>();
         o->AddComponent<ConversationTrigger>()->startOnEnable = false;
         o->GetComponent<ConversationTrigger>()->setEnabled(talking);
         return o;
@@ -88,6 +62,19 @@ struct Bridge : ::testing::Test {
         o->transform().setPosition(at);
         return o;
     }
+    // Her agent with its restraint models (below child 0: child 1 is the vision cube an unarmed agent drops).
+    AI* withAgent(GameObject* npc) {
+        GameObject* body = engine.CreateGameObject("Body", &npc->transform());
+        engine.CreateGameObject("VisionCube", &npc->transform());
+        for (const char* part : {"Handcuffs", "HandcuffsLegLeft", "HandcuffsLegRight"})
+            engine.CreateGameObject(part, &body->transform());
+        return npc->AddComponent<AI>();
+    }
+    bool shown(GameObject* npc, const char* part) {
+        Transform* t = npc->transform().Find(std::string("Body/") + part);
+        return t && t->gameObject().activeSelf();
+    }
+    GameObject* target(GameObject* npc) { return npc->GetComponent<AICharacterControl>()->target.get(); }
     MyLuaFunctions* registry() { return engine.CreateGameObject("Dialogue Manager")->AddComponent<MyLuaFunctions>(); }
     bool logged(const std::string& line) const {
         const auto& l = Log::Captured();
@@ -190,6 +177,7 @@ TEST_F(Bridge, ChairsAndTheGuillotineCountWithinTenSquared) {
 
 TEST_F(Bridge, SittingTakesTheNearestChairAndFollowingFreesIt) {
     MyLuaFunctions* r = registry();
+    engine.CreateGameObject("SittingColliderLogic")->AddComponent<SittingColliderLogic>();
     tagged("Player", "Player", {0, 0, 0});
     GameObject* girl = npc("Schoolgirl_12_AI", {0, 0, 0}, true);
     GameObject* far = tagged("chair", "SchoolChair", {3, 0, 0});
@@ -200,14 +188,12 @@ TEST_F(Bridge, SittingTakesTheNearestChairAndFollowingFreesIt) {
     EXPECT_EQ(near->name(), "untaggedSchoolgirl_12_AI");
     EXPECT_EQ(near->tag(), "Untagged");
     EXPECT_EQ(far->tag(), "SchoolChair");
-    EXPECT_TRUE(agent.has("seat Schoolgirl_12_AI on chair"));
+    EXPECT_TRUE(m->m_SitPose1);  // seated by "SittingColliderLogic"
     EXPECT_TRUE(m->aiVariables.aiMustNotWalkAutomatically);
     EXPECT_FALSE(girl->GetComponent<NavMeshAgent>()->enabled());
 
     // Already seated: nothing changes, the other chair stays free.
-    agent.calls.clear();
     r->AIShouldSitDown();
-    EXPECT_TRUE(agent.calls.empty());
     EXPECT_EQ(far->tag(), "SchoolChair");
     EXPECT_TRUE(r->IsAISitting());
 
@@ -218,31 +204,34 @@ TEST_F(Bridge, SittingTakesTheNearestChairAndFollowingFreesIt) {
     EXPECT_TRUE(m->aiVariables.isFollwoing);
     EXPECT_TRUE(girl->GetComponent<NavMeshAgent>()->enabled());
     EXPECT_FLOAT_EQ(girl->GetComponent<NavMeshAgent>()->speed, 0.6f);
-    EXPECT_TRUE(agent.has("target Schoolgirl_12_AI Player"));
+    EXPECT_EQ(target(girl), engine.Find("Player"));
 
     r->AIShouldStopFollowPlayerDynamic();
     EXPECT_FALSE(m->aiVariables.isFollwoing);
     EXPECT_FALSE(girl->GetComponent<NavMeshAgent>()->enabled());
     EXPECT_FLOAT_EQ(girl->GetComponent<NavMeshAgent>()->speed, 0.4f);
-    EXPECT_TRUE(agent.has("target Schoolgirl_12_AI none"));
+    EXPECT_EQ(target(girl), nullptr);
 }
 
 TEST_F(Bridge, RestraintsAndTheTapedLegsRule) {
     MyLuaFunctions* r = registry();
     GameObject* girl = npc("Girl", {0, 0, 0}, true);
+    withAgent(girl);
+    engine.Frame();
     auto* m = girl->GetComponent<ThirdPersonCharacter>();
     m->aiVariables.sitPoseTiedUpOnChair = true;
     EXPECT_TRUE(r->CanAIGetLegcuffedByPlayer());
     EXPECT_FALSE(r->AIGetLegcuffedByPlayer());  // always false
     EXPECT_TRUE(m->aiVariables.sitPoseTiedUpOnChairLegSpread);
-    EXPECT_TRUE(agent.has("tape Girl on"));
+    EXPECT_TRUE(shown(girl, "HandcuffsLegLeft"));
+    EXPECT_TRUE(shown(girl, "HandcuffsLegRight"));
 
     // Taped legs: she cannot be made to follow, but the handcuffs still go on.
     r->AIShouldGetHandcuffedByPlayer();
     EXPECT_FALSE(m->aiVariables.isFollwoing);
     EXPECT_TRUE(m->aiVariables.isArrested);
     EXPECT_FALSE(m->aiVariables.isNormal);
-    EXPECT_TRUE(agent.has("handcuffs Girl on"));
+    EXPECT_TRUE(shown(girl, "Handcuffs"));
     EXPECT_TRUE(r->IsCurrentPlayerArrested("Girl"));
     EXPECT_FALSE(r->IsCurrentPlayerNormalState("Girl"));
 
@@ -250,24 +239,28 @@ TEST_F(Bridge, RestraintsAndTheTapedLegsRule) {
     EXPECT_FALSE(m->aiVariables.isArrested);
     EXPECT_TRUE(m->aiVariables.isNormal);
     EXPECT_FALSE(m->aiVariables.sitPoseTiedUpOnChairLegSpread);
-    EXPECT_TRUE(agent.has("handcuffs Girl off"));
-    EXPECT_TRUE(agent.has("tape Girl off"));
+    EXPECT_FALSE(shown(girl, "Handcuffs"));
+    EXPECT_FALSE(shown(girl, "HandcuffsLegLeft"));
+    EXPECT_FALSE(shown(girl, "HandcuffsLegRight"));
 }
 
 TEST_F(Bridge, ExecutionPlacesHerUnderTheBladeAndKillsHer55SecondsLater) {
     MyLuaFunctions* r = registry();
     GameObject* girl = npc("Girl", {0, 0, 0}, true);
+    girl->AddComponent<TriggerBarking>();
+    AI* ai = withAgent(girl);
+    engine.Frame();
     r->AIShouldGetExecuted();
     EXPECT_TRUE(girl->GetComponent<ThirdPersonCharacter>()->m_TiedUpStanding);
     EXPECT_NEAR(girl->transform().position().x, 120.7025f, 1e-4);
     EXPECT_NEAR(girl->transform().position().z, 127.8981f, 1e-4);
-    EXPECT_TRUE(agent.has("no barks Girl"));
+    EXPECT_EQ(girl->GetComponent<TriggerBarking>(), nullptr);
     engine.RunFrames(1);
     EXPECT_EQ(girl->GetComponent<ConversationTrigger>(), nullptr);  // she cannot be talked to any more
     engine.RunSeconds(5.3);
-    EXPECT_FALSE(agent.has("dies Girl"));
+    EXPECT_FALSE(ai->iAmKnockedOut);
     engine.RunSeconds(0.3);
-    EXPECT_TRUE(agent.has("dies Girl"));
+    EXPECT_TRUE(ai->iAmKnockedOut);
     EXPECT_TRUE(S::doBeheadingGuillotine);
     S::doBeheadingGuillotine = false;
 }
@@ -385,7 +378,7 @@ TEST_F(TalkScene, TalksASchoolgirlIntoFollowingThroughThePanel) {
     p->responseButton(0)->Press();  // "Follow me."
     engine.RunFrames(1);
     EXPECT_TRUE(m->aiVariables.isFollwoing);
-    EXPECT_TRUE(agent.has("target Schoolgirl_1_AI Player"));
+    EXPECT_EQ(girl->GetComponent<AICharacterControl>()->target.get(), engine.Find("Player"));
     EXPECT_EQ(p->subtitleText()->text, "Okay, I'm coming.");
     EXPECT_EQ(p->shownResponses(), 0);
     ASSERT_TRUE(p->continueButton()->gameObject().activeSelf());
@@ -414,7 +407,7 @@ TEST_F(TalkScene, TalksASchoolgirlIntoFollowingThroughThePanel) {
     ASSERT_EQ(p->shownResponses(), 4);
     p->responseButton(1)->Press();  // "Sit down there."
     engine.RunFrames(1);
-    EXPECT_TRUE(agent.has("seat Schoolgirl_1_AI on chair"));
+    EXPECT_TRUE(m->m_SitPose1);  // seated by "SittingColliderLogic"
     EXPECT_NE(engine.Find("untaggedSchoolgirl_1_AI"), nullptr);
     EXPECT_EQ(p->subtitleText()->text, "Fine.");
     p->continueButton()->Press();
@@ -654,8 +647,6 @@ TEST_F(TalkScene, TheCombinationLockDoorOpensOnceTheCodeIsKnown) {
 }
 
 TEST(SceneNpcAgent, FollowingAndSittingUseTheWalkingTargetAndTheChairSeating) {
-    NpcAgentBridge* before = &NpcAgent();
-    InstallNpcAgentBridge(nullptr);  // the built-in bridge
     Engine engine;
     engine.CreateGameObject("SittingColliderLogic")->AddComponent<SittingColliderLogic>();
     GameObject* player = engine.CreateGameObject("Player");
@@ -697,7 +688,6 @@ TEST(SceneNpcAgent, FollowingAndSittingUseTheWalkingTargetAndTheChairSeating) {
         engine.DestroyImmediate(girl);
         engine.DestroyImmediate(chair);
     }
-    InstallNpcAgentBridge(before);
 }
 
 TEST_F(TalkScene, ADoubleTapWhileTheCrossbowViewIsUpIsDropped) {

@@ -6,7 +6,6 @@
 #include "NpcTestSupport.h"
 #include "common/AllStaticMemberVariable.h"
 #include "dialogue/MyLuaFunctions.h"
-#include "dialogue/NpcAgentBridge.h"
 #include "npc/AICharacterControl.h"
 #include "npc/NpcTriggers.h"
 #include "npc/SittingColliderLogic.h"
@@ -273,18 +272,20 @@ TEST(AgentEffects, SplatterPushAndFloatingScoreGoToTheHips) {
     EXPECT_GT(npc.root->transform().Find("Hips")->gameObject().GetComponent<Rigidbody>()->velocity().z, 1.0f);
 }
 
+// What the conversation functions call on a real NPC: her walking target, the
+// restraint models, and a death that counts once.
 TEST(AgentBridge, TheConversationFunctionsReachTheAgent) {
     ResetStatics(S::SCENE_NAME_STORY_MODE);
     Engine engine;
     NpcParts npc = MakeNpc(engine, "Tessa Quill");
     GameObject* player = MakePlayer(engine, Vector3(0, 0, 4));
     engine.Frame();
-    NpcAgent().setTarget(*npc.root, &player->transform());
+    npc.root->GetComponent<AICharacterControl>()->SetTarget(player);
     EXPECT_EQ(npc.root->GetComponent<AICharacterControl>()->target.get(), player);
-    NpcAgent().showHandcuffs(*npc.root, true);  // none remembered outside the home: nothing to show
+    npc.ai->showHandcuffs();  // none remembered outside the home: nothing to show
     const int left = S::getRemainingNumberOfNPCs;
-    NpcAgent().makeThisDie(*npc.root);
-    NpcAgent().makeThisDie(*npc.root);
+    npc.ai->makeThisDie();
+    npc.ai->makeThisDie();
     EXPECT_TRUE(npc.ai->iAmKnockedOut);
     EXPECT_EQ(S::getRemainingNumberOfNPCs, left - 1);
 }

@@ -167,6 +167,67 @@ TEST_F(Lifecycle, ReparentingKeepsOrResetsTheWorldPose) {
     EXPECT_EQ(c->transform().Ancestor(2), nullptr);
 }
 
+TEST_F(Lifecycle, ActiveInHierarchyFollowsActivationReparentingAndCopies) {
+    GameObject* root = engine.CreateGameObject("Root");
+    GameObject* a = engine.CreateGameObject("A", &root->transform());
+    GameObject* b = engine.CreateGameObject("B", &a->transform());
+    GameObject* shelf = engine.CreateGameObject("Shelf");
+    shelf->SetActive(false);
+    auto state = [&] {
+        std::string s;
+        for (GameObject* o : {root, a, b}) s += o->activeInHierarchy() ? '1' : '0';
+        return s;
+    };
+    EXPECT_EQ(state(), "111");  // asked again and again: the kept answer
+    EXPECT_EQ(state(), "111");
+    a->SetActive(false);
+    EXPECT_EQ(state(), "100");
+    a->SetActive(true);
+    root->SetActive(false);
+    EXPECT_EQ(state(), "000");
+    root->SetActive(true);
+    b->transform().SetParent(&shelf->transform());  // under an inactive parent
+    EXPECT_EQ(state(), "110");
+    shelf->SetActive(true);
+    EXPECT_EQ(state(), "111");
+    b->transform().SetParent(&a->transform());
+    a->SetActive(false);
+    EXPECT_EQ(state(), "100");
+    // A copy of an inactive object is inactive, its children with it; made active, they are.
+    GameObject* copy = engine.Instantiate(*a);
+    GameObject* copyChild = &copy->transform().GetChild(0)->gameObject();
+    EXPECT_FALSE(copyChild->activeInHierarchy());
+    copy->SetActive(true);
+    EXPECT_TRUE(copyChild->activeInHierarchy());
+    engine.DestroyImmediate(copy);
+    EXPECT_EQ(state(), "100");
+}
+
+// Typed lookups answer what dynamic_cast would, for exact classes, base
+// classes and interfaces, whatever the order of the components.
+struct Heard {
+    virtual ~Heard() = default;
+    int heard = 0;
+};
+struct Listening : Heard, Recorder {};  // the component part is not at the object's start
+
+TEST_F(Lifecycle, TypedLookupsFindExactBaseAndInterfaceTypes) {
+    GameObject* o = engine.CreateGameObject("O");
+    o->AddComponent<Sample>();
+    auto* listening = o->AddComponent<Listening>();
+    auto* recorder = o->AddComponent<Recorder>();
+    for (int round = 0; round < 2; ++round) {  // the second round reads the kept answers
+        EXPECT_EQ(o->GetComponent<Listening>(), listening);
+        EXPECT_EQ(o->GetComponent<Recorder>(), listening);  // the first that is one
+        EXPECT_EQ(o->GetComponents<Recorder>(), (std::vector<Recorder*>{listening, recorder}));
+        Heard* heard = ComponentAs<Heard>(o->components()[1].get());
+        EXPECT_EQ(heard, static_cast<Heard*>(listening));
+        EXPECT_EQ(ComponentAs<Heard>(o->components()[2].get()), nullptr);
+        EXPECT_EQ(o->GetComponents<Component>().size(), 3u);
+        EXPECT_EQ(engine.FindObjectOfType<Listening>(), listening);
+    }
+}
+
 TEST_F(Lifecycle, KeptObjectsSurviveASceneChange) {
     GameObject* kept = engine.CreateGameObject("AudioManager");
     engine.DontDestroyOnLoad(kept);

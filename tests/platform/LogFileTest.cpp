@@ -49,5 +49,29 @@ TEST(LogFile, RotatesAtTheSizeLimitKeepingOneFullFile) {
     fs::remove_all(dir);
 }
 
+// Content problems and programming errors are tagged in the file; the game's own
+// lines stay as written, and the capture keeps every message as given.
+TEST(LogFile, ContentAndCodeLinesAreTaggedTheGamesOwnAreNot) {
+    const fs::path dir = fs::temp_directory_path() / ("vex-log-tags-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path file = dir / "vexmoor.log";
+    Log::SetEcho(false);
+    Log::ClearCapture();
+    Log::OpenFile(file.string());
+    Log::Line("SAVE GAME FILE");
+    Log::Line(LogTag::Content, "scenes/X.json: object 'Door': unknown component 'Dor'");
+    Log::Line(LogTag::Code, "programming error: a scene start step is a function");
+    Log::CloseFile();
+    EXPECT_EQ(slurp(file),
+              "SAVE GAME FILE\n"
+              "[content] scenes/X.json: object 'Door': unknown component 'Dor'\n"
+              "[code] programming error: a scene start step is a function\n");
+    const auto& captured = Log::Captured();
+    ASSERT_EQ(captured.size(), 3u);
+    EXPECT_EQ(captured[1], "scenes/X.json: object 'Door': unknown component 'Dor'");
+    fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace vex::test

@@ -6,19 +6,11 @@
 #include "common/AllStaticMemberVariable.h"
 #include "common/InputFlags.h"
 #include "common/LoadingScene.h"
+#include "platform/content/Statics.h"
 
 namespace testing_player {
 
-void ResetStatics() {
-    vex::AllStaticMemberVariable::stealhKillEnabled = false;
-    vex::AllStaticMemberVariable::playerIsCurrentlyHoldingSomething = false;
-    vex::AllStaticMemberVariable::boolKirelHasKatanaEquipped = false;
-    vex::LoadingScene::LoadingSceneName = "NothingLoaded";
-    vex::InputFlags::playerIsCurrentlyDoingStealthKill = false;
-    vex::InputFlags::playerIsCurrentlySitting = false;
-    vex::InputFlags::playerIsCurrentlyDoingBath = false;
-    vex::InputFlags::gameIsPausedExtern = false;
-}
+void ResetStatics() { vex::Statics::ResetAll(); }
 
 vex::ThirdPersonCharacter* MakeCharacter(vex::Engine& engine, const std::string& name, const std::string& controller,
                                          const std::string& tag) {

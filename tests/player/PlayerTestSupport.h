@@ -12,7 +12,7 @@
 
 namespace testing_player {
 
-// The statics of AllStaticMemberVariable, LoadingScene and InputFlags that the motor uses.
+// The game's statics as a fresh process has them (also done before every test).
 void ResetStatics();
 
 // An object with an animator on `controller`, a rigid body and a standing capsule, and the motor.

@@ -1,8 +1,10 @@
-// The ordered save writer and the file replacement it uses: every version is
-// written in order, readers never find the file name empty or half-written,
-// disk errors reach the log, and the game's reads and exit wait for the queue.
+// The ordered save writer and the file replacement it uses: writes land in
+// order, a save queued behind a running write replaces the waiting one
+// (newest wins, no save waits), readers never find the file name empty or
+// half-written, disk errors reach the log, and the game's reads and exit wait for the queue.
 #include <atomic>
 #include <filesystem>
+#include <future>
 #include <thread>
 
 #include "SaveFixture.h"
@@ -25,7 +27,7 @@ std::string stored(int money) {
     return out + "\n";
 }
 
-TEST_F(SaveWriterTest, WritesEveryVersionInOrderAndFlushWaitsForAll) {
+TEST_F(SaveWriterTest, WritesInOrderTheNewestWinsAndFlushWaitsForAll) {
     SaveWriter writer(4);
     std::vector<uint64_t> written;
     std::vector<int> onDisk;
@@ -39,13 +41,48 @@ TEST_F(SaveWriterTest, WritesEveryVersionInOrderAndFlushWaitsForAll) {
     for (int i = 1; i <= 60; ++i) EXPECT_EQ(writer.Enqueue(savePath(), stored(i), false), static_cast<uint64_t>(i));
     writer.Flush();
     EXPECT_EQ(writer.completed(), 60u);
-    ASSERT_EQ(written.size(), 60u);
-    for (int i = 0; i < 60; ++i) {
-        EXPECT_EQ(written[i], static_cast<uint64_t>(i + 1));
-        EXPECT_EQ(onDisk[i], i + 1) << "no version is skipped";
+    ASSERT_FALSE(written.empty());
+    for (size_t i = 0; i < written.size(); ++i) {
+        if (i > 0) {
+            EXPECT_GT(written[i], written[i - 1]) << "in order";
+        }
+        EXPECT_EQ(onDisk[i], static_cast<int>(written[i])) << "each write whole";
     }
+    EXPECT_EQ(written.back(), 60u);
     EXPECT_EQ(SaveFileStore::ReadFile(savePath()).doc->jsonPossession.kirelsMoney, 60);
-    EXPECT_EQ(SaveFileStore::ReadFile(SaveFileStore::BakPath(savePath())).doc->jsonPossession.kirelsMoney, 59);
+    const int before = written.size() > 1 ? static_cast<int>(written[written.size() - 2]) : -1;
+    if (before > 0) {
+        EXPECT_EQ(SaveFileStore::ReadFile(SaveFileStore::BakPath(savePath())).doc->jsonPossession.kirelsMoney, before);
+    }
+}
+
+TEST_F(SaveWriterTest, ASaveBehindARunningWriteReplacesTheWaitingOneWithoutWaiting) {
+    SaveWriter writer(2);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::vector<int> onDisk;
+    std::atomic<bool> writing{false};
+    writer.setOnWritten([&](uint64_t, const std::string&) {
+        DecodedSave d = SaveFileStore::Decode(*Files::Read(savePath()));
+        onDisk.push_back(d.doc ? d.doc->jsonPossession.kirelsMoney : -1);
+        if (onDisk.size() == 1) {  // the disk is slow with the first write
+            writing = true;
+            released.wait();
+        }
+    });
+    writer.Enqueue(savePath(), stored(1), false);
+    while (!writing) std::this_thread::yield();
+    // Twenty saves while the first is still being written: none waits for it.
+    auto saving = std::async(std::launch::async, [&] {
+        for (int i = 2; i <= 21; ++i) writer.Enqueue(savePath(), stored(i), false);
+    });
+    const bool waited = saving.wait_for(std::chrono::seconds(10)) != std::future_status::ready;
+    release.set_value();
+    saving.wait();
+    EXPECT_FALSE(waited) << "a save waited for the disk";
+    writer.Flush();
+    EXPECT_EQ(onDisk, (std::vector<int>{1, 21}));  // the newest document wins
+    EXPECT_EQ(writer.completed(), 21u);
 }
 
 TEST_F(SaveWriterTest, TheFileNameAlwaysHoldsAWholeDocument) {

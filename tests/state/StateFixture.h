@@ -32,12 +32,8 @@ class StateTest : public SaveTest {
 protected:
     void SetUp() override {
         SaveTest::SetUp();
+        // The statics are fresh (tests/support/TestMain.cpp); the store is in the home.
         LoadingScene::LoadingSceneName = "SceneKirelsHome";
-        AllStaticMemberVariable::blockThisForImpact = false;
-        AllStaticMemberVariable::globalShowAds = true;
-        AllStaticMemberVariable::showFlowingNumbers = true;
-        AllStaticMemberVariable::TRIGGER_AD = false;
-        AllStaticMemberVariable::SHOW_HAS_BEEN_OPENED = false;
         soundsSeen_ = 0;
     }
     void TearDown() override {

@@ -1,5 +1,6 @@
 // Test entry point: the log is captured, not echoed, unless VEXMOOR_TEST_ECHO is set;
-// every test process gets its own data folder. With VEXMOOR_FAIL_ON_SKIP set
+// every test process gets its own data folder, and every test starts from the
+// game's statics as a fresh process has them. With VEXMOOR_FAIL_ON_SKIP set
 // (CI does) a skipped test fails its process: a test that cannot run is missing.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,12 +10,22 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/content/Statics.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Settings.h"
 
+namespace {
+// The one reset of the game's statics (those registered with VEX_STATIC: the
+// run state, input flags, the loading target, the camera speeds), before each test.
+struct FreshStatics : ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { vex::Statics::ResetAll(); }
+};
+}  // namespace
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStatics);
     vex::Log::SetEcho(std::getenv("VEXMOOR_TEST_ECHO") != nullptr);
     if (std::getenv("VEXMOOR_DATA_DIR") == nullptr) {
         auto dir = std::filesystem::temp_directory_path() / ("vexmoor-test-" + std::to_string(::getpid()));

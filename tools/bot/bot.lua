@@ -49,7 +49,7 @@ local DEFAULTS = {
     fast_time = true,            -- press the HUD's time x6 button
     crawl = true,                -- sneak crawling (the crawl button): the eye rays pass over her
     crawl_seen_from = 10.6,      -- metres: crawling, a soldier's rays come down to her from 11.9 m on
-    follow_route = true,         -- to the tower along the map's quiet route (tools/mercenaries-maps/routes)
+    follow_route = false,        -- to the tower point by point along a learnt route (route_kind), not the planner's own way
     timeout = 600,               -- seconds of game time per level
     drag_origin = { 900, 300 },  -- window pixels where camera drags begin (free of widgets)
     tap_point = { 1000, 220 },   -- window pixels of the double taps (right half, free)
@@ -204,6 +204,40 @@ function Bot:choose_route()
         if r.kind == want then return r end
     end
     return nil
+end
+
+-- Which of the learnt routes the way from here to (x, z) follows: the one whose points lie
+-- nearest the mesh's path there (on average, from the point nearest her on).
+function Bot:route_along(x, z)
+    local known = self.known
+    if not known or not known.routes then return nil end
+    local corners = try(game.nav_path, self.px, self.py, self.pz, x, self.py, z)
+    if not corners or #corners < 2 then return nil end
+    local function to_path(px, pz)
+        local best = huge
+        for k = 1, #corners - 1 do
+            local ax, az, bx, bz = corners[k][1], corners[k][3], corners[k + 1][1], corners[k + 1][3]
+            local dx, dz = bx - ax, bz - az
+            local l2 = dx * dx + dz * dz
+            local t = l2 > 0 and math.max(0, math.min(1, ((px - ax) * dx + (pz - az) * dz) / l2)) or 0
+            best = math.min(best, vlen2(ax + t * dx - px, az + t * dz - pz))
+        end
+        return best
+    end
+    local best, best_d = nil, huge
+    for _, r in ipairs(known.routes) do
+        local near, ni = huge, 1
+        for i, p in ipairs(r.points) do
+            local d = vlen2(p[1] - self.px, p[2] - self.pz)
+            if d < near then near, ni = d, i end
+        end
+        local sum, n = 0, 0
+        for i = ni, #r.points do
+            sum, n = sum + to_path(r.points[i][1], r.points[i][2]), n + 1
+        end
+        if n > 0 and sum / n < best_d then best, best_d = r, sum / n end
+    end
+    return best, best_d
 end
 
 -- Walks a learnt route's points (from the one nearest ahead of her) with the planner between
@@ -1666,7 +1700,15 @@ function Bot:play(plan)
         local tx, _, tz = tower:position()
         self:say("heading for " .. tower:name())
         local route = self.o.follow_route and self:choose_route()
-        if route then self:follow_route(route, tower:name()) end
+        if route then
+            self:follow_route(route, tower:name())
+        else
+            local along, off = self:route_along(tx, tz)
+            if along then
+                self:say(string.format("the way to %s follows the %s route %s (%.1f m off it on average)",
+                    tower:name(), along.kind, along.name, off))
+            end
+        end
         self:go(tx, tz, plan.goal_radius or 0.6, function() return self:ended() end, tower:name())
         -- Into the volume and wait for the verdict.
         local t_end = game.time() + 5

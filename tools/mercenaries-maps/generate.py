@@ -1,29 +1,28 @@
 #!/usr/bin/env python3
-"""Writes the three Mercenaries map scenes from the layouts in this file.
+"""Writes the three Mercenaries map scenes from their plan files (plans/map1.json ..).
 
-    python3 tools/mercenaries-maps/generate.py          # writes assets/scenes/SceneKirelsMercenaries*.json
-    python3 tools/mercenaries-maps/generate.py --check  # fails when a committed map differs from its layout
+    python3 tools/mercenaries-maps/generate.py          # scenes, route data (routes/) and plan PNGs (docs/images/)
+    python3 tools/mercenaries-maps/generate.py --report # what each map offers a player, per band of levels
+    python3 tools/mercenaries-maps/generate.py --check  # fails when a committed scene or route file differs
+                                                        # from its plan, or a band has no unseen way
+    python3 tools/mercenaries-maps/generate.py --plan-file FILE  # checks one plan, writes nothing
 
-Each map is a lit graybox: a floor at the height of its start point, an outer
-wall, buildings and long walls that shape the routes, cover that blocks the
-soldiers' eye rays (2 m high: their eyes are at about 1.5 m), crawl-only
-tubes (0.9 m clear: a crawling player fits, a standing one does not, and the
-volume inside keeps her down), three chests ("Treassure1".."Treassure3", one
-stays per run), the tower with its goal volume, the optional content of the
-higher levels ("LevelProfessional", "LevelKiller", "LevelAssassin"), weapons
-to pick up, the opening flight, the HUD and 51 patrolling soldiers.
+Each map is a lit graybox built from its plan (mapplan.py reads it): a floor at the height
+of its start point with its named rooms, an outer wall, buildings and long walls that shape
+the routes, cover pieces of the place kit in three heights, crawl-only tubes (0.9 m clear: a
+crawling player fits, a standing one does not, and the volume inside keeps her down),
+landmarks, three chests ("Treassure1".."Treassure3", one stays per run), the tower with its
+goal volume, the optional content of the higher levels ("LevelProfessional", "LevelKiller",
+"LevelAssassin"), weapons to pick up, the opening flight, the HUD and the 51 soldiers on
+their posts and patrols. A plan that puts something where it cannot be is refused with the
+file, the item and the reason. Everything the maps share (the store, sound, HUD wiring,
+player, cat, camera rigs) is in play-scene-base.json next to this file. report.py measures
+what a built map offers (docs/mercenaries.md); docs/mercenaries.md lists the object names
+the game and its tools look for.
 
-A designer changes a map by editing its MAPS entry below (rectangles in
-metres on the floor plan: centre x, z, size x, z, and height) and running the
-generator; it refuses a layout whose markers, chests, weapons or soldiers
-stand inside an obstacle or off the floor. Everything the maps share (the
-store, sound, HUD wiring, player, cat, camera rigs) is in
-play-scene-base.json next to this file. docs/mercenaries.md lists the object
-names the game and its tools look for.
-
-Soldiers: when assets/prefabs/NPC.json is a complete soldier (its root
-carries the agent "AI"), every soldier is an instance of it; otherwise each
-is assembled here from boxes with the same layout the NPC code relies on.
+Soldiers: when assets/prefabs/NPC.json is a complete soldier (its root carries the agent
+"AI"), every soldier is an instance of it; otherwise each is assembled here from boxes with
+the same layout the NPC code relies on.
 """
 
 import argparse
@@ -209,10 +208,10 @@ def build_geometry(m, plan):
         name = "Cover%d" % (i + 1)
         hit = plan.overlapping(x, z, sx, sz, ("Building", "Wall", "Tube"))
         if hit:
-            raise PlanError(m["file"], "cover %d (%s at (%.2f, %.2f))" % (i + 1, c["kind"], x, z), "overlaps %s" % hit)
+            raise PlanError(m["file"], "cover %d (%s at (%.2f, %.2f))" % (c["entry"], c["kind"], x, z), "overlaps %s" % hit)
         bx0, bx1, bz0, bz1 = m["bounds"]
         if x - sx / 2 < bx0 or x + sx / 2 > bx1 or z - sz / 2 < bz0 or z + sz / 2 > bz1:
-            raise PlanError(m["file"], "cover %d (%s at (%.2f, %.2f))" % (i + 1, c["kind"], x, z), "overlaps the outer wall")
+            raise PlanError(m["file"], "cover %d (%s at (%.2f, %.2f))" % (c["entry"], c["kind"], x, z), "overlaps the outer wall")
         o = box(name, [x, g + c["height"] / 2, z], [sx, c["height"], sz], "cover_" + c["class"])
         o["components"][0]["fields"]["materials"][0]["name"] = c["kind"]
         cover["children"].append(o)
@@ -763,7 +762,7 @@ def route_data(m, rows):
         "comment": "Written by tools/mercenaries-maps/generate.py from %s; do not edit." % m["file"],
         "routes": [{"name": r["name"], "kind": r["kind"], "says": r["says"],
                     "points": [[x, z, "crawl" if c else "walk"] for (x, z, c) in r["points"]]} for r in m["routes"]],
-        "cover": [{"name": "Cover%d" % (i + 1), "kind": c["kind"], "class": c["class"], "height": c["height"],
+        "cover": [{"name": "Cover%d" % (i + 1), "kind": c["kind"], "model": c["model"], "class": c["class"], "height": c["height"],
                    "rect": [round(v, 3) for v in mapplan.cover_rect(c)]} for i, c in enumerate(m["cover"])],
         "patrols": [{"name": p["name"], "points": [list(q) for q in p["points"]], "waits": p["waits"],
                      "entries": [e for e, r in enumerate(m["soldier_routes"]) if r["group"] == p["name"]]}

@@ -15,18 +15,23 @@ import os
 
 SOLDIERS = 51  # entries 0..50 of AIMovement.arArrays
 
-# The place kit: the cover pieces a plan places by kind. Sizes in metres (length along the
-# piece's axis, depth across it, height). The height class says what the piece hides:
-#   crawl: hides her only while she crawls (her body is 0.7 m high then, 1.6 m standing);
-#   half:  stops the soldiers' lower eye rays (they are tilted 4 degrees down from 1.5 m);
+# The place kit: the cover pieces a plan places by kind, with the sizes of the kit's models
+# (assets/models, docs/art.md: Crate_Crawl, Crate_Half, Crate_Full, Barrel_*, Container), in
+# metres: length along the piece's axis, depth across it, height. The height class says what
+# the piece hides, given the soldiers' eye rays (from 1.5 m up, tilted 4 degrees down, so they
+# come down 0.07 m per metre) and her body (1.6 m standing, 0.7 m crawling):
+#   crawl: hides her only while she crawls, and only from rays that have come down to it;
+#   half:  stops the rays that have come down below 1 m (from about 7 m from the eyes on);
 #   full:  stops every eye ray.
+# A plan places one piece, or a row of `count` pieces side by side along the axis.
 KIT = {
-    "fence_low": {"length": 3.0, "depth": 0.2, "height": 0.6, "class": "crawl"},
-    "crate": {"length": 1.2, "depth": 1.2, "height": 1.0, "class": "half"},
-    "barrier": {"length": 3.0, "depth": 0.6, "height": 1.0, "class": "half"},
-    "crate_stack": {"length": 1.2, "depth": 1.2, "height": 2.2, "class": "full"},
-    "pallet_stack": {"length": 3.0, "depth": 1.2, "height": 2.0, "class": "full"},
-    "container": {"length": 6.1, "depth": 2.4, "height": 2.6, "class": "full"},
+    "crate_crawl": {"length": 1.2, "depth": 1.2, "height": 0.6, "class": "crawl", "model": "Crate_Crawl"},
+    "crate_half": {"length": 1.2, "depth": 1.2, "height": 1.0, "class": "half", "model": "Crate_Half"},
+    "crate_full": {"length": 1.2, "depth": 1.2, "height": 2.0, "class": "full", "model": "Crate_Full"},
+    "barrel_crawl": {"length": 0.6, "depth": 0.6, "height": 0.6, "class": "crawl", "model": "Barrel_Crawl"},
+    "barrel_half": {"length": 0.6, "depth": 0.6, "height": 1.0, "class": "half", "model": "Barrel_Half"},
+    "barrel_full": {"length": 0.6, "depth": 0.6, "height": 2.0, "class": "full", "model": "Barrel_Full"},
+    "container": {"length": 6.0, "depth": 2.4, "height": 2.6, "class": "full", "model": "Container"},
 }
 ROUTE_KINDS = ("loud", "quiet", "crawl")
 
@@ -130,17 +135,21 @@ def load(path, rel=None):
         kind = KIT.get(c.get("kind"))
         if not kind:
             raise PlanError(rel, item, "unknown kind; the kit has %s" % ", ".join(sorted(KIT)))
-        piece = dict(kind)
-        piece["kind"] = c["kind"]
-        piece["at"] = _point(rel, item, c.get("at"))
-        piece["axis"] = c.get("axis", "x")
-        if piece["axis"] not in ("x", "z"):
+        at = _point(rel, item, c.get("at"))
+        axis = c.get("axis", "x")
+        if axis not in ("x", "z"):
             raise PlanError(rel, item, "axis must be x or z")
-        if "length" in c:
-            if piece["class"] not in ("crawl", "half") or c["kind"] == "crate" or not _num(c["length"]) or c["length"] <= 0:
-                raise PlanError(rel, item, "only fences and barriers come in other lengths")
-            piece["length"] = float(c["length"])
-        m["cover"].append(piece)
+        count = c.get("count", 1)
+        if not (isinstance(count, int) and 1 <= count <= 12):
+            raise PlanError(rel, item, "count is 1..12 pieces in a row")
+        for k in range(count):
+            off = (k - (count - 1) / 2) * kind["length"]
+            piece = dict(kind)
+            piece["kind"] = c["kind"]
+            piece["axis"] = axis
+            piece["at"] = (at[0] + off, at[1]) if axis == "x" else (at[0], at[1] + off)
+            piece["entry"] = i + 1
+            m["cover"].append(piece)
 
     m["landmarks"] = [{"name": l["name"], "kind": l.get("kind", "mast"), "at": _point(rel, "landmark " + l["name"], l.get("at"))}
                       for l in p.get("landmarks", [])]

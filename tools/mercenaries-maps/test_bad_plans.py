@@ -28,7 +28,7 @@ def through_wall(p):
 
 
 def cover_on_wall(p):
-    p["cover"].append({"kind": "crate", "at": [-4.0, 0.4]})
+    p["cover"].append({"kind": "crate_half", "at": [-4.0, 0.4]})
 
 
 def no_route(p):
@@ -47,7 +47,7 @@ CASES = [
     # (what, change, the item named, the reason given)
     ("a patrol waypoint off the navigation mesh", off_mesh, "patrol QuayWest waypoint 2", "off the navigation mesh (in Building1)"),
     ("a patrol leg through a wall", through_wall, "patrol GateLane leg 1", "runs through Wall1"),
-    ("a cover piece on a wall", cover_on_wall, "cover 26 (crate at (-4.00, 0.40))", "overlaps Wall1"),
+    ("a cover piece on a wall", cover_on_wall, "cover 26 (crate_half at (-4.00, 0.40))", "overlaps Wall1"),
     ("a soldier without a route", no_route, "soldier entry 33", "has no route"),
     ("no tower", no_tower, "tower", "missing: the map has no goal"),
     ("a piece the kit does not have", unknown_kind, "cover 3 (sofa)", "unknown kind"),

@@ -93,7 +93,9 @@ public:
             db_ = nullptr;
             return false;
         }
-        sqlite3_busy_timeout(db_, 2000);
+        // A writer waits for another's commit (each one synced to disk) up to the
+        // request deadline rather than failing the count on a busy disk.
+        sqlite3_busy_timeout(db_, 5000);
         return migrate(error);
     }
 

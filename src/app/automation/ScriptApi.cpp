@@ -7,6 +7,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/content/Statics.h"
 #include "platform/content/TypeRegistry.h"
+#include "platform/conversation/LuaData.h"
 #include "platform/core/Log.h"
 #include "platform/core/Tape.h"
 #include "platform/dialogue/Alerts.h"
@@ -47,67 +48,6 @@ Engine& engineOf(lua_State* L) { return *static_cast<Engine*>(lua_touserdata(L, 
 ScriptPacing* pacingOf(lua_State* L) { return static_cast<ScriptPacing*>(lua_touserdata(L, lua_upvalueindex(2))); }
 
 /* [SECTION] values */
-
-void pushData(lua_State* L, const Data& d) {
-    if (d.isNull())
-        lua_pushnil(L);
-    else if (d.isBool())
-        lua_pushboolean(L, d.asBool());
-    else if (d.isInt())
-        lua_pushinteger(L, static_cast<lua_Integer>(d.asInt()));
-    else if (d.isDouble())
-        lua_pushnumber(L, d.asDouble());
-    else if (d.isString())
-        lua_pushlstring(L, d.asString().data(), d.asString().size());
-    else if (d.isArray()) {
-        lua_createtable(L, static_cast<int>(d.asArray().size()), 0);
-        int i = 1;
-        for (auto& e : d.asArray()) {
-            pushData(L, e);
-            lua_rawseti(L, -2, i++);
-        }
-    } else {
-        lua_createtable(L, 0, static_cast<int>(d.asObject().size()));
-        for (auto& [k, v] : d.asObject()) {
-            pushData(L, v);
-            lua_setfield(L, -2, k.c_str());
-        }
-    }
-}
-
-Data toData(lua_State* L, int idx) {
-    switch (lua_type(L, idx)) {
-        case LUA_TBOOLEAN:
-            return Data(lua_toboolean(L, idx) != 0);
-        case LUA_TNUMBER:
-            if (lua_isinteger(L, idx)) return Data(static_cast<int64_t>(lua_tointeger(L, idx)));
-            return Data(lua_tonumber(L, idx));
-        case LUA_TSTRING:
-            return Data(std::string(lua_tostring(L, idx)));
-        case LUA_TTABLE: {
-            idx = lua_absindex(L, idx);
-            const lua_Integer n = luaL_len(L, idx);
-            if (n > 0) {
-                Data::Array a;
-                for (lua_Integer i = 1; i <= n; ++i) {
-                    lua_rawgeti(L, idx, i);
-                    a.push_back(toData(L, -1));
-                    lua_pop(L, 1);
-                }
-                return Data(std::move(a));
-            }
-            Data::Object o;
-            lua_pushnil(L);
-            while (lua_next(L, idx)) {
-                if (lua_type(L, -2) == LUA_TSTRING) o.emplace_back(lua_tostring(L, -2), toData(L, -1));
-                lua_pop(L, 1);
-            }
-            return Data(std::move(o));
-        }
-        default:
-            return Data();
-    }
-}
 
 /* [SECTION] objects */
 
@@ -405,14 +345,14 @@ int callOn(lua_State* L, GameObject* o, const std::string& comp, const std::stri
     if (!c || !c->type()) return fail(L, "'%s' has no component %s", ObjectPath(*o).c_str(), comp.c_str());
     const MethodInfo* m = c->type()->findMethod(method);
     if (!m) return fail(L, "%s has no callable method '%s'", comp.c_str(), method.c_str());
-    const Data arg = lua_gettop(L) >= argIdx ? toData(L, argIdx) : Data();
+    const Data arg = lua_gettop(L) >= argIdx ? ToData(L, argIdx, LuaTables::Convert) : Data();
     Data result;
     {
         // game.call_first is kept as a call on the object it found.
         VEX_TAPE_INPUT("call", argIdx == 4 ? tapeObject(L, 1, *o) : TapeAddress(*o), comp, method, arg)
         result = m->call(*c, arg);
     }
-    pushData(L, result);
+    PushData(L, result, LuaTables::Convert);
     return 1;
 }
 
@@ -459,7 +399,7 @@ int gameGet(lua_State* L) {
     }
     Data out;
     if (!GetField(*c, field, out)) return fail(L, "%s has no field '%s'", comp.c_str(), field.c_str());
-    pushData(L, out);
+    PushData(L, out, LuaTables::Convert);
     return 1;
 }
 
@@ -467,7 +407,7 @@ int gameSet(lua_State* L) {
     Component* c = componentArgs(L);
     if (!c) return -1;
     const std::string field = luaL_checkstring(L, 3);
-    const Data value = field == "enabled" ? Data(lua_toboolean(L, 4) != 0) : toData(L, 4);
+    const Data value = field == "enabled" ? Data(lua_toboolean(L, 4) != 0) : ToData(L, 4, LuaTables::Convert);
     std::string err;
     {
         VEX_TAPE_INPUT("set", tapeObject(L, 1, c->gameObject()), std::string(lua_tostring(L, 2)), field, value)
@@ -484,14 +424,14 @@ int gameStatic(lua_State* L) {
     Data out;
     const char* name = luaL_checkstring(L, 1);
     if (!Statics::Get(name, out)) return fail(L, "unknown static '%s'", name);
-    pushData(L, out);
+    PushData(L, out, LuaTables::Convert);
     return 1;
 }
 
 int gameSetStatic(lua_State* L) {
     std::string err;
     const std::string name = luaL_checkstring(L, 1);
-    const Data value = toData(L, 2);
+    const Data value = ToData(L, 2, LuaTables::Convert);
     {
         VEX_TAPE_INPUT("set_static", name, value)
         if (Statics::Set(name, value, &err)) return 0;

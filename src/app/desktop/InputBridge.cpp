@@ -55,7 +55,10 @@ void InputBridge::lookMove(Vector2 delta) {
         return;
     }
     lookPos_ += delta;
-    if (lookPos_.x < width_ * 0.55f || lookPos_.x > width_ - 2.0f || lookPos_.y < 2.0f || lookPos_.y > height_ - 2.0f) {
+    // The camera's touch turning takes drags on the right half, short of its right and bottom
+    // edges; the finger is lifted before it leaves that band.
+    if (lookPos_.x < width_ * 0.55f || lookPos_.x > width_ * 0.92f || lookPos_.y < height_ * 0.08f ||
+        lookPos_.y > height_ * 0.92f) {
         in->PointerUp(kLookFinger, lookPos_);
         looking_ = false;
     } else {

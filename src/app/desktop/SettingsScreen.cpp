@@ -229,7 +229,14 @@ void SettingsScreen::back() {
 void SettingsScreen::bind(const std::string& name) {
     const Row& r = rows_[focus_];
     binding_ = false;
-    if (!file_.SetField(r.field, name, nullptr)) return;  // no such key: nothing bound
+    std::string value = name;
+    if (r.kind == Kind::Key && !name.empty()) {
+        // The new key takes the first key's place; a second one (the arrows beside W A S D) stays.
+        const std::vector<std::string>& keys = file_.values.keys.at(r.field.substr(r.field.find('.') + 1));
+        for (size_t i = 1; i < keys.size(); ++i)
+            if (keys[i] != name) value += "," + keys[i];
+    }
+    if (!file_.SetField(r.field, value, nullptr)) return;  // no such key: nothing bound
     if (changed_) changed_();
 }
 

@@ -51,7 +51,7 @@ bool Animator::setController(const std::string& name) {
     std::string err;
     auto asset = AnimatorControllers::Load(name, &err);
     if (!asset) {
-        Log::Line(err);
+        Log::Line(LogTag::Content, err);
         return false;
     }
     controller.name = name;
@@ -91,8 +91,8 @@ int Animator::resolve(const std::string& name) const {
     const int id = ParameterId(name);
     if (id < 0 && warned_.insert(name).second) {
         const std::string owner = ObjectPath(gameObject());
-        Log::Line("Animator on '" + owner + "': parameter '" + name + "' does not exist" +
-                  (built_ ? " in controller '" + built_->name + "'" : " (no controller)"));
+        Log::Line(LogTag::Content, "Animator on '" + owner + "': parameter '" + name + "' does not exist" +
+                                       (built_ ? " in controller '" + built_->name + "'" : " (no controller)"));
     }
     return id;
 }
@@ -162,7 +162,8 @@ bool Animator::Play(const std::string& stateName, int, float normalizedTime) {
     const int s = built_->stateIndex(stateName);
     if (s < 0) {
         if (warned_.insert("state:" + stateName).second)
-            Log::Line("Animator on '" + ObjectPath(gameObject()) + "': state '" + stateName + "' does not exist");
+            Log::Line(LogTag::Content,
+                      "Animator on '" + ObjectPath(gameObject()) + "': state '" + stateName + "' does not exist");
         return false;
     }
     inTransition_ = false;
@@ -235,8 +236,8 @@ void Animator::fireEvents(int state, float fromNt, float toNt) {
                 }
             }
             if (!called && warned_.insert("event:" + e.method).second)
-                Log::Line("Animator on '" + ObjectPath(gameObject()) + "': event '" + e.method + "' of state '" +
-                          s.name + "' has no receiver");
+                Log::Line(LogTag::Content, "Animator on '" + ObjectPath(gameObject()) + "': event '" + e.method +
+                                               "' of state '" + s.name + "' has no receiver");
             if (!built_) return;  // a receiver may have removed the controller
         }
     }

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/content/ContentReader.h"
 #include "platform/content/SceneFile.h"
 #include "platform/core/Files.h"
 
@@ -22,38 +23,9 @@ int AnimatorController::stateIndex(const std::string& n) const {
 
 namespace {
 
-struct Parser {
-    const std::string& file;
-    std::string& error;
+struct Parser : ContentReader {
     AnimatorController& out;
 
-    bool fail(const std::string& where, const std::string& what) {
-        error = file + ": " + where + ": " + what;
-        return false;
-    }
-    bool number(const Data& obj, const char* key, float& v, const std::string& where) {
-        const Data* d = obj.find(key);
-        if (!d) return true;
-        if (!d->isNumber()) return fail(where, std::string("'") + key + "' must be a number");
-        v = static_cast<float>(d->asDouble());
-        return true;
-    }
-    bool flag(const Data& obj, const char* key, bool& v, const std::string& where) {
-        const Data* d = obj.find(key);
-        if (!d) return true;
-        if (!d->isBool()) return fail(where, std::string("'") + key + "' must be true or false");
-        v = d->asBool();
-        return true;
-    }
-    bool keys(const Data& obj, std::initializer_list<const char*> allowed, const std::string& where) {
-        for (auto& entry : obj.asObject()) {
-            const std::string& k =
-                entry.first;  // a plain name: lambdas cannot capture a structured binding in clang 14
-            if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return k == a; }))
-                return fail(where, "unknown key '" + k + "'");
-        }
-        return true;
-    }
     bool param(const Data* d, int& index, const std::string& where) {
         if (!d || !d->isString()) return fail(where, "'param' must name a parameter");
         index = out.parameterIndex(d->asString());
@@ -352,7 +324,7 @@ bool AnimatorController::FromData(const Data& d, const std::string& name, const 
     out = AnimatorController{};
     out.name = name;
     out.file = file;
-    Parser p{file, error, out};
+    Parser p{{file, error}, out};
     return p.run(d);
 }
 

@@ -10,20 +10,13 @@
 #include "platform/animation/AnimatorController.h"
 #include "platform/content/FieldCodec.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogOnce.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
 namespace vex {
 
 namespace {
-
-// Each broken file or missing clip is reported once per run, not once per character.
-void ReportOnce(const std::string& line) {
-    static std::mutex m;
-    static std::set<std::string> seen;
-    std::lock_guard<std::mutex> lock(m);
-    if (seen.insert(line).second) Log::Line(line);
-}
 
 // Normalised lerp along the shorter arc: close enough to slerp between dense keys and much cheaper.
 inline Quaternion Nlerp(const Quaternion& a, const Quaternion& b, float w) {
@@ -33,13 +26,7 @@ inline Quaternion Nlerp(const Quaternion& a, const Quaternion& b, float w) {
 }
 
 inline Quaternion KeyRotation(const std::vector<RotationKey>& keys, float t) {
-    if (t <= keys.front().time) return keys.front().value;
-    if (t >= keys.back().time) return keys.back().value;
-    size_t i = 1;
-    while (keys[i].time < t) ++i;
-    const RotationKey& a = keys[i - 1];
-    const RotationKey& b = keys[i];
-    return Nlerp(a.value, b.value, (t - a.time) / (b.time - a.time));
+    return SampleKeys(keys, t, math::Identity(), Nlerp);
 }
 
 void Collect(Transform& t, const Skeleton& sk, std::vector<Transform*>& out) {
@@ -76,7 +63,7 @@ bool PosePlayer::bind(GameObject& owner, const std::string& avatar, const Animat
     std::string err;
     skeleton_ = BodyAssets::LoadSkeleton(avatar, &err);
     if (!skeleton_) {
-        ReportOnce(err + " (the body keeps its bind pose)");
+        LogOnce(err + " (the body keeps its bind pose)");
         return false;
     }
     const Skeleton& sk = *skeleton_;
@@ -96,7 +83,7 @@ bool PosePlayer::bind(GameObject& owner, const std::string& avatar, const Animat
     if (!controller || controller->clips.empty()) return false;
     clips_ = BodyAssets::LoadClips(controller->clips, &err);
     if (!clips_) {
-        ReportOnce(err + " (the body keeps its bind pose)");
+        LogOnce(err + " (the body keeps its bind pose)");
         // Put the bones back into the bind pose in case something moved them.
         for (size_t i = 0; i < n; ++i)
             if (bones_[i]) {
@@ -106,8 +93,8 @@ bool PosePlayer::bind(GameObject& owner, const std::string& avatar, const Animat
         return false;
     }
     if (clips_->skeleton->name != sk.name) {
-        ReportOnce(clips_->file + ": clips animate skeleton '" + clips_->skeleton->name + "', but " + who +
-                   " has avatar '" + sk.name + "'");
+        LogOnce(clips_->file + ": clips animate skeleton '" + clips_->skeleton->name + "', but " + who +
+                " has avatar '" + sk.name + "'");
         clips_.reset();
         return false;
     }
@@ -115,8 +102,8 @@ bool PosePlayer::bind(GameObject& owner, const std::string& avatar, const Animat
     auto resolve = [&](const std::string& name, const std::string& user) -> const Clip* {
         const Clip* c = clips_->find(name);
         if (!c) {
-            ReportOnce(clips_->file + ": no clip '" + name + "' for " + user + " of controller '" + controller->name +
-                       "' (it keeps the bind pose)");
+            LogOnce(clips_->file + ": no clip '" + name + "' for " + user + " of controller '" + controller->name +
+                    "' (it keeps the bind pose)");
             return nullptr;
         }
         for (const BoneTrack& t : c->tracks) moved[static_cast<size_t>(t.bone)] = true;

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/content/ContentReader.h"
 #include "platform/content/SceneFile.h"
 #include "platform/core/Files.h"
 
@@ -24,39 +25,7 @@ const Clip* ClipSet::find(const std::string& clip) const {
 
 namespace {
 
-struct Reader {
-    const std::string& file;
-    std::string& error;
-
-    bool fail(const std::string& where, const std::string& what) {
-        error = file + ": " + where + ": " + what;
-        return false;
-    }
-    bool keys(const Data& obj, std::initializer_list<const char*> allowed, const std::string& where) {
-        for (auto& entry : obj.asObject()) {
-            const std::string& k =
-                entry.first;  // a plain name: lambdas cannot capture a structured binding in clang 14
-            if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return k == a; }))
-                return fail(where, "unknown key '" + k + "'");
-        }
-        return true;
-    }
-    bool finite(const Data& d, float& out, const std::string& where, const char* what) {
-        if (!d.isNumber()) return fail(where, std::string(what) + " must be a number");
-        const double v = d.asDouble();
-        if (!std::isfinite(v) || std::fabs(v) > 1e30) return fail(where, std::string(what) + " is not a finite number");
-        out = static_cast<float>(v);
-        return true;
-    }
-    bool vec3(const Data* d, Vector3& out, const std::string& where, const char* key) {
-        if (!d) return true;
-        const std::string what = std::string("'") + key + "'";
-        if (!d->isArray() || d->asArray().size() != 3) return fail(where, what + " must be [x, y, z]");
-        for (int i = 0; i < 3; ++i)
-            if (!finite(d->asArray()[static_cast<size_t>(i)], out[i], where, key)) return false;
-        return true;
-    }
-};
+using Reader = ContentReader;
 
 bool ShapeOf(const std::string& s, MeshShape& out) {
     const auto names = EnumNames<MeshShape>::names();
@@ -292,27 +261,13 @@ void BodyAssets::ReleaseCache() {
 }
 
 Quaternion SampleRotation(const std::vector<RotationKey>& keys, float t) {
-    if (keys.empty()) return math::Identity();
-    if (t <= keys.front().time) return keys.front().value;
-    if (t >= keys.back().time) return keys.back().value;
-    size_t i = 1;
-    while (keys[i].time < t) ++i;
-    const RotationKey& a = keys[i - 1];
-    const RotationKey& b = keys[i];
-    const float w = (t - a.time) / (b.time - a.time);
-    return glm::slerp(a.value, b.value, w);
+    return SampleKeys(keys, t, math::Identity(),
+                      [](const Quaternion& a, const Quaternion& b, float w) { return glm::slerp(a, b, w); });
 }
 
 Vector3 SamplePosition(const std::vector<PositionKey>& keys, float t) {
-    if (keys.empty()) return Vector3(0.0f);
-    if (t <= keys.front().time) return keys.front().value;
-    if (t >= keys.back().time) return keys.back().value;
-    size_t i = 1;
-    while (keys[i].time < t) ++i;
-    const PositionKey& a = keys[i - 1];
-    const PositionKey& b = keys[i];
-    const float w = (t - a.time) / (b.time - a.time);
-    return a.value + (b.value - a.value) * w;
+    return SampleKeys(keys, t, Vector3(0.0f),
+                      [](const Vector3& a, const Vector3& b, float w) { return a + (b - a) * w; });
 }
 
 }  // namespace vex

@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Data.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Math.h"
@@ -107,6 +108,22 @@ public:
 };
 
 // Key sampling at normalised time t (clamped to the first and last key).
+// The one keyframe sampler: the value at normalised time `t` blended between
+// the two keys around it (`blend(a, b, w)`, w in 0..1), the first or last
+// key's value outside them, `none` without keys.
+template <class Key, class Value, class Blend>
+Value SampleKeys(const std::vector<Key>& keys, float t, const Value& none, Blend blend) {
+    if (keys.empty()) return none;
+    if (t <= keys.front().time) return keys.front().value;
+    if (t >= keys.back().time) return keys.back().value;
+    size_t i = 1;
+    while (keys[i].time < t) ++i;
+    const Key& a = keys[i - 1];
+    const Key& b = keys[i];
+    VEX_ASSERT(b.time > a.time, "key times increase (the clip reader refuses others)");
+    return blend(a.value, b.value, (t - a.time) / (b.time - a.time));
+}
+
 Quaternion SampleRotation(const std::vector<RotationKey>& keys, float t);
 Vector3 SamplePosition(const std::vector<PositionKey>& keys, float t);
 

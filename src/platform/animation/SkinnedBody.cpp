@@ -8,6 +8,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogOnce.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 
@@ -65,12 +66,7 @@ bool SkinnedBody::bind() {
     std::string err;
     skel_ = skeleton.empty() ? nullptr : BodyAssets::LoadSkeleton(skeleton, &err);
     if (!skel_) {
-        if (!skeleton.empty()) {
-            static std::mutex m;
-            static std::set<std::string> seen;
-            std::lock_guard<std::mutex> lock(m);
-            if (seen.insert(err).second) Log::Line(err + " (no body is drawn on '" + ObjectPath(gameObject()) + "')");
-        }
+        if (!skeleton.empty()) LogOnce(err, err + " (no body is drawn on '" + ObjectPath(gameObject()) + "')");
         return false;
     }
     const size_t n = skel_->bones.size();

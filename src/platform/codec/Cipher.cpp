@@ -1,11 +1,14 @@
 // AES-256-ECB through OpenSSL's EVP interface; the algorithm is fetched once.
 #include "platform/codec/Cipher.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <memory>
 
 namespace vex {
+
+void InitCipherLibrary() { OPENSSL_init_crypto(0, nullptr); }
 
 namespace {
 

@@ -553,7 +553,7 @@ GameObject* Prefabs::Instantiate(Engine& engine, const std::string& name, const 
     Builder b{engine, build, {}};
     GameObject* root = b.buildPrefabInstance(instance, parent, parent ? ObjectPath(parent->gameObject()) : "");
     if (!root || !build.resolve(engine)) {
-        Log::Line(build.error);
+        Log::Line(LogTag::Content, build.error);
         if (errorOut) *errorOut = build.error;
         build.discard(engine);
         return nullptr;

@@ -14,12 +14,27 @@ std::map<std::string, Slot>& table() {
     static std::map<std::string, Slot> t;
     return t;
 }
+// The value each static had when registered (object statics: none).
+using Initial = std::variant<bool, int, float, double, std::string, std::nullptr_t>;
+std::map<std::string, Initial>& initial() {
+    static std::map<std::string, Initial> t;
+    return t;
+}
 }  // namespace
 
 namespace {
 // A static registered twice would leave scripts reading one copy and the game another.
 bool Add(const std::string& name, Slot slot) {
     if (!table().emplace(name, slot).second) Fatal("static '" + name + "' is registered twice");
+    std::visit(
+        [&](auto* p) {
+            using T = std::remove_pointer_t<decltype(p)>;
+            if constexpr (std::is_same_v<T, Ref<GameObject>>)
+                initial().emplace(name, nullptr);
+            else
+                initial().emplace(name, *p);
+        },
+        slot);
     return true;
 }
 }  // namespace
@@ -30,6 +45,21 @@ bool Statics::Register(const std::string& name, float* v) { return Add(name, v);
 bool Statics::Register(const std::string& name, double* v) { return Add(name, v); }
 bool Statics::Register(const std::string& name, std::string* v) { return Add(name, v); }
 bool Statics::Register(const std::string& name, Ref<GameObject>* v) { return Add(name, v); }
+
+void Statics::ResetAll() {
+    for (auto& [name, slot] : table()) {
+        const Initial& v = initial().at(name);
+        std::visit(
+            [&](auto* p) {
+                using T = std::remove_pointer_t<decltype(p)>;
+                if constexpr (std::is_same_v<T, Ref<GameObject>>)
+                    *p = nullptr;
+                else
+                    *p = std::get<T>(v);
+            },
+            slot);
+    }
+}
 
 GameObject* Statics::GetObject(const std::string& name) {
     auto it = table().find(name);

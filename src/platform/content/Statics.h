@@ -30,6 +30,10 @@ public:
     static bool Get(const std::string& name, Data& out);
     static bool Set(const std::string& name, const Data& value, std::string* error = nullptr);
     static std::vector<std::string> Names();
+    // Every registered static back to the value it had when it was registered
+    // (its initial value; object statics to none): the fresh process state
+    // each test starts from.
+    static void ResetAll();
 
     // An object static's target (nullptr when none, destroyed or not an object static).
     static GameObject* GetObject(const std::string& name);

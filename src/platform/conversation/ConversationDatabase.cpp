@@ -5,6 +5,7 @@
 #include <cctype>
 #include <set>
 
+#include "platform/content/ContentReader.h"
 #include "platform/content/SceneFile.h"
 
 namespace vex {
@@ -160,31 +161,9 @@ int nestingDepth(const std::string& text) {
     return deepest;
 }
 
-struct Checker {
-    const std::string& file;
+struct Checker : ContentReader {
     const std::function<bool(const std::string&)>& known;
-    std::string& error;
 
-    bool fail(const std::string& where, const std::string& what) {
-        error = file + ": " + (where.empty() ? "" : where + ": ") + what;
-        return false;
-    }
-    bool keysIn(const Data& d, std::initializer_list<const char*> allowed, const std::string& where) {
-        for (const auto& entry : d.asObject()) {
-            const std::string& k =
-                entry.first;  // a plain name: lambdas cannot capture a structured binding in clang 14
-            if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return k == a; }))
-                return fail(where, "unknown key '" + k + "'");
-        }
-        return true;
-    }
-    bool text(const Data& d, const char* key, std::string& out, const std::string& where, bool required) {
-        const Data* v = d.find(key);
-        if (!v) return required ? fail(where, std::string("'") + key + "' is missing") : true;
-        if (!v->isString()) return fail(where, std::string("'") + key + "' must be a text");
-        out = v->asString();
-        return true;
-    }
     bool lua(const std::string& code, const std::string& where) {
         for (const std::string& name : CalledGlobalNames(code))
             if (!known(name)) return fail(where, "calls unknown function '" + name + "'");
@@ -199,13 +178,13 @@ bool ParseConversationDatabase(const std::string& text, const std::string& fileN
                                ConversationDatabase& out, std::string& error) {
     out = ConversationDatabase();
     out.file = fileName;
-    Checker c{fileName, isKnownFunction, error};
+    Checker c{{fileName, error}, isKnownFunction};
     if (nestingDepth(text) > kMaxDatabaseNesting)
         return c.fail("", "nested deeper than " + std::to_string(kMaxDatabaseNesting) + " levels");
     Data doc;
     if (!ParseJson(text, fileName, doc, error)) return false;
     if (!doc.isObject()) return c.fail("", "a conversation database is an object");
-    if (!c.keysIn(doc, {"database", "comment", "actors", "variables", "quests", "conversations"}, "")) return false;
+    if (!c.keys(doc, {"database", "comment", "actors", "variables", "quests", "conversations"}, "")) return false;
     if (!c.text(doc, "database", out.name, "", true)) return false;
 
     // Actors
@@ -215,7 +194,7 @@ bool ParseConversationDatabase(const std::string& text, const std::string& fileN
         const Data& a = actors->asArray()[i];
         const std::string where = "actor " + std::to_string(i);
         if (!a.isObject()) return c.fail(where, "must be an object");
-        if (!c.keysIn(a, {"name", "display", "player"}, where)) return false;
+        if (!c.keys(a, {"name", "display", "player"}, where)) return false;
         ConversationActor actor;
         if (!c.text(a, "name", actor.name, where, true) || !c.text(a, "display", actor.displayName, where, false))
             return false;
@@ -245,7 +224,7 @@ bool ParseConversationDatabase(const std::string& text, const std::string& fileN
             const Data& q = quests->asArray()[i];
             std::string where = "quest " + std::to_string(i);
             if (!q.isObject()) return c.fail(where, "must be an object");
-            if (!c.keysIn(q, {"name", "title", "description", "state", "fields"}, where)) return false;
+            if (!c.keys(q, {"name", "title", "description", "state", "fields"}, where)) return false;
             QuestRecord quest;
             if (!c.text(q, "name", quest.name, where, true)) return false;
             where = "quest '" + quest.name + "'";
@@ -275,7 +254,7 @@ bool ParseConversationDatabase(const std::string& text, const std::string& fileN
         const Data& cd = convs->asArray()[ci];
         std::string where = "conversation " + std::to_string(ci);
         if (!cd.isObject()) return c.fail(where, "must be an object");
-        if (!c.keysIn(cd, {"title", "actor", "conversant", "entries", "comment"}, where)) return false;
+        if (!c.keys(cd, {"title", "actor", "conversant", "entries", "comment"}, where)) return false;
         Conversation conv;
         if (!c.text(cd, "title", conv.title, where, true)) return false;
         where = "conversation '" + conv.title + "'";
@@ -296,7 +275,7 @@ bool ParseConversationDatabase(const std::string& text, const std::string& fileN
             e.id = static_cast<int>(id->asInt());
             const std::string ew = where + " entry " + std::to_string(e.id);
             if (conv.index.count(e.id)) return c.fail(ew, "the id is used twice");
-            if (!c.keysIn(ed, {"id", "actor", "text", "condition", "script", "links", "comment"}, ew)) return false;
+            if (!c.keys(ed, {"id", "actor", "text", "condition", "script", "links", "comment"}, ew)) return false;
             if (!c.text(ed, "actor", e.actor, ew, false) || !c.text(ed, "text", e.text, ew, false) ||
                 !c.text(ed, "condition", e.condition, ew, false) || !c.text(ed, "script", e.script, ew, false))
                 return false;

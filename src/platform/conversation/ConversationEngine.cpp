@@ -117,7 +117,7 @@ bool ConversationEngine::LoadDatabase(const std::string& name, std::string* erro
     const auto text = Files::ReadGuarded(path, Files::kMaxContentBytes, &why, &missing);
     if (!text) {
         const std::string e = path + (missing ? ": no such conversation database" : ": cannot be read: " + why);
-        Log::Line("Conversation database refused: " + e);
+        Log::Line(LogTag::Content, "Conversation database refused: " + e);
         if (error) *error = e;
         return false;
     }
@@ -146,7 +146,7 @@ bool ConversationEngine::LoadDatabaseText(const std::string& text, const std::st
                 sandbox_->release(entry.conditionChunk);
                 sandbox_->release(entry.scriptChunk);
             }
-        Log::Line("Conversation database refused: " + e);
+        Log::Line(LogTag::Content, "Conversation database refused: " + e);
         if (error) *error = e;
         return false;
     }

@@ -20,7 +20,7 @@ void IdleBarks::Awake() {
     t->characterSize = 0.18f;
     t->fontSize = 10;
     t->color = Color{1.0f, 0.95f, 0.75f, 1.0f};
-    t->anchor = TextMeshAnchor::LowerCenter;
+    t->anchor = TextAnchor::LowerCenter;
     textObject_ = o;
 }
 

@@ -27,6 +27,7 @@
 #include <lua.hpp>
 #include <map>
 
+#include "platform/conversation/LuaData.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 
@@ -168,40 +169,10 @@ void countHook(lua_State* L, lua_Debug*) {
 // replaced by the run's own, which knows the limit).
 int limitError(lua_State* L) { return luaL_error(L, "script limit reached"); }
 
-void pushData(lua_State* L, const Data& d) {
-    if (d.isBool())
-        lua_pushboolean(L, d.asBool());
-    else if (d.isInt())
-        lua_pushinteger(L, static_cast<lua_Integer>(d.asInt()));
-    else if (d.isDouble())
-        lua_pushnumber(L, d.asDouble());
-    else if (d.isString())
-        lua_pushlstring(L, d.asString().data(), d.asString().size());
-    else
-        lua_pushnil(L);
-}
-
-Data toData(lua_State* L, int index) {
-    switch (lua_type(L, index)) {
-        case LUA_TBOOLEAN:
-            return Data(lua_toboolean(L, index) != 0);
-        case LUA_TNUMBER:
-            if (lua_isinteger(L, index)) return Data(static_cast<int64_t>(lua_tointeger(L, index)));
-            return Data(static_cast<double>(lua_tonumber(L, index)));
-        case LUA_TSTRING: {
-            size_t n = 0;
-            const char* s = lua_tolstring(L, index, &n);
-            return Data(std::string(s, n));
-        }
-        default:
-            return Data();
-    }
-}
-
 int pushDataUnprotected(lua_State* L) {
     const auto* d = static_cast<const Data*>(lua_touserdata(L, 1));
     lua_pop(L, 1);
-    pushData(L, *d);
+    PushData(L, *d, LuaTables::AsNil);
     return 1;
 }
 
@@ -209,7 +180,7 @@ int pushDataUnprotected(lua_State* L) {
 // push runs as a protected call, and false means it ran out of memory.
 bool pushDataProtected(lua_State* L, const Data& d) {
     if (!d.isString()) {  // nil, booleans and numbers allocate nothing
-        pushData(L, d);
+        PushData(L, d, LuaTables::AsNil);
         return true;
     }
     lua_pushcfunction(L, pushDataUnprotected);
@@ -263,7 +234,7 @@ bool callHost(lua_State* L, Slot& slot, std::string& error) {
         return false;
     }
     std::array<Data, kMaxHostArgs> args;
-    for (int i = 0; i < n; ++i) args[i] = toData(L, i + 1);
+    for (int i = 0; i < n; ++i) args[i] = ToData(L, i + 1, LuaTables::AsNil);
     try {
         const Data result = slot.fn(HostArgs(args.data(), static_cast<size_t>(n)));
         if (pushDataProtected(L, result)) return true;
@@ -338,7 +309,7 @@ bool tableSet(lua_State* L, TableAccess& t, std::string& error) {
         return false;
     }
     try {
-        t.set(lua_tostring(L, 2), toData(L, 3));
+        t.set(lua_tostring(L, 2), ToData(L, 3, LuaTables::AsNil));
         return true;
     } catch (const std::exception& e) {
         error = t.name + ": " + e.what();
@@ -754,7 +725,7 @@ bool LuaSandbox::run(int chunk, Data* result, std::string& error) {
     if (outer) lua_sethook(L, nullptr, 0, 0);
     bool ok = status == LUA_OK;
     if (ok) {
-        if (result) *result = toData(L, -1);
+        if (result) *result = ToData(L, -1, LuaTables::AsNil);
     } else if (impl.overTime) {
         error = "ran longer than the time limit of " + std::to_string(impl.timeLimitMs) + " ms";
     } else if (impl.overBudget) {

@@ -43,7 +43,10 @@ void rotate(LogState& s) {
 }
 }  // namespace
 
-void Log::Line(std::string_view text) {
+void Log::Line(std::string_view message) { Line(LogTag::Game, message); }
+
+void Log::Line(LogTag tag, std::string_view text) {
+    const std::string_view prefix = tag == LogTag::Content ? "[content] " : tag == LogTag::Code ? "[code] " : "";
     std::string cutLine;
     std::string_view message = text;
     if (message.size() > kMaxLineBytes) {
@@ -65,13 +68,15 @@ void Log::Line(std::string_view text) {
     s.captured.emplace_back(message);
     s.capturedBytes += message.size();
     if (s.echo) {
+        std::fwrite(prefix.data(), 1, prefix.size(), stderr);
         std::fwrite(message.data(), 1, message.size(), stderr);
         std::fputc('\n', stderr);
     }
     if (s.file) {
-        const long long line = static_cast<long long>(message.size()) + 1;
+        const long long line = static_cast<long long>(prefix.size() + message.size()) + 1;
         if (s.fileBytes > 0 && s.fileBytes + line > s.fileLimit) rotate(s);
         if (s.file) {
+            std::fwrite(prefix.data(), 1, prefix.size(), s.file);
             std::fwrite(message.data(), 1, message.size(), s.file);
             std::fputc('\n', s.file);
             std::fflush(s.file);

@@ -12,12 +12,22 @@
 
 namespace vex {
 
+// Whose line it is. The game's own lines (captions, progress, the lines its
+// players and scripts look for) stay plain; a problem with content (a broken
+// file, an object, component or field the content lacks) or with the code (a
+// programming error) is tagged, so the three can be told apart in the file.
+enum class LogTag { Game, Content, Code };
+
 class Log {
 public:
-    // Writes one line. The message is kept as given: no level, no timestamp;
-    // a line longer than kMaxLineBytes is cut there (with a note of how much).
+    // Writes one line of the game's own. The message is kept as given: no
+    // level, no timestamp; a line longer than kMaxLineBytes is cut there (with
+    // a note of how much).
     static constexpr std::size_t kMaxLineBytes = 64 * 1024;
     static void Line(std::string_view message);
+    // A tagged line: "[content] " or "[code] " before the message in the file
+    // and on standard error; the capture keeps the message as given.
+    static void Line(LogTag tag, std::string_view message);
 
     // Lines logged since start-up or the last ClearCapture().
     static const std::vector<std::string>& Captured();

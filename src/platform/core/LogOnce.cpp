@@ -7,14 +7,16 @@
 
 namespace vex {
 
-bool LogOnce(const std::string& line) {
+bool LogOnce(const std::string& line) { return LogOnce(line, line); }
+
+bool LogOnce(const std::string& key, const std::string& line) {
     static std::mutex lock;
     static std::set<std::string> seen;
     {
         std::lock_guard<std::mutex> guard(lock);
-        if (!seen.insert(line).second) return false;
+        if (!seen.insert(key).second) return false;
     }
-    Log::Line(line);
+    Log::Line(LogTag::Content, line);
     return true;
 }
 

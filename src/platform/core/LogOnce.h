@@ -7,7 +7,11 @@
 
 namespace vex {
 
-// Logs `line` the first time it is given; true when it was logged now.
+// Logs `line` the first time it is given, as a content problem (what the
+// content lacks or gets wrong); true when it was logged now.
 bool LogOnce(const std::string& line);
+// Logs `line` the first time `key` is given (a fault reported once however
+// many objects meet it, the line naming the first).
+bool LogOnce(const std::string& key, const std::string& line);
 
 }  // namespace vex

@@ -4,28 +4,10 @@
 
 #include <string>
 
+#include "platform/content/TextAnchor.h"
 #include "platform/render/Renderables.h"
 
 namespace vex {
-
-enum class TextMeshAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
-template <>
-struct EnumNames<TextMeshAnchor> {
-    static std::vector<std::string> names() {
-        return {"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
-                "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
-    }
-};
 
 class TextMesh : public Component {
 public:
@@ -33,7 +15,7 @@ public:
     Color color{1, 1, 1, 1};
     float characterSize = 1.0f;  // world units per line at fontSize 10
     int fontSize = 10;
-    TextMeshAnchor anchor = TextMeshAnchor::MiddleCenter;
+    TextAnchor anchor = TextAnchor::MiddleCenter;
 };
 
 }  // namespace vex

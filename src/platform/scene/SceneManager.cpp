@@ -42,7 +42,7 @@ void SceneManager::fail(const std::string& name, const std::string& error) {
     failure_.error = error;
     ++failure_.serial;
     const std::string key = name + "\n" + error;
-    if (key != lastLogged_) Log::Line(error);
+    if (key != lastLogged_) Log::Line(LogTag::Content, error);
     lastLogged_ = key;
 }
 

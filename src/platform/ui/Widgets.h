@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/content/FieldCodec.h"
+#include "platform/content/TextAnchor.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Math.h"
 
@@ -44,25 +45,6 @@ public:
 class Canvas : public Widget {
 public:
     int sortingOrder = 0;
-};
-
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
-template <>
-struct EnumNames<TextAnchor> {
-    static std::vector<std::string> names() {
-        return {"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
-                "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
-    }
 };
 
 class Text : public Widget {

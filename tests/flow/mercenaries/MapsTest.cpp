@@ -121,6 +121,7 @@ TEST_F(MercenariesTest, EachMapStartsTheRunAndHerAtItsStartPoint) {
     }
 }
 
+// She runs on the stick (the HUD's own stick hidden, as when a map is opened directly).
 TEST_F(MercenariesTest, SheRunsWhereTheStickPointsOnEveryMap) {
     for (const MapCase& m : kMaps) {
         SCOPED_TRACE(m.scene);
@@ -132,7 +133,10 @@ TEST_F(MercenariesTest, SheRunsWhereTheStickPointsOnEveryMap) {
         Input& input = engine->system<Input>();
         // Towards the camera's right: open ground round every start point.
         input.SetStickOverride("Movement", Vector2(1, 0));
+        // Her steps, the soldiers' and the cat's find what they need without searching the scene.
+        const uint64_t searches = engine->sceneSearchCount();
         engine->RunSeconds(1.5);
+        EXPECT_EQ(engine->sceneSearchCount(), searches) << "a frame searched the whole scene";
         input.ClearStickOverride("Movement");
         EXPECT_GT(glm::length((player->transform().position() - from) * Vector3(1, 0, 1)), 3.0f);
         EXPECT_GT(player->transform().position().y, from.y - 0.3f);
@@ -484,7 +488,7 @@ TEST_F(MercenariesTest, CoverHidesHerFromASoldier) {
         GameObject* soldier = movement->arArrays[0].get();
         for (std::size_t i = 1; i < movement->arArrays.size(); ++i) engine->Destroy(movement->arArrays[i].get());
         engine->RunFrames(1);
-        const Vector3 cover = Find("Cover1")->transform().position();  // 3 x 1.2 m, 2 m high
+        const Vector3 cover = Find("Cover1")->transform().position();  // a full-height crate, 1.2 m wide, 2 m high
         const float ground = cover.y - 1.0f;
         soldier->transform().setPosition(Vector3(cover.x + c.soldierX, ground, cover.z - 5.0f));
         soldier->transform().setRotation(math::Euler(0, 0, 0));  // facing +z, at the cover

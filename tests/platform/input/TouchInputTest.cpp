@@ -122,5 +122,38 @@ TEST(TouchInput, StickOverrideReadsWithoutAStickInTheScene) {
     EXPECT_EQ(TouchStick::Read(engine), Vector2(0, 0));
 }
 
+TEST(TouchInput, SticksAreFoundFromTheirListWithoutSearchingTheScene) {
+    Engine engine;
+    Input& in = engine.system<Input>();
+    in.SetStickOverride("Movement", Vector2(0.5f, 1));
+    // The HUD's stick starts hidden (its object inactive); a camera stick is live.
+    GameObject* hud = engine.CreateGameObject("HUD");
+    hud->SetActive(false);
+    GameObject* moveObject = engine.CreateGameObject("MoveStick", &hud->transform());
+    TouchStick* move = moveObject->AddComponent<TouchStick>();
+    TouchStick* camera = engine.CreateGameObject("CameraStick")->AddComponent<TouchStick>();
+    camera->axesName = "Camera";
+    for (int i = 0; i < 10; ++i) engine.CreateGameObject("Filler " + std::to_string(i));
+
+    const uint64_t searches = engine.sceneSearchCount();
+    EXPECT_EQ(TouchStick::Find(engine, "Camera"), camera);
+    EXPECT_EQ(TouchStick::Find(engine), nullptr);  // inactive: the override is read
+    EXPECT_EQ(TouchStick::Read(engine), Vector2(0.5f, 1));
+    hud->SetActive(true);  // first activation: the stick wakes and joins the list
+    EXPECT_EQ(TouchStick::Find(engine), move);
+    // A second stick of the same name made later comes after it (creation order).
+    TouchStick* later = engine.CreateGameObject("LaterStick")->AddComponent<TouchStick>();
+    EXPECT_EQ(TouchStick::Find(engine), move);
+    moveObject->SetActive(false);
+    EXPECT_EQ(TouchStick::Find(engine), later);
+    engine.Destroy(later);
+    EXPECT_EQ(TouchStick::Find(engine), nullptr);
+    engine.RunFrames(3);  // fixed steps and frames with nothing asking for a search
+    EXPECT_EQ(engine.sceneSearchCount(), searches);
+    // A real search is counted.
+    engine.FindObjectsOfType<TouchStick>();
+    EXPECT_EQ(engine.sceneSearchCount(), searches + 1);
+}
+
 }  // namespace
 }  // namespace vex

@@ -1,5 +1,5 @@
 // Keeps its object across scene loads.
-#include "flow/DontDestroyOnLoad.h"
+#include "common/DontDestroyOnLoad.h"
 
 #include "platform/content/TypeRegistry.h"
 #include "platform/scene/Engine.h"
