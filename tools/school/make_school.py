@@ -390,9 +390,18 @@ HAIR_PIECES = {
 }
 
 
-def prefab_component_types():
-    with open(NPC_PREFAB) as f:
-        return {c["type"] for c in json.load(f).get("components", [])}
+def prefab_component_types(path=NPC_PREFAB):
+    """The component types the root of a prefab file ends up with: its own, or, when the file
+    is an instance of another prefab, that prefab's root's plus those its root overrides add."""
+    with open(path) as f:
+        d = json.load(f)
+    types = {c["type"] for c in d.get("components", [])}
+    if "prefab" in d:
+        types |= prefab_component_types(os.path.join(os.path.dirname(path), d["prefab"] + ".json"))
+        for ov in d.get("overrides", []):
+            if ov.get("path", ".") in ("", "."):
+                types |= {c["type"] for c in ov.get("components", [])}
+    return types
 
 
 def npc(entry, prefab_types):
