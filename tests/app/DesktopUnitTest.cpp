@@ -220,6 +220,21 @@ TEST_F(KeyBindingSearch, FindsButtonsByNameThenByWhatTheyCall) {
     EXPECT_EQ(FindBoundButton(engine, binding("crawl")), nullptr);
 }
 
+// The opening flight's Skip / Start button takes Space, Return and the pad's A while it is shown;
+// once the flight is over they jump again.
+TEST_F(KeyBindingSearch, TheFlightsStartButtonTakesSpaceAndReturnWhileShown) {
+    Button* jump = button("ButtonJump", "uiButtonJump");
+    Button* start = button("ButtonSkipFlight", "uiButtonSkip");
+    ASSERT_NE(BindingForKey("space"), nullptr);
+    ASSERT_NE(BindingForKey("return"), nullptr);
+    EXPECT_EQ(FindBoundButton(engine, *BindingForKey("space")), start);
+    EXPECT_EQ(FindBoundButton(engine, *BindingForKey("return")), start);
+    EXPECT_EQ(FindBoundButton(engine, *BindingForGamepadButton("a")), start);
+    start->gameObject().SetActive(false);
+    EXPECT_EQ(FindBoundButton(engine, *BindingForKey("space")), jump);
+    EXPECT_EQ(FindBoundButton(engine, *BindingForKey("return")), jump);
+}
+
 TEST_F(KeyBindingSearch, SkipsButtonsThatCannotBeTapped) {
     Button* locked = button("ButtonKill");
     locked->interactable = false;

@@ -36,6 +36,7 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SCENE = os.path.join(ROOT, "assets", "scenes", "SceneFinalOutputSelectionReal.json")
 NPC_PREFAB = os.path.join(ROOT, "assets", "prefabs", "NPC.json")
+PLAYER_MASS = 15  # kg of her rigid body: the jump's impulse lifts her about half a metre
 SCENE_NAME = "SceneFinalOutputSelectionReal"
 
 # Objects of the older placeholder room and of earlier runs of this script.
@@ -642,6 +643,15 @@ def patch_shared(objects):
     player = find(objects, "Player")
     player["position"] = list(PLAYER_START)
     player["rotation"] = [0, 0, 0]
+    set_component(player, "Rigidbody", {"mass": PLAYER_MASS})
+    # The stealth-kill cameras ride with her (assets/prefabs/StealthKillCameras.json).
+    set_child(player, {"prefab": "StealthKillCameras", "name": "StealthKillCameras"})
+    kill = "Player/StealthKillCameras/"
+    set_component(find(objects, "CameraManager"), "CameraManager", {
+        "stealthkill1Camera1": kill + "Kill1Camera1", "stealthkill1Camera2": kill + "Kill1Camera2",
+        "stealthkill2Camera1": kill + "Kill2Camera1", "stealthkill2Camera2": kill + "Kill2Camera2",
+        "startMarker": kill + "Kill1StartMarker", "endMarker": kill + "Kill1EndMarker",
+        "startMarker2": kill + "Kill2StartMarker", "endMarker2": kill + "Kill2EndMarker"})
     cat = find(objects, "CuCat")
     cat["position"] = [PLAYER_START[0] + 0.8, 0.05, PLAYER_START[2] - 0.5]
     set_component(cat, "ConversationTrigger", {"conversation": "Cat Talk"}, enabled=False)
