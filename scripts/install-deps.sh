@@ -7,7 +7,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   libbullet-dev librecast-dev liblua5.4-dev nlohmann-json3-dev libssl-dev openssl
-  libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql libglm-dev
+  libcurl4-openssl-dev libcpp-httplib-dev libsqlite3-dev libpq-dev postgresql libglm-dev libtinygltf-dev libmeshoptimizer-dev
   libsdl2-dev libgl-dev libimgui-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth mesa-utils libgl1-mesa-dri xdg-utils zlib1g-dev fonts-dejavu-core

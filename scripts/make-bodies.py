@@ -269,6 +269,7 @@ def main():
                                                 {"name": "hair", "texture": "hairBlack"},
                                                 {"name": "eyes", "texture": "eyeBlue"},
                                             ],
+                                            "model": "models/Schoolgirl.glb",
                                         },
                                     },
                                     {"type": "SkinnedBody", "fields": {"skeleton": "Humanoid"}},
@@ -631,7 +632,8 @@ def write_showcase_scene():
                      "children": [{"prefab": "CatSkeleton"},
                                   {"name": "cu_cat_body", "components": [
                                       {"type": "MeshRenderer", "fields": {"mesh": "Character", "materials": [
-                                          {"name": "fur", "texture": "cu_cat_d_col_low_tiger_bright"}]}},
+                                          {"name": "fur", "texture": "cu_cat_d_col_low_tiger_bright"}],
+                                          "model": "models/Cat.glb"}},
                                       {"type": "SkinnedBody", "fields": {"skeleton": "Cat"}}]}]})
     write("scenes/BodyPoseShowcase.json",
           {"scene": "BodyPoseShowcase", "comment": "written by scripts/make-bodies.py", "objects": objs})

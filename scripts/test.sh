@@ -42,12 +42,19 @@ export MESA_SHADER_CACHE_DIR="$PWD/$BUILD_DIR/mesa-cache"
 # A skipped test is a failed one: CTest's "Skipped" / "Not Run" lines fail the
 # run, and a test binary that skips a case fails itself (VEXMOOR_FAIL_ON_SKIP).
 export VEXMOOR_FAIL_ON_SKIP=1
-label=(-LE soak)
+# The bot's level runs (label "bot-level") play maps whose draws follow the clock:
+# each case reaches its goal in 9 of 10 runs or more (scripts/bot-levels.sh
+# measures that), so CI gives each one up to three runs.
+label=(-LE "soak|bot-level")
 if [ "${1:-}" = "--sanitize" ]; then label=(-LE long); fi
 log="$BUILD_DIR/ctest-output.log"
 status=0
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "${VEX_JOBS:-$(nproc)}" --timeout 600 "${label[@]}" 2>&1 |
   tee "$log" || status=$?
+if [ "${1:-}" != "--sanitize" ]; then
+  ctest --test-dir "$BUILD_DIR" --output-on-failure -j "${VEX_JOBS:-$(nproc)}" --timeout 600 -L bot-level \
+    --repeat until-pass:3 2>&1 | tee -a "$log" || status=$?
+fi
 if grep -E '\*\*\*Skipped|\*\*\*Not Run|Not Run \(|\(Skipped\)|\(Disabled\)' "$log" > "$log.skipped"; then
   echo "test.sh: these tests did not run (a skipped test fails CI):"
   sed 's/^/  /' "$log.skipped"

@@ -3,6 +3,10 @@
 //   PoseAndSkin: one frame of every character's animator step (states, blends,
 //     pose written to the bones) and the placing of its body parts on the bones,
 //     headless, on one core. Goal: under 0.15 ms.
+//   "pose and skinning, 53 characters with models/figure" (scripts/bench.sh row):
+//     the same with the characters drawn as skinned models (the NPC bodies and
+//     Kirel's cut from assets/models): the animator step, the bones' world
+//     matrices and the skinning matrices the renderer uploads. Goal: 150 µs.
 //   WindowFrame/bodies vs WindowFrame/figures: the window frame with these
 //     bodies against the same characters drawn as fixed figures (no skeleton,
 //     no pose), in the same run. Goal: within 1.3x. Needs a display:
@@ -21,6 +25,7 @@
 #include "platform/content/SceneFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/model/ModelBinding.h"
 #include "platform/scene/Engine.h"
 #ifdef VEX_BODIES_BENCH_WINDOW
 #include "app/Desktop.h"
@@ -107,6 +112,40 @@ void PoseAndSkin(benchmark::State& state) {
     state.counters["parts"] = static_cast<double>(parts);
 }
 BENCHMARK(PoseAndSkin)->Unit(benchmark::kMicrosecond);
+
+void PoseAndSkinModels(benchmark::State& state) {
+    Log::SetEcho(false);
+    Engine engine;
+    Crowd crowd = MakeCrowd(engine, true);
+    // Kirel's mesh takes her cut's model (the NPC prefab already names its body's).
+    if (GameObject* mesh = engine.Find("Player/mesh_blazer_000"))
+        mesh->GetComponent<MeshRenderer>()->model = "models/Kirel_blazer_000.glb";
+    std::vector<std::pair<MeshRenderer*, SkinnedBody*>> skinned;
+    for (SkinnedBody* b : crowd.bodies) {
+        auto* r = b->gameObject().GetComponent<MeshRenderer>();
+        if (r && b->bind() && BindModel(*r, b->skeletonAsset())) skinned.emplace_back(r, b);
+    }
+    if (skinned.size() < 52) {
+        state.SkipWithError("the characters' models do not bind (see the log)");
+        return;
+    }
+    std::vector<Matrix4> palettes;
+    for (auto _ : state) {
+        for (Animator* a : crowd.animators) a->Step(1.0f / 60.0f);
+        palettes.clear();
+        for (auto& [r, b] : skinned)
+            if (const ModelBinding* m = BindModel(*r, b->skeletonAsset()))
+                SkinningMatrices(*m, b->BoneMatrices(), palettes);
+        benchmark::DoNotOptimize(palettes.data());
+    }
+    state.counters["characters"] = static_cast<double>(crowd.animators.size());
+    state.counters["models"] = static_cast<double>(skinned.size());
+    state.counters["matrices"] = static_cast<double>(palettes.size());
+    state.counters["goal"] = 150.0;
+}
+BENCHMARK(PoseAndSkinModels)
+    ->Name("pose and skinning, 53 characters with models/figure")
+    ->Unit(benchmark::kMicrosecond);
 
 #ifdef VEX_BODIES_BENCH_WINDOW
 void WindowFrame(benchmark::State& state, bool bodies) {

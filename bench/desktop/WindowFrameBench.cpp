@@ -102,7 +102,8 @@ void TimeFrames(benchmark::State& state, const Row& row, vex::Engine& engine, ve
     if (row.goal > 0) state.counters["goal"] = row.goal;
     const char* shadows = vex::ShadowQualityName(engine.system<vex::Display>().shadowQuality());
     state.SetLabel(row.label + (row.label.empty() ? "" : "; ") + "shadows " + shadows + ", " +
-                   std::to_string(vexbench::UsableCores()) + " cores");
+                   std::to_string(vexbench::UsableCores()) + " cores, " +
+                   std::to_string(static_cast<long>(triangles / n / 1000.0 + 0.5)) + "k triangles drawn");
 }
 
 // The particle row's halves: the shared world with the effects on or off.
@@ -262,6 +263,7 @@ int main(int argc, char** argv) {
     const std::string full = "window frame, map with 53 characters";
     Register({"window frame, home [all cores]/figure", home, 0, {}, 0, 0, 8});
     Register({"window frame, home/figure", home, 0, {}});
+    Register({"window frame, home on 3 cores [all cores]/figure", home, 0, {}, 0, 3, 12});
     Register({"window frame, start screen [all cores]/figure", intro, 0, {}});
     Register({full + " [all cores]/figure", map, 51, {}, 0, 0, 14, "default quality"});
     Register({full + "/figure", map, 51, {}, 0, 0, 0, "default quality"});

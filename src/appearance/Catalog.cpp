@@ -470,9 +470,10 @@ void Catalog::uiButtonConsumeableItems(const std::string& amount) {
     clickSound();
     currentSelectedConsumeableItemToPurchase = amount;
     const auto pack = ArrowPackOf(amount);
-    SetText(itemConsumeableToCheckout,
-            pack ? std::to_string(pack->arrows) + " arrows for " + std::to_string(pack->price.diamonds) + " diamonds"
-                 : amount);
+    SetText(itemConsumeableToCheckout, pack ? std::to_string(pack->arrows) + " arrows for " +
+                                                  std::to_string(pack->price.diamonds) +
+                                                  (pack->price.diamonds == 1 ? " diamond" : " diamonds")
+                                            : amount);
 }
 
 void Catalog::uiButtonConsumeableCheckout() { doSelectIfPossible(); }

@@ -59,6 +59,10 @@ public:
     static bool stealhKillEnabled;
     static bool preventToStayUpFromCrawling;
     static bool noStealthKillCamera;
+    // The current Mercenaries run is over (she reached the tower); soldiers strike no more.
+    static bool mercenariesRunOver;
+    // Alarms raised by the soldiers' eyes in the current run (the end-of-run summary).
+    static int alarmsRaisedThisRun;
     static bool startStealthCameraMoving;
     static bool startStealthCameraMoving2;
     static std::string treasureState;

@@ -265,7 +265,10 @@ bool DialogueReader::conditionToStartDialogue(GameObject* hit) {
     if (trigger->conversation.empty()) return false;
     if (S::currentlyDragging || S::currentlyCrawling || S::blockNewUIDialogueForFewSeconds) return false;
     if (!(hit->CompareTag("Respawn") || hit->CompareTag("Cat"))) return false;
-    return !playerSits(engine());
+    if (playerSits(engine())) return false;
+    // Not while the crossbow view is up: its double tap is dropped, so the prompt would promise nothing.
+    SaveGame* save = saveGameScript ? saveGameScript.get() : FindComponent<SaveGame>(engine(), "SaveGame");
+    return !save || save->isCrossbowMustDisabled();
 }
 
 bool DialogueReader::conditionToInvestigate(GameObject* hit) {

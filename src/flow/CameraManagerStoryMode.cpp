@@ -2,13 +2,18 @@
 #include "flow/CameraManagerStoryMode.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "common/AllStaticMemberVariable.h"
 #include "common/LoadingScene.h"
+#include "flow/TriggerMercenariesEndingMission1.h"
 #include "platform/animation/Animator.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/Widgets.h"
+#include "player/ThirdPersonCharacter.h"
 #include "player/UIOptions.h"
 #include "presentation/camera/CameraManager.h"
 #include "state/SaveGame.h"
@@ -56,10 +61,61 @@ void CameraManagerStoryMode::Update() {
             : 1.0f;
     const Vector3 a = from->transform().position();
     flight->transform().setPosition(a + fraction * (to->transform().position() - a));
+    if (fraction >= 1.0f && flight->gameObject().activeInHierarchy()) showFlightOver();
+}
+
+// The flight stays on the tower until the player starts: the button says so and pulses.
+void CameraManagerStoryMode::showFlightOver() {
+    GameObject* corner = canvasCornerRight.get();
+    if (!corner) return;
+    Button* button = corner->GetComponentInChildren<Button>();
+    if (!button) return;
+    if (!flightOver_) {
+        flightOver_ = true;
+        if (Text* label = button->gameObject().GetComponentInChildren<Text>()) label->text = "Start";
+    }
+    const float pulse = 1.0f + 0.08f * (0.5f + 0.5f * std::sin(static_cast<float>(time().unscaledTime) * 7.5f));
+    button->transform().setLocalScale(Vector3(pulse, pulse, 1.0f));
+}
+
+std::string CameraManagerStoryMode::SummaryTitle(bool died, const std::string& grade) {
+    if (died) return "YOU DIED";
+    if (grade == "_GOLD") return "GOLD BADGE";
+    if (grade == "_SILVER") return "SILVER BADGE";
+    return "BRONZE BADGE";
+}
+
+std::string CameraManagerStoryMode::SummaryText(bool died, int kills, int alarms, const std::string& treasureState,
+                                                int remaining, double seconds) {
+    const int whole = std::max(0, static_cast<int>(seconds));
+    char clock[16];
+    std::snprintf(clock, sizeof clock, "%d:%02d", whole / 60, whole % 60);
+    const char* chest = treasureState == "done" ? "opened without alert"
+                                                : (treasureState == "failed" ? "lost to an alert" : "not opened");
+    std::string out = "Kills " + std::to_string(kills) + "   Alarms " + std::to_string(alarms) + "   Chest " + chest +
+                      "   Time " + clock + "\n";
+    if (died) return out + "The tower was not reached: no badge.";
+    out += "Tower reached: yes   No survivors: " + std::string(remaining <= 0 ? "yes" : "no") +
+           "   Chest without alert: " + (treasureState == "done" ? "yes" : "no");
+    return out;
 }
 
 void CameraManagerStoryMode::showGameOverScreen() {
-    if (GameObject* screen = canvasGameOverScreen.get()) screen->SetActive(true);
+    GameObject* screen = canvasGameOverScreen.get();
+    if (!screen) return;
+    screen->SetActive(true);
+    // The panel says how the run went: titled by its outcome, with what gave the grade.
+    const auto* her = FindComponent<ThirdPersonCharacter>(engine(), "Player");
+    const bool died = her && her->m_Die;
+    const std::string grade = TriggerMercenariesEndingMission1::Grade(S::treasureState, S::getRemainingNumberOfNPCs);
+    const int kills = std::max(0, S::mercenaries_level_to_play + 21 - S::getRemainingNumberOfNPCs);
+    const double played = playStartedAt_ >= 0.0 ? time().time - playStartedAt_ : time().time - startTime;
+    if (Transform* t = screen->transform().Find("TextGameOver"))
+        if (auto* title = t->gameObject().GetComponent<Text>()) title->text = SummaryTitle(died, grade);
+    if (Transform* t = screen->transform().Find("TextRunSummary"))
+        if (auto* text = t->gameObject().GetComponent<Text>())
+            text->text =
+                SummaryText(died, kills, S::alarmsRaisedThisRun, S::treasureState, S::getRemainingNumberOfNPCs, played);
 }
 
 void CameraManagerStoryMode::leaveViews() {
@@ -95,6 +151,7 @@ void CameraManagerStoryMode::uiSelection() {
 }
 
 void CameraManagerStoryMode::uiButtonSkip() {
+    playStartedAt_ = time().time;
     if (Camera* flight = stealthkill1Camera1.get()) flight->gameObject().SetActive(false);
     if (GameObject* corner = canvasCornerRight.get()) corner->SetActive(false);
     SetMainCamerasBelow(engine(), "FINAL_Camera", true);

@@ -3,6 +3,8 @@
 // and main-menu buttons.
 #pragma once
 
+#include <string>
+
 #include "npc/GameOverScreen.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Component.h"
@@ -35,8 +37,18 @@ public:
     void uiBToggleAniamtors();
     void uiBToggleMeshRendered();
 
+    // The flight has reached its end marker and still shows: its button reads "Start" and pulses.
+    bool flightOver() const { return flightOver_; }
+    // The end-of-run panel's title and lines for a run that was won (`died` false) or lost.
+    static std::string SummaryTitle(bool died, const std::string& grade);
+    static std::string SummaryText(bool died, int kills, int alarms, const std::string& treasureState, int remaining,
+                                   double seconds);
+
 private:
     void leaveViews();
+    void showFlightOver();
+    bool flightOver_ = false;
+    double playStartedAt_ = -1.0;
 };
 
 }  // namespace vex

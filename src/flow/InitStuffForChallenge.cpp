@@ -102,7 +102,12 @@ void InitStuffForChallenge::Start() {
                   ": \"LifeOfChallengeOnly\" has no life bar image");
     // 11. The run's counters.
     S::treasureState = "to-do";
+    S::mercenariesRunOver = false;
+    S::alarmsRaisedThisRun = 0;
     S::getRemainingNumberOfHealth = 2;
+    // The heal button's label reads as every heal leaves it ("Heal (1)"), from the start.
+    if (auto* heals = FindComponent<Text>(e, "TextHealthLeft"))
+        heals->text = "Heal (" + std::to_string(S::getRemainingNumberOfHealth) + ")";
     S::getRemainingNumberOfNPCs = mercenaries::RulesFor(S::mercenaries_level_to_play).soldiers;
     if (save) save->updateRemainingAndTreasureChestNumberOfNPCS();
     shownRemaining_ = S::getRemainingNumberOfNPCs;

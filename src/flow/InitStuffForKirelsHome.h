@@ -14,6 +14,7 @@ class InitStuffForKirelsHome : public Component {
 public:
     AudioClipRef bgMusic;  // background music, a clip of assets/sounds
 
+    void Awake() override;
     void Start() override;
 };
 

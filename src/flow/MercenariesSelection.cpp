@@ -54,6 +54,9 @@ std::string MercenariesSelection::InfoText(int n) {
 }
 
 void MercenariesSelection::Start() {
+    // The kill-camera box shows the setting as it is (it was left unticked while the setting was on).
+    if (auto* box = FindComponent<Toggle>(engine(), "ToggleNoStealthKillCamera"))
+        box->setIsOn(S::noStealthKillCamera, false);
     SaveGame* save = FindComponent<SaveGame>(engine(), "SaveGame");
     if (!save) {
         Log::Line("MercenariesSelection: no \"SaveGame\"; every level button stays locked");

@@ -17,8 +17,8 @@ void MoveSkillTree::Update() {
     if (AllStaticMemberVariable::gameIsPaused || InputFlags::currentlyZoomingExtern) return;
     Input& input = engine().system<Input>();
     const float dt = time().deltaTime;
-    for (int i = 0; i < input.touchCount(); ++i) {
-        const Touch touch = input.GetTouch(i);
+    // Every finger pans, also one that came down on a button of the tree.
+    for (const Touch& touch : input.touchesBesideSticks()) {
         if (touch.phase != TouchPhase::Moved) continue;
         const Vector3 p = transform().localPosition();
         transform().setLocalPosition(

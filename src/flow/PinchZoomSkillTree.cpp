@@ -13,12 +13,14 @@ void PinchZoomSkillTree::Update() {
     currentZooming = false;
     InputFlags::currentlyZoomingExtern = false;
     Input& input = engine().system<Input>();
-    if (input.touchCount() != 2) return;
+    // Every finger counts, also one that came down on a button of the tree.
+    const std::vector<Touch> touches = input.touchesBesideSticks();
+    if (touches.size() != 2) return;
     currentZooming = true;
     InputFlags::currentlyZoomingExtern = true;
 
-    const Touch t0 = input.GetTouch(0);
-    const Touch t1 = input.GetTouch(1);
+    const Touch t0 = touches[0];
+    const Touch t1 = touches[1];
     const float previous = glm::length((t0.position - t0.deltaPosition) - (t1.position - t1.deltaPosition));
     const float current = glm::length(t0.position - t1.position);
     Camera* camera = GetComponent<Camera>();

@@ -39,6 +39,7 @@ void TriggerMercenariesEndingMission1::OnTriggerEnter(Collider& other) {
     // One grade per run: stepping out and in again before the screen opens grants nothing more.
     if (graded_) return;
     graded_ = true;
+    S::mercenariesRunOver = true;
     Engine& e = engine();
     const int level = S::mercenaries_level_to_play;
     const std::string& scene = LoadingScene::LoadingSceneName;

@@ -16,6 +16,7 @@
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderables.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
@@ -67,6 +68,7 @@ VEX_COMPONENT(AI, Component) {
 
 namespace {
 using S = AllStaticMemberVariable;
+constexpr float kSplatterSeconds = 60.0f;  // a rifle kill's blood stays as long as a blow's
 
 GameObject* ChildOf(GameObject* o, int i) {
     if (!o) return nullptr;
@@ -248,6 +250,9 @@ int AI::dieParameter(Animator& a) {
 }
 
 void AI::strike() {
+    // Once she is dead or the run is won, the blows stop.
+    if (S::mercenariesRunOver) return;
+    if (auto* player = FindComponent<ThirdPersonCharacter>(engine(), "Player"); player && player->m_Die) return;
     if (GameObject* coolDown = bar(1)) SetFill(*coolDown, 0.0f);
     if (ThirdPersonCharacter* m = motor()) m->m_Action = true;
     engine().system<AudioSystem>().PlayClipAtPoint(hitSound, transform().position());
@@ -401,8 +406,12 @@ Routine AI::splatterAfter(float delay) {
         co_return;
     }
     ForEachNamed(gameObject(), "Hips", [&](GameObject& hips) {
-        if (GameObject* copy = engine().Instantiate(*splatter, hips.transform().position(), Quaternion(1, 0, 0, 0)))
-            copy->SetActive(true);
+        GameObject* copy = engine().Instantiate(*splatter, hips.transform().position(), Quaternion(1, 0, 0, 0));
+        if (!copy) return;
+        copy->SetActive(true);
+        // The template's emission is off (the dispatcher's start); the copy bleeds, then goes.
+        if (auto* particles = copy->GetComponentInChildren<ParticleSystem>(true)) particles->setEmission(true);
+        engine().Destroy(copy, kSplatterSeconds);
     });
 }
 

@@ -96,7 +96,7 @@ void AI::makeThisDie() {
     // A body dies once: a second kill (a bolt into a ragdoll) counts nothing and builds nothing.
     if (iAmKnockedOut) return;
     S::getRemainingNumberOfNPCs -= 1;
-    LogOnce("AI: the soldiers-left counter text of \"SaveGame\" is not available; the count is kept");
+    if (auto* save = FindComponent<SaveGame>(engine(), "SaveGame")) save->updateRemainingAndTreasureChestNumberOfNPCS();
     // Every soldier killed in a Mercenaries map is worth experience, so the skill tree can be used.
     if (InMercenariesMap())
         if (auto* save = FindComponent<SaveGame>(engine(), "SaveGame")) save->giveExpToKirel(kExpPerSoldier);

@@ -65,8 +65,9 @@ GameObject* AIMovement::AdvanceRoute(GameObject& route) {
         GameObject& current = r.GetChild(i)->gameObject();
         if (!EndsInX(current.name())) continue;
         current.setName("Dummy_");
+        // The marker moves on: the next waypoint takes the new name of this one and the X.
         GameObject& next = r.GetChild((i + 1) % r.childCount())->gameObject();
-        next.setName(next.name() + "X");
+        next.setName(current.name() + "X");
         return &next;
     }
     return nullptr;

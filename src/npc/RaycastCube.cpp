@@ -15,6 +15,7 @@
 #include "platform/scene/Engine.h"
 #include "presentation/AudioManagerArchive.h"
 #include "presentation/BarManager.h"
+#include "state/SaveGame.h"
 
 namespace vex {
 
@@ -86,6 +87,7 @@ void RaycastCube::castVolley() {
 void RaycastCube::doAlert() {
     if (playedAlert) return;
     playedAlert = true;
+    AllStaticMemberVariable::alarmsRaisedThisRun += 1;
     Transform* bars = transform().GetChild(0);
     if (auto* barSet = bars ? bars->gameObject().GetComponent<BarManager>() : nullptr) barSet->showAlert(true);
     engine().system<AudioSystem>().PlayClipAtPoint(alert, transform().position());
@@ -102,7 +104,8 @@ void RaycastCube::doAlert() {
     if (auto* ai = npc ? npc->GetComponent<AI>() : nullptr) ai->aiHasSeenKirelOrvo(true);
     if (AllStaticMemberVariable::treasureState == "to-do") {
         AllStaticMemberVariable::treasureState = "failed";
-        LogOnce("RaycastCube: the treasure counter text of \"SaveGame\" is not available; the state is kept");
+        if (auto* save = FindComponent<SaveGame>(engine(), "SaveGame"))
+            save->updateRemainingAndTreasureChestNumberOfNPCS();
     }
     StartCoroutine(WaitForIntruderSound(0.7f));
 }

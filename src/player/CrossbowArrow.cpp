@@ -7,6 +7,7 @@
 #include "platform/scene/Engine.h"
 #include "player/NpcTargets.h"
 #include "player/UIOptions.h"
+#include "presentation/HitFeedback.h"
 
 namespace vex {
 
@@ -27,6 +28,8 @@ void CrossbowArrow::OnTriggerEnter(Collider& other) {
         if (blocked) return;
         blocked = true;
         Opponent* ai = hit.GetComponent<Opponent>();
+        if (ai && !ai->knockedOut())
+            if (HitFeedback* hits = HitFeedback::Of(engine())) hits->hitLanded();
         if (ai) ai->makeThisDie();
         // The bolt stays where it struck.
         if (auto* body = GetComponent<Rigidbody>()) {

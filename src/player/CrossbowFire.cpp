@@ -8,7 +8,9 @@
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "player/CrossbowArrow.h"
 #include "state/SaveGame.h"
@@ -88,7 +90,10 @@ void CrossbowFire::shootArcherToCrossbow() {
     Transform* muzzle = transform().GetChild(0);
     if (prefab) {
         const Transform& from = muzzle ? *muzzle : transform();
-        GameObject* arrow = engine().Instantiate(*prefab, from.position(), from.rotation());
+        // The bolt flies from the muzzle at the point under the crosshair.
+        const Vector3 start = from.position();
+        const Vector3 aim = aimDirection(start);
+        GameObject* arrow = engine().Instantiate(*prefab, start, math::LookRotation(aim, Vector3(0, 1, 0)));
         arrow->SetActive(true);
         curArrow = arrow;
         // A bolt is a trigger that carries its impact rules, whatever the template left out.
@@ -97,9 +102,36 @@ void CrossbowFire::shootArcherToCrossbow() {
         auto* body = arrow->GetComponent<Rigidbody>();
         if (!body) body = arrow->AddComponent<Rigidbody>();
         body->mass = 5.0f;
-        body->AddForce(transform().forward() * myForce);
+        body->AddForce(aim * myForce);
     }
     engine().system<AudioSystem>().PlayClipAtPoint(crossbowFire, transform().position());
+}
+
+Vector3 CrossbowFire::aimDirection(const Vector3& muzzle) const {
+    const Camera* view = Camera::Main(engine());
+    if (!view) return transform().forward();
+    const Vector3 eye = view->transform().position();
+    const Vector3 look = view->transform().forward();
+    constexpr float kReach = 250.0f;
+    // The first solid thing along the view's centre, past her own colliders and every trigger.
+    Vector3 target = eye + look * kReach;
+    float travelled = 0.0f;
+    for (int i = 0; i < 16 && travelled < kReach; ++i) {
+        RaycastHit hit;
+        if (!Physics::Raycast(engine(), eye + look * travelled, look, kReach - travelled, hit,
+                              Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore))
+            break;
+        bool mine = false;
+        for (Transform* t = hit.gameObject ? &hit.gameObject->transform() : nullptr; t && !mine; t = t->parent())
+            mine = t->gameObject().CompareTag("Player");
+        if (!mine) {
+            target = eye + look * (travelled + hit.distance);
+            break;
+        }
+        travelled += hit.distance + 0.01f;
+    }
+    const Vector3 way = target - muzzle;
+    return glm::length(way) > 1e-3f ? glm::normalize(way) : look;
 }
 
 void CrossbowFire::setCorrectUIButtons(GameObject* reloadCrossbowArrow, GameObject* shootCrossbowArrow) {

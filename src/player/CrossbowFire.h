@@ -5,6 +5,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Math.h"
 #include "platform/scene/Object.h"
 
 namespace vex {
@@ -30,6 +31,9 @@ public:
 
     void loadArcherToCrossbow(CrossbowAnimationScript* crossbowAnimationScript);
     void shootArcherToCrossbow();
+    // Along which the bolt leaves `muzzle`: at the point under the view's crosshair (the
+    // centre of the main camera's picture), so it lands where the player aims.
+    Vector3 aimDirection(const Vector3& muzzle) const;
     void setCorrectUIButtons(GameObject* reloadCrossbowArrow, GameObject* shootCrossbowArrow);
 };
 

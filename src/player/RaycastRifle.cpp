@@ -20,6 +20,7 @@ void RaycastRifle::aim() {
     // Volumes (the zones around a body) are looked through: the ray marks the body itself.
     const bool found = Physics::Raycast(engine(), transform().position(), transform().forward(), kRange, hit,
                                         Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore);
+    if (!found) hit = RaycastHit{};  // nothing under the crosshair: no stale point for the shot's puff
     GameObject* target = found && hit.gameObject && hit.gameObject->CompareTag("Respawn") ? hit.gameObject : nullptr;
     npcToKill = target;
     const Image* colourFrom = target ? gotcha.get() : normal.get();

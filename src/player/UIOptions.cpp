@@ -15,6 +15,7 @@
 #include "player/RaycastRifle.h"
 #include "player/ThirdPersonCharacter.h"
 #include "player/WeaponCarryManager.h"
+#include "presentation/ActionHint.h"
 #include "presentation/AudioManagerArchive.h"
 #include "presentation/camera/MoveCamera.h"
 #include "presentation/camera/MoveCameraCat.h"
@@ -188,6 +189,7 @@ void UIOptions::uiButtonDynamicOptions(const std::string& curAction) {
         if (CrossbowAnimationScript* clips = crossbowAnimationScript.get()) clips->loadAnimation2();
         auto* crossbow = FindComponent<CrossbowFire>(engine(), "CrossbowOnCamera");
         if (!crossbow) return;
+        if (!crossbow->currentLoaded) ActionHint::Say(engine(), "Reload first");
         crossbow->shootArcherToCrossbow();
         crossbow->setCorrectUIButtons(reloadCrossbowArrow.get(), shootCrossbowArrow.get());
     } else if (curAction == "CROSSBOW_LOAD") {

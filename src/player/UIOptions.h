@@ -136,6 +136,9 @@ public:
     void spawnHipSplatter(GameObject& character);
 
 private:
+    // Counts view switches: an entering routine that finds another switch happened meanwhile
+    // (she left the view before it came up) does not finish entering.
+    int viewSwitches_ = 0;
     void enterCrossbowView();
     void enterRifleView();
     void leaveRifleView();

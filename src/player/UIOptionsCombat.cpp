@@ -18,7 +18,9 @@
 #include "player/NpcTargets.h"
 #include "player/ThirdPersonCharacter.h"
 #include "player/UIOptions.h"
+#include "presentation/ActionHint.h"
 #include "presentation/AudioManagerArchive.h"
+#include "presentation/HitFeedback.h"
 
 namespace vex {
 
@@ -76,7 +78,11 @@ const char* UIOptions::VoiceLineFor(int draw) {
 void UIOptions::tryToKill() {
     ThirdPersonCharacter* me = thirdPersonCharacter.get();
     if (InputFlags::playerIsCurrentlyDoingStealthKill) return;
-    if (me && me->m_Crossbow) return;
+    if (me && me->m_Crossbow) {
+        ActionHint::Say(engine(), S::boolKirelHasRifleEquipped ? "Put the rifle away to attack"
+                                                               : "Put the crossbow away to attack");
+        return;
+    }
 
     closestAI = npcToKillStealth;
     GameObject* npc = npcToKillStealth.get();
@@ -137,6 +143,7 @@ void UIOptions::meleeBlow() {
     const float damage = MeleeDamage(S::mercenaries_stats_new_damage, S::mercenaries_level_to_play);
     Opponent* ai = target->GetComponent<Opponent>();
     if (!ai) return;
+    if (HitFeedback* hits = HitFeedback::Of(engine())) hits->hitLanded();
     if (ai->dealDamageAndDeath(damage))
         StartCoroutine(dyingSequence(target, 0.3f));
     else

@@ -11,6 +11,7 @@
 #include "player/DragHandle.h"
 #include "player/ThirdPersonCharacter.h"
 #include "player/UIOptions.h"
+#include "presentation/ActionHint.h"
 #include "presentation/AudioManagerArchive.h"
 
 namespace vex {
@@ -130,6 +131,7 @@ void UIOptions::uiButtonHeal() {
     AudioManagerArchive* audio = audioManagerArchive.get();
     if (S::getRemainingNumberOfHealth <= 0) {
         if (audio) audio->playAudioFail();
+        ActionHint::Say(engine(), "No heals left");
         return;
     }
     S::getRemainingNumberOfHealth -= 1;

@@ -5,6 +5,8 @@
 #include "platform/core/Format.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
 #include "player/CrossbowFire.h"
@@ -16,6 +18,7 @@
 #include "player/WeaponCarryManager.h"
 #include "player/WeaponPickUp.h"
 #include "presentation/AudioManagerArchive.h"
+#include "presentation/HitFeedback.h"
 #include "state/SaveGame.h"
 
 namespace vex {
@@ -94,7 +97,9 @@ void UIOptions::enterCrossbowView() {
 }
 
 Routine UIOptions::WaitForCrossbowOnCamera(float waitTime) {
+    const int entry = ++viewSwitches_;
     co_await WaitSeconds(waitTime);
+    if (entry != viewSwitches_) co_return;  // left (or switched) before the view came up
     cameraSwitchIsNotBlocked = true;
     showBody(false);
     ShowCarriedWeapons(engine(), false);
@@ -104,6 +109,7 @@ Routine UIOptions::WaitForCrossbowOnCamera(float waitTime) {
 }
 
 void UIOptions::deactivateCrossbowEgoMode() {
+    ++viewSwitches_;
     cameraSwitchIsNotBlocked = true;
     if (ThirdPersonCharacter* me = thirdPersonCharacter.get()) me->m_CrossbowAim = false;
     SaveGame* save = Store(engine());
@@ -123,7 +129,9 @@ void UIOptions::enterRifleView() {
 }
 
 Routine UIOptions::WaitForRifleOnCamera(float waitTime) {
+    const int entry = ++viewSwitches_;
     co_await WaitSeconds(waitTime);
+    if (entry != viewSwitches_) co_return;
     hideSuperParent();
     cameraSwitchIsNotBlocked = true;
     showBody(false);
@@ -133,6 +141,7 @@ Routine UIOptions::WaitForRifleOnCamera(float waitTime) {
 }
 
 void UIOptions::leaveRifleView() {
+    ++viewSwitches_;
     showSuperParent();
     cameraSwitchIsNotBlocked = true;
     if (ThirdPersonCharacter* me = thirdPersonCharacter.get()) me->m_CrossbowAim = false;
@@ -182,8 +191,42 @@ void UIOptions::showSuperParent() {
     }
 }
 
+namespace {
+// A short burst of dots that flies off and fades: the rifle's muzzle flash and its impact puff.
+void Burst(Engine& e, const char* name, const Vector3& at, const Vector3& towards, int count, Color from, Color to,
+           Vector2 speed, float spread, Vector2 size) {
+    GameObject* o = e.CreateGameObject(name);
+    o->transform().setPosition(at);
+    if (glm::length(towards) > 1e-4f) o->transform().setRotation(math::LookRotation(glm::normalize(towards)));
+    auto* p = o->AddComponent<ParticleSystem>();
+    p->emitting = false;
+    p->looping = false;
+    p->rateOverTime = 0.0f;
+    p->lifetime = Vector2(0.08f, 0.35f);
+    p->speed = speed;
+    p->direction = Vector3(0, 0, 1);
+    p->spreadAngle = spread;
+    p->size = size;
+    p->startColor = from;
+    p->endColor = to;
+    p->Emit(count);
+    e.Destroy(o, 1.0f);
+}
+}  // namespace
+
 void UIOptions::fireRifle() {
     blockedCoolDownSimplified = true;
+    // The flash in front of the scope and, where the ray met something, a puff of dust.
+    if (const Camera* view = Camera::Main(engine())) {
+        const Transform& eye = view->transform();
+        Burst(engine(), "RifleMuzzleFlash", eye.position() + eye.forward() * 0.9f - eye.up() * 0.12f, eye.forward(), 24,
+              Color{1.0f, 0.9f, 0.5f, 1.0f}, Color{1.0f, 0.4f, 0.1f, 0.0f}, Vector2(1.0f, 3.0f), 30.0f,
+              Vector2(0.08f, 0.02f));
+    }
+    if (const RaycastRifle* ray = raycastRifle.get(); ray && ray->hit.gameObject)
+        Burst(engine(), "RifleImpactPuff", ray->hit.point + ray->hit.normal * 0.05f, ray->hit.normal, 30,
+              Color{0.75f, 0.7f, 0.62f, 0.9f}, Color{0.5f, 0.47f, 0.42f, 0.0f}, Vector2(0.5f, 2.0f), 60.0f,
+              Vector2(0.06f, 0.14f));
     if (AudioManagerArchive* a = audioManagerArchive.get()) a->playAudioRiflerShot();
     if (SaveGame* save = Store(engine()))
         if (GameObject* model = save->rifleOnCamera.get())
@@ -201,6 +244,7 @@ void UIOptions::fireRifle() {
     StartCoroutine(DoPostPonedSoundEffect(kVoiceLineSeconds));
     Opponent* ai = npc->GetComponent<Opponent>();
     if (!ai) return;
+    if (HitFeedback* hits = HitFeedback::Of(engine())) hits->hitLanded();
     ai->makeThisDie();
     ai->makeThisBloody();
     StartCoroutine(neckSplatterAfter(0.1f));

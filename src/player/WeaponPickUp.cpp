@@ -5,6 +5,8 @@
 #include "platform/content/TypeRegistry.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Engine.h"
+#include "player/ThirdPersonCharacter.h"
+#include "player/UIOptions.h"
 #include "player/WeaponCarryManager.h"
 
 namespace vex {
@@ -21,6 +23,11 @@ void WeaponPickUp::Start() { armedAt_ = std::max(armedAt_, time().time + armDela
 
 void WeaponPickUp::OnTriggerEnter(Collider& other) {
     if (other.gameObject().name() != "Player" || time().time < armedAt_) return;
+    // While an aiming or first-person view is up (or coming up) she takes nothing in passing:
+    // taking a weapon recomputes her hands and would leave the view without its panel.
+    if (auto* me = other.gameObject().GetComponent<ThirdPersonCharacter>(); me && me->m_CrossbowAim) return;
+    if (auto* options = FindComponent<UIOptions>(engine(), "OptionsWithScript"); options && options->aimingViewUp())
+        return;
     Transform* weapon = transform().parent();
     if (!weapon) return;
     if (auto* carry = FindComponent<WeaponCarryManager>(engine(), "WeaponCarryManager"))

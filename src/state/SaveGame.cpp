@@ -316,6 +316,23 @@ void SaveGame::LoadMenuConfig(JSON& document) {
         s->setValue(document.jsonConfig.cameraRotationSpeed, false);
     MoveCamera::turnSpeed = document.jsonConfig.cameraRotationSpeed;
     uiMenuOnChangeCamSliderRotationSpeed();
+    showMenuStates();
+}
+
+namespace {
+void SetLabelBelow(GameObject* button, const std::string& text) {
+    if (!button) return;
+    if (Text* label = button->GetComponentInChildren<Text>(true)) label->text = text;
+}
+}  // namespace
+
+void SaveGame::showMenuStates() {
+    const bool music = newJSON ? newJSON->jsonConfig.isBackgroundMusicOn : true;
+    if (GameObject* menu = menuSet2MenuParent.get())
+        if (Transform* b = menu->transform().Find("ButtonMusicOnOff"))
+            SetLabelBelow(&b->gameObject(), std::string("Music: ") + (music ? "On" : "Off"));
+    SetLabelBelow(menuSet2HideShowScoreNumber.get(),
+                  std::string("Damage numbers: ") + (AllStaticMemberVariable::showFlowingNumbers ? "On" : "Off"));
 }
 
 void SaveGame::uiMenuOnChangeCamSliderRotationSpeed() {
@@ -357,6 +374,7 @@ void SaveGame::uiMenuButtonHideShowScoreNumbers() {
     const bool shown = !AllStaticMemberVariable::showFlowingNumbers;
     AllStaticMemberVariable::showFlowingNumbers = shown;
     menuActivateShowingDamageNumbers(shown);
+    showMenuStates();
 }
 
 void SaveGame::uiMenuAudoBackGroundMusicOnOff() {
@@ -369,6 +387,7 @@ void SaveGame::uiMenuAudoBackGroundMusicOnOff() {
         music->Play();
         menuActivateBGMusic(true);
     }
+    showMenuStates();
 }
 
 }  // namespace vex

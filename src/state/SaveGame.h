@@ -152,6 +152,8 @@ public:
 
     /* MENU SETTINGS */
     void LoadMenuConfig(JSON& document);
+    // The music and damage-number buttons name their state ("Music: On", "Damage numbers: Off").
+    void showMenuStates();
     void uiMenuOnChangeCamSliderRotationSpeed();
     void menuActivateBGMusic(bool on);
     void menuActivateUISlider(bool on);

@@ -22,6 +22,7 @@
 #include "platform/animation/SkinnedBody.h"
 #include "platform/core/Files.h"
 #include "platform/core/Settings.h"
+#include "platform/model/ModelBinding.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Widgets.h"
@@ -88,8 +89,10 @@ protected:
         GameObject* player = engine.Find("Player");
         EXPECT_NE(player, nullptr);
         if (!player) return shot;
-        for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>())
+        for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) {
             if (!r->transform().IsChildOf(&player->transform())) r->setEnabled(false);
+            r->model.clear();  // the body of parts, whose part centres are probed (models: ModelsAreDrawn)
+        }
         for (int i = 0; i < static_cast<int>(seconds * 60) || (ready && !ready(*player) && i < (seconds + 2) * 60);
              ++i) {
             pose(*player);
@@ -207,6 +210,53 @@ TEST_F(BodyScreenshot, LimbsAreWhereThePoseOnTheStartScreenPutsThem) {
         EXPECT_GE(moved, 2) << "the pose moved too few parts";
         EXPECT_GE(movedAway * 2, moved) << movedAway << " of " << moved << " moved parts changed the picture";
         EXPECT_GE(hair, 1) << "no hair part shows her hair colour";
+    }
+}
+
+// Every scene family with models draws them, not their primitive fallback: each
+// renderer that names a model binds (file, node, slots, skeleton), and the
+// picture differs from the same frame drawn with the models taken away.
+TEST_F(BodyScreenshot, ModelsAreDrawnNotTheFallback) {
+    for (const char* scene : {"KirelOrvoIntro", "SceneKirelsHome"}) {
+        SCOPED_TRACE(scene);
+        RgbImage pictures[2];
+        for (int withModels = 1; withModels >= 0; --withModels) {
+            const std::string data = std::string(VEX_APP_OUT) + "/models-" + scene + "-data";
+            fs::remove_all(data);
+            fs::create_directories(data);
+            Settings::Set("DATA_DIR", data);
+            Engine engine;
+            ASSERT_TRUE(engine.scenes().LoadScene(scene)) << engine.scenes().lastError();
+            AllStaticMemberVariable::autoLoadScene = false;
+            for (int i = 0; i < 30; ++i) engine.Frame(1.0f / 60.0f);
+            engine.time().timeScale = 0.0f;
+            int named = 0, bound = 0;
+            for (MeshRenderer* r : engine.FindObjectsOfType<MeshRenderer>()) {
+                if (r->model.empty()) continue;
+                ++named;
+                auto* body = r->gameObject().GetComponent<SkinnedBody>();
+                const Skeleton* sk = body && body->bind() ? body->skeletonAsset() : nullptr;
+                bound += BindModel(*r, sk) != nullptr;
+                if (!withModels) r->model.clear();
+            }
+            if (withModels) {
+                EXPECT_GE(named, 4) << "the scene's characters name their models";
+                EXPECT_EQ(bound, named) << "every model binds";
+            }
+            DesktopOptions o;
+            o.screenshotPath = std::string(VEX_APP_OUT) + "/models-" + scene + (withModels ? ".png" : "-fallback.png");
+            o.screenshotAfter = engine.time().unscaledTime + 0.1;
+            EXPECT_EQ(RunDesktop(engine, o, [] { return true; }), 0);
+            auto bytes = Files::Read(o.screenshotPath);
+            ASSERT_TRUE(bytes.has_value());
+            std::string error;
+            ASSERT_TRUE(DecodePng(std::vector<uint8_t>(bytes->begin(), bytes->end()), pictures[withModels], &error))
+                << error;
+        }
+        int differ = 0;
+        for (int y = 0; y < pictures[0].height; y += 2)
+            for (int x = 0; x < pictures[0].width; x += 2) differ += Diff(pictures[0], pictures[1], x, y) > 40;
+        EXPECT_GT(differ, 500) << "the models look like their fallback";
     }
 }
 

@@ -82,6 +82,27 @@ TEST(ControlsOverlay, F1AndClicksOpenAndCloseItAndKeepClicksFromTheGame) {
     EXPECT_FALSE(o.helpButtonAt(1120, 45));
 }
 
+// The first-start hint covers the counter and the aiming Back button: it goes after 8 s, or fades
+// out within half a second of the player's first key or click.
+TEST(ControlsOverlay, TheFirstStartHintGoesAfterEightSecondsOrTheFirstInput) {
+    ControlsOverlay idle(true);
+    idle.advance(100.0);
+    EXPECT_TRUE(idle.hintVisible());
+    idle.advance(107.9);
+    EXPECT_TRUE(idle.hintVisible());
+    idle.advance(108.1);
+    EXPECT_FALSE(idle.hintVisible());
+
+    ControlsOverlay played(true);
+    played.advance(100.0);
+    played.advance(101.0);
+    EXPECT_FALSE(played.handle(Key(SDLK_w)));  // the key still belongs to the game
+    played.advance(101.3);
+    EXPECT_TRUE(played.hintVisible());  // fading
+    played.advance(101.6);
+    EXPECT_FALSE(played.hintVisible());
+}
+
 TEST(ControlsOverlay, TheFirstStartHintIsDueOncePerDataFolder) {
     const std::string dir = (std::filesystem::temp_directory_path() / "vexmoor-controls-hint-test").string();
     std::filesystem::remove_all(dir);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <stdexcept>
 
@@ -42,6 +44,25 @@ TEST(Png, RoundTripsImagesOfAnySize) {
         EXPECT_EQ(back.height, h);
         EXPECT_EQ(back.pixels, img.pixels);
     }
+}
+
+// The HUD's icons are RGBA: the colour and the alpha channel come apart, transparent
+// ground round an opaque shape; an RGB file has no alpha.
+TEST(Png, ReadsTheAlphaChannelOfRgbaFiles) {
+    std::ifstream in(std::string(VEX_APP_ASSETS) + "/ui/icons/heart.png", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    RgbImage icon;
+    std::string error;
+    ASSERT_TRUE(DecodePng(bytes, icon, &error)) << error;
+    ASSERT_EQ(icon.pixels.size(), static_cast<size_t>(icon.width) * icon.height * 3);
+    ASSERT_EQ(icon.alpha.size(), static_cast<size_t>(icon.width) * icon.height);
+    EXPECT_EQ(icon.alpha[0], 0) << "the corner is transparent";
+    const size_t middle = static_cast<size_t>(icon.height / 2) * icon.width + icon.width / 2;
+    EXPECT_EQ(icon.alpha[middle], 255) << "the heart is opaque";
+    EXPECT_GT(icon.pixels[middle * 3], 200) << "and white";
+    RgbImage plain;
+    ASSERT_TRUE(DecodePng(EncodePng(pattern(3, 2)), plain, &error)) << error;
+    EXPECT_TRUE(plain.alpha.empty());
 }
 
 TEST(Png, RejectsBrokenFilesAndEmptyImages) {
@@ -197,6 +218,21 @@ TEST_F(KeyBindingSearch, FindsButtonsByNameThenByWhatTheyCall) {
     EXPECT_EQ(FindBoundButton(engine, binding("jump")), jump);
     EXPECT_EQ(FindBoundButton(engine, binding("shoot")), shoot);
     EXPECT_EQ(FindBoundButton(engine, binding("crawl")), nullptr);
+}
+
+// The opening flight's Skip / Start button takes Space, Return and the pad's A while it is shown;
+// once the flight is over they jump again.
+TEST_F(KeyBindingSearch, TheFlightsStartButtonTakesSpaceAndReturnWhileShown) {
+    Button* jump = button("ButtonJump", "uiButtonJump");
+    Button* start = button("ButtonSkipFlight", "uiButtonSkip");
+    ASSERT_NE(BindingForKey("space"), nullptr);
+    ASSERT_NE(BindingForKey("return"), nullptr);
+    EXPECT_EQ(FindBoundButton(engine, *BindingForKey("space")), start);
+    EXPECT_EQ(FindBoundButton(engine, *BindingForKey("return")), start);
+    EXPECT_EQ(FindBoundButton(engine, *BindingForGamepadButton("a")), start);
+    start->gameObject().SetActive(false);
+    EXPECT_EQ(FindBoundButton(engine, *BindingForKey("space")), jump);
+    EXPECT_EQ(FindBoundButton(engine, *BindingForKey("return")), jump);
 }
 
 TEST_F(KeyBindingSearch, SkipsButtonsThatCannotBeTapped) {

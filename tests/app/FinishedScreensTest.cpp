@@ -3,6 +3,8 @@
 // covered by the statistics panel or the main menu; the proof is in the
 // pixels, which change round the projected head when she alone is hidden.
 // The loading screen: its icon is a spinner that turns, not a plain square.
+// The HUD's action buttons show their icons beside the captions; a picture that
+// cannot be read is reported once and leaves its button drawn without it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include "app/Desktop.h"
 #include "app/desktop/PngWriter.h"
 #include "platform/core/Files.h"
+#include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
@@ -25,12 +28,14 @@ namespace fs = std::filesystem;
 
 const char* const kClassmates[] = {"Juna Pell 1", "Juna Pell 2", "Juna Pell 3", "Juna Pell 4"};
 
-// Her head: the skeleton's head bone when the body has one, else the drawn body's head height.
+// The middle of her face: the model's head rises from the head bone (at the chin) to 0.23 above
+// it, so 0.11 up the bone and a little forward; without a skeleton, the drawn body's head height.
 Vector3 HeadOf(GameObject& body) {
     Vector3 head = body.transform().TransformPoint(Vector3(0, 1.56f, 0));
     body.ForEachDescendant([&](GameObject& o) {
         const std::string& n = o.name();
-        if (n == "Head" || (n.size() > 5 && n.compare(n.size() - 5, 5, ":Head") == 0)) head = o.transform().position();
+        if (n == "Head" || (n.size() > 5 && n.compare(n.size() - 5, 5, ":Head") == 0))
+            head = o.transform().TransformPoint(Vector3(0, 0.11f, 0.03f));
     });
     return head;
 }
@@ -136,6 +141,60 @@ TEST(LoadingScreen, TheIconIsASpinnerThatTurns) {
     EXPECT_GT(bright, 10);
     EXPECT_GT(background, total / 2) << "a filled square, not a spinner";
     EXPECT_GT(moved, 10) << "the spinner did not turn";
+}
+
+TEST(Hud, ActionButtonsShowTheirIconsBesideTheCaptions) {
+    if (!DesktopAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    Settings::Set("ASSETS_DIR", VEX_APP_ASSETS);
+    const std::string dir = std::string(VEX_APP_OUT) + "/hud-icons";
+    fs::create_directories(dir + "/data");
+    Settings::Set("DATA_DIR", dir + "/data");
+    const char* const buttons[] = {"ButtonHeal", "ButtonJump", "ButtonCrawl", "ButtonDrag", "ButtonKill"};
+    ScreenRect icons[5];
+    RgbImage shots[2];
+    size_t logged = 0;
+    for (int shown = 0; shown < 2; ++shown) {
+        Engine engine;
+        ASSERT_TRUE(engine.scenes().LoadScene("SceneKirelsHome")) << engine.scenes().lastError();
+        engine.Frame();
+        for (int i = 0; i < 5; ++i) {
+            GameObject* b = engine.Find(buttons[i]);
+            ASSERT_NE(b, nullptr) << buttons[i];
+            Transform* icon = b->transform().Find("Icon");
+            ASSERT_NE(icon, nullptr) << buttons[i] << " has no icon";
+            icons[i] = icon->gameObject().GetComponent<Widget>()->screenRect();
+            if (!shown) icon->gameObject().SetActive(false);
+        }
+        // One more icon names a file that is not there: reported, and the rest still drawn.
+        if (shown)
+            engine.Find("ButtonCatCall")->transform().Find("Icon")->gameObject().GetComponent<Image>()->sprite =
+                "ui/icons/missing.png";
+        const size_t before = Log::Captured().size();
+        DesktopOptions o;
+        o.screenshotPath = dir + "/icons-" + std::to_string(shown) + ".png";
+        o.screenshotAfter = 0.5;
+        fs::remove(o.screenshotPath);
+        ASSERT_EQ(RunDesktop(engine, o, [] { return true; }), 0);
+        shots[shown] = ReadImage(o.screenshotPath);
+        ASSERT_EQ(shots[shown].width, 1280);
+        for (size_t i = before; i < Log::Captured().size(); ++i)
+            logged += Log::Captured()[i].find("ui/icons/missing.png") != std::string::npos;
+    }
+    EXPECT_EQ(logged, 1u) << "the unreadable picture is reported once";
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(buttons[i]);
+        const ScreenRect r = icons[i];
+        EXPECT_GT(r.width, 20);
+        // The icon: strokes (a thin katana covers about a tenth of its square) not there without it.
+        int changed = 0, total = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+                const uint8_t *a = shots[1].at(x, y), *b = shots[0].at(x, y);
+                changed += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 90;
+                ++total;
+            }
+        EXPECT_GT(changed, total / 20) << "no icon drawn at " << r.x << ", " << r.y;
+    }
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ TEST_F(SettingsScreenTest, KeysOpenItChangeVolumesRebindKeysShowConflictsAndGoBa
     EXPECT_EQ(engine.system<Display>().shadowQuality(), ShadowQuality::Hard);
     EXPECT_EQ(written()["video"]["shadowQuality"], "hard");
 
-    // Jump on K: Enter, then the key.
+    // Jump on K: Enter, then the key (K takes Space's place; Return, the second key, stays).
     focusRow(session, "Jump");
     key(SDLK_RETURN);
     frames(session, 1);
@@ -114,8 +114,8 @@ TEST_F(SettingsScreenTest, KeysOpenItChangeVolumesRebindKeysShowConflictsAndGoBa
     key(SDLK_k);
     frames(session);
     EXPECT_FALSE(screen.binding());
-    EXPECT_EQ(file->values.keys["jump"], std::vector<std::string>{"k"});
-    EXPECT_EQ(written()["keys"]["jump"], nlohmann::json::array({"k"}));
+    EXPECT_EQ(file->values.keys["jump"], (std::vector<std::string>{"k", "return"}));
+    EXPECT_EQ(written()["keys"]["jump"], nlohmann::json::array({"k", "return"}));
     ASSERT_NE(BindingForKey("k"), nullptr);
     EXPECT_EQ(BindingForKey("k")->action, "jump");  // the window uses it now
     EXPECT_EQ(BindingForKey("space"), nullptr);

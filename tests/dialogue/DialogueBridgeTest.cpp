@@ -369,7 +369,7 @@ TEST_F(TalkScene, TalksASchoolgirlIntoFollowingThroughThePanel) {
     ConversationPanel* p = panel();
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(p->canvas()->activeInHierarchy());
-    EXPECT_EQ(p->speakerText()->text, "Schoolgirl");
+    EXPECT_EQ(p->speakerText()->text, "Schoolgirl_1_AI");  // the one talked to, not the generic actor
     EXPECT_EQ(p->subtitleText()->text, "Hi, Kirel.");
     // The line before the responses needs no continue button; the four responses show at once.
     EXPECT_FALSE(p->continueButton()->gameObject().activeSelf());

@@ -72,11 +72,12 @@ TEST_F(Patrol, TwelveSoldiersWalkOnInAStaggeredRhythm) {
 
 TEST_F(Patrol, TheMarkerWalksTheRouteAndWrapsToTheFirstWaypoint) {
     GameObject& route = *routes[0];
-    EXPECT_EQ(AIMovement::AdvanceRoute(route)->name(), "CX");
-    EXPECT_EQ(names(0), "A,Dummy_,CX");
+    // The marker passes on as the new name of the waypoint it leaves ("Dummy_") followed by X.
+    EXPECT_EQ(AIMovement::AdvanceRoute(route)->name(), "Dummy_X");
+    EXPECT_EQ(names(0), "A,Dummy_,Dummy_X");
     GameObject* first = AIMovement::AdvanceRoute(route);
     EXPECT_EQ(first, &route.transform().GetChild(0)->gameObject());
-    EXPECT_EQ(names(0), "AX,Dummy_,Dummy_");
+    EXPECT_EQ(names(0), "Dummy_X,Dummy_,Dummy_");
     AIMovement::AdvanceRoute(route);
     EXPECT_EQ(names(0), "Dummy_,Dummy_X,Dummy_");
     // The tick makes the new current waypoint the soldier's target.

@@ -107,6 +107,8 @@ TEST_F(SaveWriterTest, TheFileNameAlwaysHoldsAWholeDocument) {
             last = d.doc->jsonPossession.kirelsMoney;
         }
     });
+    // The reader is under way before the first write (saves that replace waiting ones end quickly).
+    while (reads.load() == 0) std::this_thread::yield();
     SaveWriter writer(4);
     for (int i = 1; i <= 400; ++i) writer.Enqueue(savePath(), stored(i), false);
     writer.Flush();

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the HUD's action-button icons as white shapes with a soft dark outline on a
 transparent background, 128 x 128 RGBA PNG files in assets/ui/icons/ (katana, bolt,
-crosshair, heart, cat, jump, drag). Shapes are signed distances evaluated with numpy, so
+crosshair, heart, cat, jump, drag, crawl). Shapes are signed distances evaluated with numpy, so
 the result is the same on every machine.
 
 python3 tools/art/icons.py [--out DIR]
@@ -103,8 +103,19 @@ def hand():
     return union(palm, fingers, thumb, circle(0, -0.3, 0.38))
 
 
+def crawl():
+    """Lying flat under a low bar."""
+    bar = seg(-0.75, 0.3, 0.75, 0.3, 0.05)
+    ground = seg(-0.85, -0.62, 0.85, -0.62, 0.05)
+    head = circle(0.6, -0.28, 0.15)
+    torso = seg(0.38, -0.36, -0.28, -0.38, 0.11)
+    arm = union(seg(0.32, -0.36, 0.5, -0.5, 0.065), seg(0.5, -0.5, 0.78, -0.5, 0.06))
+    leg = union(seg(-0.28, -0.38, -0.55, -0.16, 0.08), seg(-0.55, -0.16, -0.82, -0.46, 0.075))
+    return union(bar, ground, head, torso, arm, leg)
+
+
 ICONS = {"katana": katana, "bolt": bolt, "crosshair": crosshair, "heart": heart, "cat": cat, "jump": jump,
-         "drag": hand}
+         "drag": hand, "crawl": crawl}
 
 
 def render(d):

@@ -529,7 +529,14 @@ end
 function Bot:react()
     local p = self.pursuers and self.pursuers[1]
     if not p or p.d > (self.o.blow_reach or 2.3) or self.fighting then return false end
-    if not self:fights_back() then return false end
+    -- Pinned (she has not got a metre further in 4 s with a pursuer at her), she strikes back
+    -- whatever it takes: running is not getting her anywhere.
+    local now = game.time()
+    if not self.pin or vlen2(self.px - self.pin.x, self.pz - self.pin.z) > 1 then
+        self.pin = { x = self.px, z = self.pz, t = now }
+    end
+    local pinned = now - self.pin.t > (self.o.pinned_after or 4)
+    if not pinned and not self:fights_back() then return false end
     local ring = game.find("HUD/PreviousStuff/CoolDownKill")
     local ready = not ring or (try(function() return ring:fill() end) or 1) >= 0.999
     if not ready then return false end
@@ -1146,7 +1153,7 @@ function Bot:go(x, z, near, until_fn, label)
         end
         if d < best_d - 1 then
             best_d, best_t = d, now
-        elseif not self.bold and now - best_t > (self.o.patience or 25) then
+        elseif not self.bold and now - best_t > (self.o.patience or 25) * (self.crawling and 2 or 1) then
             if self.careful then
                 -- No running while an alarm would cost the treasure: say who is in the way.
                 self.blocked_by = self:watcher_ahead()
@@ -1709,7 +1716,14 @@ function Bot:play(plan)
                     tower:name(), along.kind, along.name, off))
             end
         end
-        self:go(tx, tz, plan.goal_radius or 0.6, function() return self:ended() end, tower:name())
+        local there = self:go(tx, tz, plan.goal_radius or 0.6, function() return self:ended() end, tower:name())
+        if not there and not self:ended() then
+            -- Sneaking ran out of time (every way stayed watched): straight for it now.
+            self:say("out of time sneaking: running for " .. tower:name())
+            self.force_bold = true
+            self:go(tx, tz, plan.goal_radius or 0.6, function() return self:ended() end, tower:name())
+            self.force_bold = false
+        end
         -- Into the volume and wait for the verdict.
         local t_end = game.time() + 5
         while game.time() < t_end and not self:ended() do

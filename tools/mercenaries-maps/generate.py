@@ -93,6 +93,14 @@ def mat(name, color, texture=None):
     return m
 
 
+def kit_model(obj, node, file=None):
+    """Draws a box of the map as a place-kit model fitted into it (the box stays its collider and,
+    when the model cannot be drawn, its look)."""
+    fields = obj["components"][0]["fields"]
+    fields.update({"model": "models/%s.glb" % (file or node), "node": node, "fitToBox": True})
+    return obj
+
+
 def box(name, center, size, color_key, collider=True, texture=None, extra=None, kinematic=False, tag=None,
         layer=None):
     """A lit box: its mesh at the object's scale and, unless told otherwise, a box collider."""
@@ -214,6 +222,7 @@ def build_geometry(m, plan):
             raise PlanError(m["file"], "cover %d (%s at (%.2f, %.2f))" % (c["entry"], c["kind"], x, z), "overlaps the outer wall")
         o = box(name, [x, g + c["height"] / 2, z], [sx, c["height"], sz], "cover_" + c["class"])
         o["components"][0]["fields"]["materials"][0]["name"] = c["kind"]
+        kit_model(o, c["model"])
         cover["children"].append(o)
         plan.add(x, z, sx, sz, name, c["height"])
     objs.append(cover)
@@ -330,10 +339,10 @@ def chest(name, pos, g, plan):
             {"type": "DoorSlidingActualDoorNoParent", "fields": {"easyLocked": True}},
         ],
         "children": [
-            box("ChestBody", [0, 0.3, 0], [1.2, 0.6, 0.8], "chest", collider=False),
+            kit_model(box("ChestBody", [0, 0.3, 0], [1.2, 0.6, 0.8], "chest", collider=False), "ChestBody", "Chest"),
             # What the look ray meets: the lid, locked, opened with a bobby pin.
-            box("Lid", [0, 0.7, 0], [1.25, 0.2, 0.85], "chest_lid", kinematic=True, tag="Treasure Box",
-                extra=[{"type": "DoorSlidingOneParentUp"}]),
+            kit_model(box("Lid", [0, 0.7, 0], [1.25, 0.2, 0.85], "chest_lid", kinematic=True, tag="Treasure Box",
+                          extra=[{"type": "DoorSlidingOneParentUp"}]), "Lid", "Chest"),
             {"name": "ChestLight", "position": [0, 1.6, 0], "components": [{"type": "Light", "fields": {"type": "Point", "intensity": 1.2, "color": [1, 0.85, 0.4, 1], "shadows": "None"}}]},
         ],
     }
@@ -342,13 +351,18 @@ def chest(name, pos, g, plan):
 def tower(m, g, plan):
     x, z = m["tower"]
     plan.require_free(x, z, 2.6, "the tower")
-    parts = []
+    # The kit's tower is drawn over the boxes, which keep their colliders and are its look when
+    # the model cannot be drawn.
+    frame = []
     for i, (dx, dz) in enumerate(((-2, -2), (2, -2), (-2, 2), (2, 2))):
-        parts.append(box("TowerLeg%d" % (i + 1), [dx, 4.0, dz], [0.6, 8.0, 0.6], "tower"))
+        frame.append(box("TowerLeg%d" % (i + 1), [dx, 4.0, dz], [0.6, 8.0, 0.6], "tower"))
         plan.add(x + dx, z + dz, 0.6, 0.6, "the tower", 8.0)
-    parts.append(box("TowerDeck", [0, 8.2, 0], [5.6, 0.4, 5.6], "tower_trim"))
-    parts.append(box("TowerHut", [0, 9.6, 0], [3.0, 2.4, 3.0], "tower"))
-    parts.append(box("TowerRoof", [0, 11.0, 0], [3.6, 0.4, 3.6], "tower_trim"))
+    frame.append(box("TowerDeck", [0, 8.2, 0], [5.6, 0.4, 5.6], "tower_trim"))
+    frame.append(box("TowerHut", [0, 9.6, 0], [3.0, 2.4, 3.0], "tower"))
+    frame.append(box("TowerRoof", [0, 11.0, 0], [3.6, 0.4, 3.6], "tower_trim"))
+    parts = [{"name": "TowerModel", "components": [{"type": "MeshRenderer", "fields": {
+        "mesh": "Box", "model": "models/Tower.glb", "node": "Tower", "fallback": "Primitives"}}],
+        "children": [{"name": "Primitives", "children": frame}]}]
     parts.append(box("TowerGoalPad", [0, 0.02, 0], [3.2, 0.04, 3.2], "goal", collider=False))
     parts.append({
         "name": "TowerGoal",

@@ -36,6 +36,7 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SCENE = os.path.join(ROOT, "assets", "scenes", "SceneFinalOutputSelectionReal.json")
 NPC_PREFAB = os.path.join(ROOT, "assets", "prefabs", "NPC.json")
+PLAYER_MASS = 15  # kg of her rigid body: the jump's impulse lifts her about half a metre
 SCENE_NAME = "SceneFinalOutputSelectionReal"
 
 # Objects of the older placeholder room and of earlier runs of this script.
@@ -76,8 +77,9 @@ def mat(color, texture=None, name=None):
 
 
 def box(name, center, size, color, collider=True, tag=None, layer=None, rotation=None, texture=None,
-        components=None, children=None, active=None):
-    """A visible box; its collider is the unit box at the object's scale."""
+        components=None, children=None, active=None, model=None):
+    """A visible box; its collider is the unit box at the object's scale. `model`: the
+    furniture model (file name under assets/models, node) fitted into the box."""
     o = {"name": name, "position": list(center), "scale": list(size)}
     if rotation:
         o["rotation"] = list(rotation)
@@ -88,6 +90,8 @@ def box(name, center, size, color, collider=True, tag=None, layer=None, rotation
     if active is not None:
         o["active"] = active
     comps = [{"type": "MeshRenderer", "fields": {"mesh": "Box", "materials": [mat(color, texture, name)]}}]
+    if model:
+        comps[0]["fields"].update({"model": "models/%s.glb" % model[0], "node": model[1], "fitToBox": True})
     if collider:
         comps.append({"type": "BoxCollider"})
     comps += components or []
@@ -157,7 +161,7 @@ def chair(position, yaw, name="chair"):
 
 
 def desk(name, x, z, width=1.0):
-    return box(name, (x, 0.37, z), (width, 0.74, 0.55), DESK, texture="wood_light")
+    return box(name, (x, 0.37, z), (width, 0.74, 0.55), DESK, texture="wood_light", model=("Table", "Table"))
 
 
 def classroom(prefix, x0, x1, z0, z1, board_z, facing_yaw, columns, rows, chair_offset):
@@ -200,7 +204,8 @@ def lockers(x0, z, count):
     for i in range(count):
         x = x0 + 0.62 * i
         # The cabinets have no collider of their own: the wall stops bodies, the doors stop the look ray.
-        out.append(box(f"Locker{i}", (x, 0.95, z), (0.6, 1.9, 0.45), LOCKER, collider=False))
+        out.append(box(f"Locker{i}", (x, 0.95, z), (0.6, 1.9, 0.45), LOCKER, collider=False,
+                       model=("Locker", "Locker")))
         name = "locker_door_locked" if i == 3 else "locker_door"
         out.append({
             "name": name, "position": [x, 0.95, z + 0.25], "rotation": [0, 90, 0], "layer": "Characters",
@@ -426,7 +431,10 @@ def npc(entry, prefab_types):
         "prefab": "NPC", "name": name, "position": [x, 0, z], "rotation": [0, yaw, 0],
         "overrides": [
             root,
-            {"path": "Body/Meshes/mesh_body", "fields": {"MeshRenderer": {"materials": [
+            # The template's body is the soldier's; the school's people wear their own.
+            {"path": "Body/Meshes/mesh_body", "fields": {"MeshRenderer": {
+                "model": "models/Teacher.glb" if (talk, barks) == TEACHER else "models/Schoolgirl.glb",
+                "materials": [
                 {"name": "uniform", "texture": uniform}, {"name": "underwear", "texture": "pantyWhite"},
                 {"name": "hair", "texture": hair}, {"name": "eyes", "texture": "eyeBlue"}]}}},
         ],
@@ -553,6 +561,15 @@ def patch_shared(objects):
     player = find(objects, "Player")
     player["position"] = list(PLAYER_START)
     player["rotation"] = [0, 0, 0]
+    set_component(player, "Rigidbody", {"mass": PLAYER_MASS})
+    # The stealth-kill cameras ride with her (assets/prefabs/StealthKillCameras.json).
+    set_child(player, {"prefab": "StealthKillCameras", "name": "StealthKillCameras"})
+    kill = "Player/StealthKillCameras/"
+    set_component(find(objects, "CameraManager"), "CameraManager", {
+        "stealthkill1Camera1": kill + "Kill1Camera1", "stealthkill1Camera2": kill + "Kill1Camera2",
+        "stealthkill2Camera1": kill + "Kill2Camera1", "stealthkill2Camera2": kill + "Kill2Camera2",
+        "startMarker": kill + "Kill1StartMarker", "endMarker": kill + "Kill1EndMarker",
+        "startMarker2": kill + "Kill2StartMarker", "endMarker2": kill + "Kill2EndMarker"})
     cat = find(objects, "CuCat")
     cat["position"] = [PLAYER_START[0] + 0.8, 0.05, PLAYER_START[2] - 0.5]
     set_component(cat, "ConversationTrigger", {"conversation": "Cat Talk"}, enabled=False)

@@ -21,6 +21,8 @@ namespace vex {
 
 namespace {
 
+constexpr double kHintFadeSeconds = 0.5;  // the first-start hint fades out over this
+
 // The "?" on the reference screen (1280 x 720): at the top right, left of the time buttons, clear
 // of the Menu, Stats, quest-log, start-point and Mercenaries widgets along the top.
 constexpr float kHelpX = 1097, kHelpY = 22, kHelpSize = 46;
@@ -135,7 +137,16 @@ bool ControlsOverlay::helpButtonAt(float x, float y) const {
     return x >= x0 && y >= y0 && x < x0 + kHelpSize * scaleX_ && y < y0 + kHelpSize * scaleY_;
 }
 
+void ControlsOverlay::advance(double now) {
+    now_ = now;
+    if (hint_ && hintUntil_ == 0.0) hintUntil_ = now_ + hintSeconds_;
+}
+
 bool ControlsOverlay::handle(const SDL_Event& e) {
+    // The first input: the hint has been seen, it fades out.
+    const bool input = e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN ||
+                       e.type == SDL_CONTROLLERBUTTONDOWN;
+    if (input && hintUntil_ != 0.0) hintUntil_ = std::min(hintUntil_, now_ + kHintFadeSeconds);
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1) {
         if (!e.key.repeat) setShown(!shown_);
         return true;
@@ -155,8 +166,7 @@ bool ControlsOverlay::handle(const SDL_Event& e) {
 }
 
 void ControlsOverlay::draw(Engine& engine, ImDrawList* list, ImFont* font, float width, float height) {
-    now_ = engine.time().unscaledTime;
-    if (hint_ && hintUntil_ == 0.0) hintUntil_ = now_ + hintSeconds_;
+    advance(engine.time().unscaledTime);
     scaleX_ = width / 1280.0f;
     scaleY_ = height / 720.0f;
     const float s = std::min(scaleX_, scaleY_);
@@ -182,9 +192,13 @@ void ControlsOverlay::draw(Engine& engine, ImDrawList* list, ImFont* font, float
         const ImVec2 c(440 * scaleX_ + 16 * s + t.x / 2, 34 * scaleY_);
         const ImVec2 p0(c.x - t.x / 2 - 16 * s, c.y - t.y / 2 - 8 * s),
             p1(c.x + t.x / 2 + 16 * s, c.y + t.y / 2 + 8 * s);
-        list->AddRectFilled(p0, p1, IM_COL32(12, 16, 24, 215), 8 * s);
-        list->AddRect(p0, p1, IM_COL32(240, 190, 60, 230), 8 * s, 0, std::max(1.0f, 1.5f * s));
-        list->AddText(font, size, ImVec2(c.x - t.x / 2, c.y - t.y / 2), IM_COL32(255, 236, 180, 255), kFirstStartHint);
+        // Its last half second fades.
+        const float a = static_cast<float>(std::clamp((hintUntil_ - now_) / kHintFadeSeconds, 0.0, 1.0));
+        auto alpha = [a](int v) { return static_cast<int>(static_cast<float>(v) * a); };
+        list->AddRectFilled(p0, p1, IM_COL32(12, 16, 24, alpha(215)), 8 * s);
+        list->AddRect(p0, p1, IM_COL32(240, 190, 60, alpha(230)), 8 * s, 0, std::max(1.0f, 1.5f * s));
+        list->AddText(font, size, ImVec2(c.x - t.x / 2, c.y - t.y / 2), IM_COL32(255, 236, 180, alpha(255)),
+                      kFirstStartHint);
     }
 
     if (!shown_) return;

@@ -36,8 +36,9 @@ bool FirstStartHintDue();
 
 class ControlsOverlay {
 public:
-    // `hint`: show the first-start hint for `hintSeconds` of real time from the first frame drawn.
-    explicit ControlsOverlay(bool hint, double hintSeconds = 10.0);
+    // `hint`: show the first-start hint for `hintSeconds` of real time from the first frame drawn;
+    // the player's first key or click fades it out at once (it covers the counter and Back).
+    explicit ControlsOverlay(bool hint, double hintSeconds = 8.0);
 
     // Takes the events that are the overlay's: F1, and clicks on "?" or on the shown panel.
     bool handle(const SDL_Event& e);
@@ -46,13 +47,15 @@ public:
     bool shown() const { return shown_; }
     void setShown(bool s);
     bool hintVisible() const { return hint_ && hintUntil_ != 0.0 && now_ < hintUntil_; }
+    // The real time now (draw passes the engine's unscaled time); the hint's clock starts here.
+    void advance(double now);
     // The "?" button in window pixels (only while the play HUD is up).
     bool helpButtonAt(float x, float y) const;
 
 private:
     bool shown_ = false;
     bool hint_ = false;
-    double hintSeconds_ = 10.0;
+    double hintSeconds_ = 8.0;
     double hintUntil_ = 0.0;
     double now_ = 0.0;
     bool playHud_ = false;

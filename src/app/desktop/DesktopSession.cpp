@@ -102,16 +102,16 @@ void setWindowIcon(SDL_Window* window) {
     const std::string path = Files::Join(Files::AssetsDir(), "icons/vexmoor-64.png");
     const std::optional<std::string> bytes = Files::Read(path);
     RgbImage image;
-    std::vector<uint8_t> alpha;
     std::string error;
-    if (!bytes || !DecodePng(std::vector<uint8_t>(bytes->begin(), bytes->end()), image, &error, &alpha)) {
+    if (!bytes || !DecodePng(std::vector<uint8_t>(bytes->begin(), bytes->end()), image, &error)) {
         Log::Line("window: no icon from " + path + (error.empty() ? "" : ": " + error));
         return;
     }
-    std::vector<uint8_t> rgba(alpha.size() * 4);
-    for (size_t i = 0; i < alpha.size(); ++i) {
+    const size_t pixels = static_cast<size_t>(image.width) * image.height;
+    std::vector<uint8_t> rgba(pixels * 4);
+    for (size_t i = 0; i < pixels; ++i) {
         std::copy_n(&image.pixels[i * 3], 3, &rgba[i * 4]);
-        rgba[i * 4 + 3] = alpha[i];
+        rgba[i * 4 + 3] = image.alpha.empty() ? 255 : image.alpha[i];
     }
     if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), image.width, image.height, 32,
                                                                image.width * 4, SDL_PIXELFORMAT_RGBA32)) {

@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <unordered_map>
 
 #include "app/desktop/BodyDrawing.h"
 #include "app/desktop/Primitives.h"
 #include "app/desktop/TextureColors.h"
+#include "platform/animation/SkinnedBody.h"
+#include "platform/model/ModelBinding.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
@@ -30,12 +33,20 @@ void gatherFrom(Transform& t, const Matrix4& parentWorld, DrawList& out) {
     if (!object.activeSelf()) return;
     const Matrix4 world = parentWorld * glm::translate(Matrix4(1), t.localPosition()) *
                           glm::mat4_cast(t.localRotation()) * glm::scale(Matrix4(1), t.localScale());
+    const std::string* skip = nullptr;  // the fallback child of a model drawn here
     for (const auto& component : object.components()) {
         if (auto* r = dynamic_cast<MeshRenderer*>(component.get())) {
             if (!r->enabled()) {
                 ++out.hidden;
                 continue;
             }
+            if (!r->model.empty() && AddModel(out, *r, world)) {
+                ++out.renderers;
+                ++out.models;
+                if (!r->fallback.empty()) skip = &r->fallback;
+                continue;
+            }
+            if (!r->model.empty() && !r->fallback.empty()) continue;  // its fallback child draws instead
             if (r->mesh == MeshShape::Character) {
                 AddCharacter(out, *r, world);
                 ++out.renderers;
@@ -82,7 +93,8 @@ void gatherFrom(Transform& t, const Matrix4& parentWorld, DrawList& out) {
             out.particleGroups.push_back(group);
         }
     }
-    for (Transform* child : t.children()) gatherFrom(*child, world, out);
+    for (Transform* child : t.children())
+        if (!skip || child->gameObject().name() != *skip) gatherFrom(*child, world, out);
 }
 
 }  // namespace
@@ -92,7 +104,8 @@ void DrawList::clear() {
     sprites.clear();
     particles.clear();
     particleGroups.clear();
-    renderers = hidden = 0;
+    palettes.clear();
+    renderers = hidden = models = 0;
 }
 
 void DrawList::add(MeshShape shape, const Matrix4& model, const Color& color, bool castShadows) {
@@ -115,6 +128,82 @@ void DrawList::add(MeshShape shape, const Matrix4& model, const Color& color, bo
     add(shape, model, color, castShadows);
     items.back().accent = accent;
     items.back().pattern = static_cast<int>(pattern);
+}
+
+void DrawList::addPart(const ModelPart& part, bool skinned, int palette, const Matrix4& model, const Vector3& centre,
+                       float radius, const Color& color, bool castShadows, const Color& accent,
+                       MaterialPattern pattern) {
+    DrawItem it;
+    it.part = &part;
+    it.skinned = skinned;
+    it.palette = palette;
+    it.model = model;
+    it.color = color;
+    it.castShadows = castShadows;
+    it.centre = centre;
+    it.radius = radius;
+    it.mirrored = !skinned && glm::determinant(glm::mat3(model)) < 0;
+    it.accent = accent;
+    it.pattern = static_cast<int>(pattern);
+    items.push_back(it);
+}
+
+bool AddModel(DrawList& out, MeshRenderer& r, const Matrix4& model) {
+    SkinnedBody* body = r.gameObject().GetComponent<SkinnedBody>();
+    const Skeleton* skeleton = body && body->enabled() && body->bind() ? body->skeletonAsset() : nullptr;
+    const ModelBinding* b = BindModel(r, skeleton);
+    if (!b) return false;
+    const ModelNode& node = *b->node;
+    // Where it stands: a skin by its first joint (the hips), a rigid model by its object.
+    int palette = 0;
+    Vector3 centre;
+    float scale = 1;
+    Matrix4 placed = model;
+    if (node.skinned) {
+        palette = static_cast<int>(out.palettes.size());
+        SkinningMatrices(*b, body->BoneMatrices(), out.palettes);
+        const Matrix4& root = out.palettes[static_cast<size_t>(palette)];
+        centre = Vector3(root * Vector4(node.centre, 1));
+        scale = glm::length(Vector3(root[1]));
+        placed = Matrix4(1);
+    } else {
+        if (r.fitToBox) {
+            const Vector3 size = glm::max(node.size, Vector3(1e-4f));
+            placed = model * glm::scale(Matrix4(1), 1.0f / size) * glm::translate(Matrix4(1), -node.centre);
+        }
+        centre = Vector3(placed * Vector4(node.centre, 1));
+        scale = std::max(
+            {glm::length(Vector3(placed[0])), glm::length(Vector3(placed[1])), glm::length(Vector3(placed[2]))});
+    }
+    // A skinned body bends its limbs out of the bind pose's sphere: a margin keeps it from being culled early.
+    const float radius = node.radius * scale * (node.skinned ? 1.25f : 1.0f);
+    // Slot colours: a transparent texture leaves its parts out; on a body with four slots a
+    // transparent slot 3 is the face gone with a cut-off head, as for the primitive bodies.
+    const bool faceHidden =
+        r.materials.size() >= 4 && LookUpTexture(r.materials[3].mainTexture).role == TextureRole::Transparent;
+    constexpr float kPatternDistance = 12.0f;
+    const bool patternedNear = NearViewer(r, model, kPatternDistance);
+    for (size_t i = 0; i < node.parts.size(); ++i) {
+        const ModelPart& part = node.parts[i];
+        const ModelBinding::Part& slot = b->parts[i];
+        if (part.face && faceHidden) continue;
+        if (slot.slot < 0) {
+            out.addPart(part, node.skinned, palette, placed, centre, radius, part.baseColor, r.castShadows,
+                        part.baseColor, MaterialPattern::Plain);
+            continue;
+        }
+        const Material& m = r.materials[static_cast<size_t>(slot.slot)];
+        const TextureLook look = LookUpTexture(m.mainTexture);
+        const Color c = mul(look.color, m.color), a = mul(look.accent, m.color);
+        if (look.role == TextureRole::Transparent || c.a <= 0.01f) continue;
+        const MaterialPattern pat = patternedNear ? look.pattern : MaterialPattern::Plain;
+        if (pat != MaterialPattern::Plain && (slot.accent || PatternCoversWholeRole(pat)))
+            out.addPart(part, node.skinned, palette, placed, centre, radius, c, r.castShadows, a, pat);
+        else
+            out.addPart(part, node.skinned, palette, placed, centre, radius, slot.accent ? a : c, r.castShadows,
+                        slot.accent ? a : c, MaterialPattern::Plain);
+    }
+    return true;
 }
 
 void AddCharacter(DrawList& out, const MeshRenderer& r, const Matrix4& model) {
@@ -229,10 +318,17 @@ bool Frustum::sees(const Vector3& c, float radius) const {
 int DetailLevel(const DrawItem& item, const Vector3& eye, const DetailScale& scale) {
     float pixels = item.radius * scale.pixelsPerMetre;
     if (scale.perspective) pixels /= std::max(std::sqrt(distanceSquared(item.centre, eye)) - item.radius, 0.05f);
-    if (pixels >= kDetailPixels[0]) return 0;
-    if (pixels >= kDetailPixels[1]) return 1;
-    if (pixels >= kDetailPixels[2]) return 2;
+    const float* steps = item.part ? kModelDetailPixels : kDetailPixels;
+    if (pixels >= steps[0]) return 0;
+    if (pixels >= steps[1]) return 1;
+    if (pixels >= steps[2]) return 2;
     return 3;
+}
+
+long DrawRun::triangles() const {
+    const long each = part ? static_cast<long>(part->levels[detail].triangles())
+                           : static_cast<long>(PrimitiveTriangles(shape, detail));
+    return each * count;
 }
 
 namespace {
@@ -244,19 +340,48 @@ void cutRuns(const DrawList& list, DrawOrder& order) {
         const DrawItem& it = list.items[order.items[i]];
         const int detail = order.details[i];
         const bool patterned = it.pattern != 0;
-        if (order.runs.empty() || order.runs.back().shape != it.shape || order.runs.back().detail != detail ||
-            order.runs.back().mirrored != it.mirrored || order.runs.back().patterned != patterned)
-            order.runs.push_back(DrawRun{it.shape, detail, it.mirrored, i, 0, patterned});
+        const DrawRun* last = order.runs.empty() ? nullptr : &order.runs.back();
+        if (!last || last->shape != it.shape || last->part != it.part || last->detail != detail ||
+            last->mirrored != it.mirrored || last->patterned != patterned) {
+            DrawRun run;
+            run.shape = it.shape;
+            run.part = it.part;
+            run.skinned = it.skinned;
+            run.detail = detail;
+            run.mirrored = it.mirrored;
+            run.first = i;
+            run.patterned = patterned;
+            order.runs.push_back(run);
+        }
         ++order.runs.back().count;
     }
 }
 
 // Patterned items form groups of their own, so plain runs skip the shader's pattern code.
+// Primitives have one group per shape, detail, winding and pattern use; model parts one
+// per part after those.
 constexpr int kGroups = 7 * kDetailLevels * 2 * 2;  // mesh shapes x detail levels x windings x patterned
-int groupOf(const DrawItem& it, int detail) {
-    return ((static_cast<int>(it.shape) * kDetailLevels + detail) * 2 + (it.mirrored ? 1 : 0)) * 2 +
-           (it.pattern != 0 ? 1 : 0);
+long groupOf(const DrawItem& it, int detail) {
+    const long local = ((static_cast<long>(it.shape) * kDetailLevels + detail) * 2 + (it.mirrored ? 1 : 0)) * 2 +
+                       (it.pattern != 0 ? 1 : 0);
+    return it.part ? kGroups + static_cast<long>(it.part->id) * kGroups + local : local;
 }
+
+// The nearest item's distance per group: primitives in a table, model parts in a map.
+class Nearest {
+public:
+    Nearest() { std::fill(std::begin(table_), std::end(table_), INFINITY); }
+    float& operator[](long group) {
+        if (group < kGroups) return table_[group];
+        auto it = models_.find(group);
+        if (it == models_.end()) it = models_.emplace(group, INFINITY).first;
+        return it->second;
+    }
+
+private:
+    float table_[kGroups];
+    std::unordered_map<long, float> models_;
+};
 
 // Sorts `order.items` by `less` on item indices, takes their detail levels along, then cuts the runs.
 template <class Less>
@@ -272,8 +397,7 @@ void sortAndCut(const DrawList& list, DrawOrder& order, const std::vector<int>& 
 void OrderOpaque(const DrawList& list, const Frustum& view, const Vector3& eye, const DetailScale& scale,
                  DrawOrder& out) {
     out.clear();
-    float nearest[kGroups];
-    std::fill(std::begin(nearest), std::end(nearest), INFINITY);
+    Nearest nearest;
     std::vector<float> distance(list.items.size());
     std::vector<int> detail(list.items.size());
     for (int i = 0; i < static_cast<int>(list.items.size()); ++i) {
@@ -286,8 +410,11 @@ void OrderOpaque(const DrawList& list, const Frustum& view, const Vector3& eye, 
         out.items.push_back(i);
     }
     sortAndCut(list, out, detail, [&](int a, int b) {
-        const int ga = groupOf(list.items[a], detail[a]), gb = groupOf(list.items[b], detail[b]);
-        if (ga != gb) return nearest[ga] != nearest[gb] ? nearest[ga] < nearest[gb] : ga < gb;
+        const long ga = groupOf(list.items[a], detail[a]), gb = groupOf(list.items[b], detail[b]);
+        if (ga != gb) {
+            const float na = nearest[ga], nb = nearest[gb];
+            return na != nb ? na < nb : ga < gb;
+        }
         return distance[a] != distance[b] ? distance[a] < distance[b] : a < b;
     });
 }
@@ -336,7 +463,7 @@ void OrderShadowCasters(const DrawList& list, const Frustum& light, const Detail
         out.items.push_back(i);
     }
     sortAndCut(list, out, detail, [&](int a, int b) {
-        const int ga = groupOf(list.items[a], detail[a]), gb = groupOf(list.items[b], detail[b]);
+        const long ga = groupOf(list.items[a], detail[a]), gb = groupOf(list.items[b], detail[b]);
         return ga != gb ? ga < gb : a < b;
     });
 }

@@ -14,10 +14,16 @@
 namespace vex {
 
 class Engine;
+struct ModelPart;
 
-// One lit primitive: a unit mesh placed by `model`.
+// One lit primitive: a unit mesh placed by `model`; or one part of a model
+// (`part` set): rigid parts placed by `model`, skinned ones posed by the
+// frame's skinning matrices from `palette` on.
 struct DrawItem {
     MeshShape shape = MeshShape::Box;
+    const ModelPart* part = nullptr;  // a model's part (kept alive by its renderer's binding)
+    bool skinned = false;
+    int palette = 0;  // skinned: index of its first matrix in DrawList::palettes
     Matrix4 model{1};
     Color color{1, 1, 1, 1};
     bool castShadows = true;
@@ -56,8 +62,10 @@ public:
         float radius = 0;
     };
     std::vector<ParticleGroup> particleGroups;
-    int renderers = 0;  // mesh renderers that gave items
-    int hidden = 0;     // disabled or fully transparent renderers
+    std::vector<Matrix4> palettes;  // skinning matrices of the skinned model items, by joint
+    int renderers = 0;              // mesh renderers that gave items
+    int hidden = 0;                 // disabled or fully transparent renderers
+    int models = 0;                 // renderers drawn as models (the rest of `renderers` as primitives)
 
     void clear();
     // Adds one primitive; fills its bounds and winding from the matrix.
@@ -65,6 +73,9 @@ public:
     // The same with a pattern mixing `accent` over the item.
     void add(MeshShape shape, const Matrix4& model, const Color& color, bool castShadows, const Color& accent,
              MaterialPattern pattern);
+    // One model part with its bounds given (world centre and radius).
+    void addPart(const ModelPart& part, bool skinned, int palette, const Matrix4& model, const Vector3& centre,
+                 float radius, const Color& color, bool castShadows, const Color& accent, MaterialPattern pattern);
 };
 
 // Every enabled mesh renderer, sprite renderer and particle system on an
@@ -74,6 +85,11 @@ void GatherScene(Engine& engine, DrawList& out);
 
 // The parts of a character renderer, coloured from its material slots.
 void AddCharacter(DrawList& out, const MeshRenderer& renderer, const Matrix4& model);
+
+// The renderer's model (MeshRenderer::model), its parts coloured from the
+// material slots; false when it names none or it cannot be drawn (the caller
+// draws the primitive).
+bool AddModel(DrawList& out, MeshRenderer& renderer, const Matrix4& model);
 
 // The six planes of a clip-space volume (view-projection or light matrix).
 class Frustum {
@@ -94,17 +110,23 @@ struct DetailScale {
 };
 // Radius in pixels from which an item gets detail level 0, level 1 and level 2.
 constexpr float kDetailPixels[3] = {40, 10, 4};
+// The same for model parts, whose items are whole bodies and props of
+// thousands of triangles: full detail only when large on screen.
+constexpr float kModelDetailPixels[3] = {150, 50, 18};
 // The detail level (Primitives.h) for an item seen from `eye`.
 int DetailLevel(const DrawItem& item, const Vector3& eye, const DetailScale& scale);
 
 // Consecutive items in a DrawOrder that share a mesh, a detail level and a winding.
 struct DrawRun {
     MeshShape shape = MeshShape::Box;
+    const ModelPart* part = nullptr;  // a model part's mesh instead of the shape's
+    bool skinned = false;
     int detail = 0;
     bool mirrored = false;
     int first = 0;  // index into DrawOrder::items
     int count = 0;
     bool patterned = false;  // its items carry a pattern (the lit shader's pattern code runs)
+    long triangles() const;  // of its mesh at its detail, every instance
 };
 
 // Items (indices into DrawList::items) in drawing order with their detail

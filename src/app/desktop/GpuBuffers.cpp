@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_inverse.hpp>
 
 #include "app/desktop/ShaderSources.h"
+#include "platform/model/Model.h"
 
 namespace vex {
 
@@ -32,6 +33,41 @@ void GpuMesh::upload(const MeshData& data) {
     count = static_cast<GLsizei>(data.indices.size());
 }
 
+void GpuMesh::upload(const ModelGeometry& data, bool skinned) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ebo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)), data.vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    const int stride = (skinned ? kModelSkinnedFloats : kModelStaticFloats) * static_cast<int>(sizeof(float));
+    auto attribute = [&](unsigned location, int size, int offset) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(static_cast<size_t>(offset) * sizeof(float)));
+    };
+    attribute(kAttrPosition, 3, 0);
+    attribute(kAttrNormal, 3, 3);
+    attribute(kAttrUv, 2, 6);
+    attribute(kAttrOcclusion, 1, 8);
+    if (skinned) {
+        attribute(kAttrJoints, 4, 9);
+        attribute(kAttrWeights, 4, 13);
+    }
+    for (unsigned a = kAttrModel; a <= kAttrPattern; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glEnableVertexAttribArray(kAttrPalette);
+    glVertexAttribDivisor(kAttrPalette, 1);
+    glBindVertexArray(0);
+    count = static_cast<GLsizei>(data.indices.size());
+}
+
 void GpuMesh::release() {
     if (vao) glDeleteVertexArrays(1, &vao);
     if (vbo) glDeleteBuffers(1, &vbo);
@@ -54,6 +90,7 @@ void GpuMesh::drawInstanced(GLuint buffer, int firstInstance, int instances) con
         glVertexAttribPointer(kAttrNormalMat + c, 3, GL_FLOAT, GL_FALSE, InstanceStream::kStride, at(16 + c * 3));
     glVertexAttribPointer(kAttrColor, 4, GL_FLOAT, GL_FALSE, InstanceStream::kStride, at(25));
     glVertexAttribPointer(kAttrPattern, 4, GL_FLOAT, GL_FALSE, InstanceStream::kStride, at(29));
+    glVertexAttribPointer(kAttrPalette, 1, GL_FLOAT, GL_FALSE, InstanceStream::kStride, at(33));
     glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, nullptr, instances);
 }
 
@@ -66,7 +103,7 @@ void InstanceStream::release() {
 
 int InstanceStream::add(const Matrix4& model, const Color& color) { return add(model, color, color, 0); }
 
-int InstanceStream::add(const Matrix4& model, const Color& color, const Color& accent, int pattern) {
+int InstanceStream::add(const Matrix4& model, const Color& color, const Color& accent, int pattern, int palette) {
     const int index = size();
     const float* m = &model[0][0];
     data_.insert(data_.end(), m, m + 16);
@@ -74,7 +111,7 @@ int InstanceStream::add(const Matrix4& model, const Color& color, const Color& a
     const float* nm = &n[0][0];
     data_.insert(data_.end(), nm, nm + 9);
     data_.insert(data_.end(), {color.r, color.g, color.b, color.a});
-    data_.insert(data_.end(), {accent.r, accent.g, accent.b, static_cast<float>(pattern)});
+    data_.insert(data_.end(), {accent.r, accent.g, accent.b, static_cast<float>(pattern), static_cast<float>(palette)});
     return index;
 }
 
@@ -84,7 +121,7 @@ int InstanceStream::addFlat(const Matrix4& model, const Color& color) {
     data_.insert(data_.end(), m, m + 16);
     data_.insert(data_.end(), 9, 0.0f);
     data_.insert(data_.end(), {color.r, color.g, color.b, color.a});
-    data_.insert(data_.end(), 4, 0.0f);
+    data_.insert(data_.end(), 5, 0.0f);
     return index;
 }
 

@@ -11,11 +11,15 @@
 
 namespace vex {
 
+struct ModelGeometry;
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei count = 0;
 
     void upload(const MeshData& data);
+    // A model part's geometry (platform/model/Model.h layout), rigid or skinned.
+    void upload(const ModelGeometry& data, bool skinned);
     void release();
     // Draws `instances` copies, reading instance data from `buffer` at `firstInstance`.
     void drawInstanced(GLuint buffer, int firstInstance, int instances) const;
@@ -24,7 +28,8 @@ struct GpuMesh {
 // One frame's instance data, uploaded once and read by every pass.
 class InstanceStream {
 public:
-    static constexpr int kFloats = 16 + 9 + 4 + 4;  // model, normal matrix, colour, second colour + pattern
+    // model, normal matrix, colour, second colour + pattern, first skinning matrix
+    static constexpr int kFloats = 16 + 9 + 4 + 4 + 1;
     static constexpr int kStride = kFloats * static_cast<int>(sizeof(float));
 
     void create();
@@ -33,7 +38,7 @@ public:
     // Appends one instance; returns its index.
     int add(const Matrix4& model, const Color& color);
     // A patterned item: `accent` mixed over `color` by pattern `pattern`.
-    int add(const Matrix4& model, const Color& color, const Color& accent, int pattern);
+    int add(const Matrix4& model, const Color& color, const Color& accent, int pattern, int palette = 0);
     // The same for what is drawn unlit (no normal matrix worked out).
     int addFlat(const Matrix4& model, const Color& color);
     int size() const { return static_cast<int>(data_.size() / kFloats); }

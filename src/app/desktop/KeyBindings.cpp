@@ -17,7 +17,8 @@ const std::vector<KeyBinding>& DefaultKeyBindings() {
         {"move back", {"s", "down"}, "", {}, {}},
         {"move right", {"d", "right"}, "", {}, {}},
         {"kill", {"f"}, "x", {"ButtonKill"}, {"tryToKill"}},
-        {"jump", {"space"}, "a", {"ButtonJump"}, {"uiButtonJump"}},
+        // While a level's opening flight is shown, its Skip / Start button takes the jump keys.
+        {"jump", {"space", "return"}, "a", {"ButtonSkipFlight", "ButtonJump"}, {"uiButtonJump"}},
         {"crawl", {"c"}, "b", {"ButtonCrawl"}, {"toggleCrawl"}},
         {"aim",
          {"q"},

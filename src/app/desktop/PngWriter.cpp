@@ -86,7 +86,7 @@ bool WritePng(const std::string& path, const RgbImage& image, std::string* error
     return true;
 }
 
-bool DecodePng(const std::vector<uint8_t>& bytes, RgbImage& out, std::string* error, std::vector<uint8_t>* alpha) {
+bool DecodePng(const std::vector<uint8_t>& bytes, RgbImage& out, std::string* error) {
     if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0) return fail(error, "not a PNG file");
     size_t pos = 8;
     int channels = 0;
@@ -125,7 +125,7 @@ bool DecodePng(const std::vector<uint8_t>& bytes, RgbImage& out, std::string* er
         return fail(error, "bad image data");
     std::vector<uint8_t> prev(stride, 0), cur(stride);
     out.pixels.assign(static_cast<size_t>(out.width) * out.height * 3, 0);
-    if (alpha) alpha->assign(static_cast<size_t>(out.width) * out.height, 255);
+    out.alpha.assign(channels == 4 ? static_cast<size_t>(out.width) * out.height : 0, 255);
     for (int y = 0; y < out.height; ++y) {
         const uint8_t* row = &raw[y * (stride + 1)];
         const uint8_t filter = row[0];
@@ -156,7 +156,7 @@ bool DecodePng(const std::vector<uint8_t>& bytes, RgbImage& out, std::string* er
         }
         for (int x = 0; x < out.width; ++x) {
             std::memcpy(&out.pixels[(static_cast<size_t>(y) * out.width + x) * 3], &cur[x * channels], 3);
-            if (alpha) (*alpha)[static_cast<size_t>(y) * out.width + x] = channels == 4 ? cur[x * channels + 3] : 255;
+            if (channels == 4) out.alpha[static_cast<size_t>(y) * out.width + x] = cur[x * channels + 3];
         }
         std::swap(prev, cur);
     }

@@ -1,6 +1,7 @@
 // Primitive meshes and the character assembly; see Primitives.h.
 #include "app/desktop/Primitives.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -202,6 +203,19 @@ const std::vector<CharacterPart>& CharacterParts(bool cat) {
         {S::Capsule, place({0, 0.32f, -0.26f}, {0.035f, 0.14f, 0.035f}, {-35, 0, 0}), R::Fur, true},  // tail
     };
     return cat ? furred : girl;
+}
+
+size_t PrimitiveTriangles(MeshShape shape, int detail) {
+    static const auto table = [] {
+        std::vector<size_t> t(7 * kDetailLevels);
+        for (int s = 0; s < 7; ++s)
+            for (int d = 0; d < kDetailLevels; ++d)
+                t[static_cast<size_t>(s * kDetailLevels + d)] =
+                    BuildPrimitive(static_cast<MeshShape>(s), d).indices.size() / 3;
+        return t;
+    }();
+    return table[static_cast<size_t>(static_cast<int>(shape) * kDetailLevels +
+                                     std::clamp(detail, 0, kDetailLevels - 1))];
 }
 
 }  // namespace vex

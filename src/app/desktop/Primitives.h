@@ -26,6 +26,8 @@ constexpr int kDetailLevels = 4;
 
 // The mesh of a primitive shape at a detail level; Character gives its body capsule.
 MeshData BuildPrimitive(MeshShape shape, int detail = 0);
+// Its triangle count (worked out once).
+size_t PrimitiveTriangles(MeshShape shape, int detail);
 
 // A sphere around every vertex of a shape's mesh, in its own space (for culling).
 struct PrimitiveBounds {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/model/Model.h"
+
 namespace vex {
 
 bool GpuScene::create(std::string* error) {
@@ -17,13 +19,59 @@ bool GpuScene::create(std::string* error) {
     instances.create();
     glGenFramebuffers(1, &shadowFbo);
     glGenTextures(1, &shadowTexture);
+    glGenBuffers(1, &paletteBuffer);
+    glGenTextures(1, &paletteTexture);
     return resizeShadowMap(1024, error);
+}
+
+const GpuMesh& GpuScene::mesh(const DrawRun& run) {
+    if (!run.part) return mesh(run.shape, run.detail);
+    auto it = parts.find(run.part->id);
+    if (it == parts.end()) {
+        it = parts.emplace(run.part->id, std::array<GpuMesh, kDetailLevels>{}).first;
+        for (int d = 0; d < kDetailLevels; ++d)
+            it->second[static_cast<size_t>(d)].upload(run.part->levels[d], run.skinned);
+    }
+    return it->second[static_cast<size_t>(run.detail)];
+}
+
+void GpuScene::uploadPalettes(const std::vector<Matrix4>& palettes) {
+    glBindBuffer(GL_TEXTURE_BUFFER, paletteBuffer);
+    // At least one matrix, so the texture is always complete.
+    const Matrix4 identity(1);
+    const void* data =
+        palettes.empty() ? static_cast<const void*>(&identity) : static_cast<const void*>(palettes.data());
+    const size_t bytes = std::max<size_t>(palettes.size(), 1) * sizeof(Matrix4);
+    glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
+    glBindTexture(GL_TEXTURE_BUFFER, paletteTexture);
+    glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, paletteBuffer);
+    glBindTexture(GL_TEXTURE_BUFFER, 0);
+    glBindBuffer(GL_TEXTURE_BUFFER, 0);
+}
+
+ShaderProgram* LitPrograms::forRun(const DrawRun& run) const {
+    if (run.part && run.skinned) return run.patterned && skinnedPatterned ? skinnedPatterned : skinnedPlain;
+    if (run.part) return run.patterned && modelPatterned ? modelPatterned : modelPlain;
+    return run.patterned && patterned ? patterned : plain;
+}
+
+std::vector<ShaderProgram*> LitPrograms::all() const {
+    std::vector<ShaderProgram*> out;
+    for (ShaderProgram* p : {plain, patterned, modelPlain, modelPatterned, skinnedPlain, skinnedPatterned})
+        if (p && std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
+    return out;
 }
 
 void GpuScene::release() {
     for (auto& shape : meshes)
         for (GpuMesh& m : shape) m.release();
     quad.release();
+    for (auto& [id, levels] : parts)
+        for (GpuMesh& m : levels) m.release();
+    parts.clear();
+    if (paletteBuffer) glDeleteBuffers(1, &paletteBuffer);
+    if (paletteTexture) glDeleteTextures(1, &paletteTexture);
+    paletteBuffer = paletteTexture = 0;
     if (skyVao) glDeleteVertexArrays(1, &skyVao);
     instances.release();
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
@@ -62,7 +110,7 @@ int WriteInstances(InstanceStream& stream, const DrawList& list, const DrawOrder
     const int base = stream.size();
     for (int index : order.items) {
         const DrawItem& it = list.items[index];
-        stream.add(it.model, it.color, it.accent, it.pattern);
+        stream.add(it.model, it.color, it.accent, it.pattern, it.palette);
     }
     return base;
 }
@@ -74,36 +122,50 @@ namespace {
 // mirrors it back.
 enum class Winding { Unchanged, View, Light };
 
-// With `lit`, each run is drawn by the lit program for its items (plain or patterned).
-void drawRuns(const GpuScene& gpu, const DrawOrder& order, int base, Winding winding,
-              const LitPrograms* lit = nullptr) {
+// With `lit`, each run is drawn by the lit program for its items (plain or
+// patterned, primitive, model or skinned); without, by `depth` or, for skinned
+// runs, `skinnedDepth` (skipped when that is missing).
+void drawRuns(GpuScene& gpu, const DrawOrder& order, int base, Winding winding, const LitPrograms* lit = nullptr,
+              ShaderProgram* depth = nullptr, ShaderProgram* skinnedDepth = nullptr) {
     const ShaderProgram* current = nullptr;
     for (const DrawRun& run : order.runs) {
         if (winding == Winding::View) glFrontFace(run.mirrored ? GL_CCW : GL_CW);
         if (winding == Winding::Light) glFrontFace(run.mirrored ? GL_CW : GL_CCW);
-        if (lit) {
-            const ShaderProgram* p = run.patterned && lit->patterned ? lit->patterned : lit->plain;
-            if (p != current) p->use();
-            current = p;
-        }
-        gpu.mesh(run.shape, run.detail).drawInstanced(gpu.instances.buffer(), base + run.first, run.count);
+        const ShaderProgram* p = lit ? lit->forRun(run) : (run.part && run.skinned ? skinnedDepth : depth);
+        if (!p) continue;
+        if (p != current) p->use();
+        current = p;
+        gpu.mesh(run).drawInstanced(gpu.instances.buffer(), base + run.first, run.count);
     }
     glBindVertexArray(0);
 }
 
+void bindPalette(GpuScene& gpu, ShaderProgram& p) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_BUFFER, gpu.paletteTexture);
+    p.set("uPalette", 1);
+    glActiveTexture(GL_TEXTURE0);
+}
+
 }  // namespace
 
-void ShadowPass(GpuScene& gpu, ShaderProgram& depth, const DrawOrder& casters, int base, const SceneLight& light) {
+void ShadowPass(GpuScene& gpu, ShaderProgram& depth, ShaderProgram* skinnedDepth, const DrawOrder& casters, int base,
+                const SceneLight& light) {
     glBindFramebuffer(GL_FRAMEBUFFER, gpu.shadowFbo);
     glViewport(0, 0, gpu.shadowSize, gpu.shadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
+    if (skinnedDepth) {
+        skinnedDepth->use();
+        skinnedDepth->set("uLightViewProj", light.lightViewProjection);
+        bindPalette(gpu, *skinnedDepth);
+    }
     depth.use();
     depth.set("uLightViewProj", light.lightViewProjection);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
-    drawRuns(gpu, casters, base, Winding::Light);
+    drawRuns(gpu, casters, base, Winding::Light, nullptr, &depth, skinnedDepth);
     glCullFace(GL_BACK);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
@@ -111,9 +173,8 @@ void ShadowPass(GpuScene& gpu, ShaderProgram& depth, const DrawOrder& casters, i
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void SetLighting(ShaderProgram& lit, GpuScene& gpu, const SceneView& view, const SceneLight& light) {
-    const Vector3 bg(view.background.r, view.background.g, view.background.b);
-    const Vector3 horizon = glm::mix(bg, Vector3(0.92f, 0.90f, 0.86f), 0.45f);
+void SetLighting(ShaderProgram& lit, GpuScene& gpu, const SceneView& view, const SceneLight& light,
+                 const AirLook& air) {
     lit.use();
     lit.set("uViewProj", view.viewProjection);
     // Clip space of the light to shadow-map coordinates (0..1).
@@ -121,17 +182,19 @@ void SetLighting(ShaderProgram& lit, GpuScene& gpu, const SceneView& view, const
     lit.set("uShadowMatrix", toMap * light.lightViewProjection);
     lit.set("uToLight", -light.direction);
     lit.set("uLightColor", light.color);
-    lit.set("uSky", glm::mix(Vector3(0.62f, 0.68f, 0.78f), bg, 0.3f));
-    lit.set("uGround", Vector3(0.36f, 0.33f, 0.30f));
+    lit.set("uSky", air.ambientSky);
+    lit.set("uGround", air.ambientGround);
     lit.set("uCamPos", view.position);
-    lit.set("uFog", horizon);
-    lit.set("uFogStart", std::min(60.0f, view.farClip * 0.3f));
-    lit.set("uFogEnd", std::min(220.0f, view.farClip));
+    lit.set("uFog", air.fog);
+    lit.set("uFogStart", std::min(air.fogStart, view.farClip * 0.3f));
+    lit.set("uFogEnd", std::min(air.fogEnd, view.farClip));
+    lit.set("uFogAmount", air.fogAmount);
     lit.set("uPointPos", light.pointPositions);
     lit.set("uPointColor", light.pointColors);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, gpu.shadowTexture);
     lit.set("uShadow", 0);
+    bindPalette(gpu, lit);
 }
 
 void OpaquePass(GpuScene& gpu, const LitPrograms& lit, const DrawOrder& order, int base) {
@@ -143,11 +206,17 @@ void OpaquePass(GpuScene& gpu, const LitPrograms& lit, const DrawOrder& order, i
     glFrontFace(GL_CCW);
 }
 
-void SkyPass(GpuScene& gpu, ShaderProgram& sky, const Vector3& top, const Vector3& horizon) {
+void SkyPass(GpuScene& gpu, ShaderProgram& sky, const SceneView& view, const SkyLook& look) {
     glDepthMask(GL_FALSE);
     sky.use();
-    sky.set("uTop", top);
-    sky.set("uHorizon", horizon);
+    sky.set("uInverseViewProj", glm::inverse(view.viewProjection));
+    sky.set("uCamPos", view.position);
+    sky.set("uTop", look.top);
+    sky.set("uHorizon", look.horizon);
+    sky.set("uGround", look.ground);
+    sky.set("uToSun", look.toSun);
+    sky.set("uSunColor", look.sunColor);
+    sky.set("uSunSize", std::cos(glm::radians(look.sunSize)));
     glBindVertexArray(gpu.skyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);

@@ -17,6 +17,7 @@
 #include "app/desktop/RenderPasses.h"
 #include "app/desktop/SceneView.h"
 #include "app/desktop/ShaderProgram.h"
+#include "app/desktop/ShaderSources.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Math.h"
 
@@ -38,6 +39,7 @@ public:
 
     struct Stats {
         int drawn = 0;    // mesh renderers drawn
+        int models = 0;   // of which drawn as models (the rest as primitives)
         int skipped = 0;  // disabled or transparent renderers
         int items = 0;    // primitives gathered (a character gives several)
         int culled = 0;   // primitives outside the view
@@ -59,10 +61,10 @@ public:
 private:
     // The lighting program for a shadow mode (0 none, 1 hard, 2 soft: one program for both,
     // they differ in their map), point-light count and patterns, built on first use.
-    ShaderProgram* lightingProgram(int shadowMode, int points, bool patterned);
+    ShaderProgram* lightingProgram(int shadowMode, int points, bool patterned, MeshKind kind = MeshKind::Primitive);
 
     std::map<int, ShaderProgram> lit_;
-    ShaderProgram depth_, sky_, flat_, particles_;
+    ShaderProgram depth_, skinnedDepth_, sky_, flat_, particles_;
     GpuScene gpu_;
     DrawList list_;
     DrawOrder shadowOrder_, opaqueOrder_, transparentOrder_;

@@ -20,6 +20,21 @@ layout(location = 2) in mat4 aModel;
 layout(location = 6) in mat3 aNormalMat;
 layout(location = 9) in vec4 aColor;
 layout(location = 10) in vec4 aPattern;  // second colour, pattern id
+#if MESH_KIND > 0
+layout(location = 11) in vec2 aUv;
+layout(location = 12) in float aOcclusion;
+#endif
+#if MESH_KIND == 2
+layout(location = 13) in vec4 aJoints;
+layout(location = 14) in vec4 aWeights;
+layout(location = 15) in float aPalette;
+uniform samplerBuffer uPalette;
+mat4 skinMatrix(float joint) {
+    int at = (int(aPalette + 0.5) + int(joint + 0.5)) * 4;
+    return mat4(texelFetch(uPalette, at), texelFetch(uPalette, at + 1), texelFetch(uPalette, at + 2),
+                texelFetch(uPalette, at + 3));
+}
+#endif
 uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 uniform vec3 uToLight;
@@ -29,6 +44,7 @@ uniform vec3 uGround;
 uniform vec3 uCamPos;
 uniform float uFogStart;
 uniform float uFogEnd;
+uniform float uFogAmount;
 #if FOLDED
 uniform vec3 uFog;
 out vec4 vLit;  // the lit, fogged colour and the alpha
@@ -53,8 +69,16 @@ uniform vec3 uPointPos[POINT_COUNT];
 uniform vec3 uPointColor[POINT_COUNT];
 #endif
 void main() {
+#if MESH_KIND == 2
+    // Skinned: the joints' matrices take the bind pose to the world (the instance's model is unused).
+    mat4 skin = skinMatrix(aJoints.x) * aWeights.x + skinMatrix(aJoints.y) * aWeights.y +
+                skinMatrix(aJoints.z) * aWeights.z + skinMatrix(aJoints.w) * aWeights.w;
+    vec4 w = skin * vec4(aPos, 1.0);
+    vec3 n = normalize(mat3(skin) * aNormal);
+#else
     vec4 w = aModel * vec4(aPos, 1.0);
     vec3 n = normalize(aNormalMat * aNormal);
+#endif
     vec3 toEye = normalize(uCamPos - w.xyz);
     if (dot(n, toEye) < 0.0) n = -n;
     float facing = dot(n, uToLight);
@@ -64,7 +88,12 @@ void main() {
     float rim = 1.0 - max(dot(n, toEye), 0.0);
     vec3 base = aColor.rgb * hemi * 0.55 + vec3(rim * rim * rim * 0.08);
     vec3 direct = aColor.rgb * (hemi * 0.15 + uLightColor * max(facing, 0.0) * 0.75) + uLightColor * specular;
-    float fog = clamp((length(uCamPos - w.xyz) - uFogStart) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0) * 0.85;
+#if MESH_KIND > 0
+    // Baked occlusion darkens the sky's light fully and the sun's by half (creases still catch some).
+    base *= aOcclusion;
+    direct *= mix(1.0, aOcclusion, 0.5);
+#endif
+    float fog = clamp((length(uCamPos - w.xyz) - uFogStart) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0) * uFogAmount;
 #if SHADOW_MODE > 0
     vec3 s = (uShadowMatrix * w).xyz;
     float slope = 1.0 - clamp(facing, 0.0, 1.0);
@@ -93,7 +122,11 @@ void main() {
     int patternId = clamp(int(aPattern.a + 0.5), 0, PATTERN_COUNT - 1);
     vPatternA = kPatternA[patternId];
     vPatternB = kPatternB[patternId];
+#if MESH_KIND > 0
+    vLocal = vec3(aUv.x, aUv.y, aUv.x * 0.37 + aUv.y * 0.61) * 0.5;  // about two cells a metre
+#else
     vLocal = aPos;
+#endif
 #endif
     gl_Position = uViewProj * w;
 }
@@ -145,14 +178,15 @@ void main() {
 #endif
 )";
 
-std::string header(int shadowMode, int pointLights, bool patterned) {
+std::string header(int shadowMode, int pointLights, bool patterned, MeshKind kind) {
     return "#version 330 core\n#define SHADOW_MODE " + std::to_string(shadowMode) + "\n#define POINT_COUNT " +
-           std::to_string(pointLights) + "\n#define PATTERNED " + (patterned ? "1" : "0") + "\n";
+           std::to_string(pointLights) + "\n#define PATTERNED " + (patterned ? "1" : "0") + "\n#define MESH_KIND " +
+           std::to_string(static_cast<int>(kind)) + "\n";
 }
 
 }  // namespace
 
-std::string LitVertex(int shadowMode, int pointLights, bool patterned) {
+std::string LitVertex(int shadowMode, int pointLights, bool patterned, MeshKind kind) {
     // The patterns' numbers as two constant tables indexed by the instance's pattern id.
     std::string a = "const vec4 kPatternA[PATTERN_COUNT] = vec4[](",
                 b = "const vec4 kPatternB[PATTERN_COUNT] = vec4[](";
@@ -167,14 +201,14 @@ std::string LitVertex(int shadowMode, int pointLights, bool patterned) {
     std::string body = kLitVertexBody;
     body.replace(body.find("PATTERN_TABLE"), 13,
                  "#define PATTERN_COUNT " + std::to_string(kMaterialPatternCount) + "\n" + a + b);
-    return header(shadowMode, pointLights, patterned) + body;
+    return header(shadowMode, pointLights, patterned, kind) + body;
 }
 
-std::string LitFragment(int shadowMode, int pointLights, bool patterned) {
+std::string LitFragment(int shadowMode, int pointLights, bool patterned, MeshKind kind) {
     // The pattern masks (MaterialPatterns.cpp) go in where the body names them.
     std::string body = kLitFragmentBody;
     body.replace(body.find("PATTERN_MASK"), 12, PatternMaskGlsl());
-    return header(shadowMode, pointLights, patterned) + body;
+    return header(shadowMode, pointLights, patterned, kind) + body;
 }
 
 const char* const kDepthVertex = R"(#version 330 core
@@ -182,6 +216,25 @@ layout(location = 0) in vec3 aPos;
 layout(location = 2) in mat4 aModel;
 uniform mat4 uLightViewProj;
 void main() { gl_Position = uLightViewProj * aModel * vec4(aPos, 1.0); }
+)";
+
+const char* const kSkinnedDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 13) in vec4 aJoints;
+layout(location = 14) in vec4 aWeights;
+layout(location = 15) in float aPalette;
+uniform mat4 uLightViewProj;
+uniform samplerBuffer uPalette;
+mat4 skinMatrix(float joint) {
+    int at = (int(aPalette + 0.5) + int(joint + 0.5)) * 4;
+    return mat4(texelFetch(uPalette, at), texelFetch(uPalette, at + 1), texelFetch(uPalette, at + 2),
+                texelFetch(uPalette, at + 3));
+}
+void main() {
+    mat4 skin = skinMatrix(aJoints.x) * aWeights.x + skinMatrix(aJoints.y) * aWeights.y +
+                skinMatrix(aJoints.z) * aWeights.z + skinMatrix(aJoints.w) * aWeights.w;
+    gl_Position = uLightViewProj * skin * vec4(aPos, 1.0);
+}
 )";
 
 const char* const kDepthFragment = R"(#version 330 core
@@ -231,20 +284,36 @@ void main() {
 )";
 
 const char* const kSkyVertex = R"(#version 330 core
-out float vY;
+out vec2 vNdc;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vY = p.y * 0.5 + 0.5;
+    vNdc = p;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(#version 330 core
-in float vY;
+in vec2 vNdc;
+uniform mat4 uInverseViewProj;
+uniform vec3 uCamPos;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform float uSunSize;  // cosine of the disc's radius
 out vec4 fragColor;
-void main() { fragColor = vec4(mix(uHorizon, uTop, smoothstep(0.0, 1.0, vY)), 1.0); }
+void main() {
+    vec4 far = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCamPos);
+    float up = dir.y;
+    vec3 sky = up >= 0.0 ? mix(uHorizon, uTop, smoothstep(0.0, 0.6, up))
+                         : mix(uHorizon, uGround, smoothstep(0.0, 0.15, -up));
+    float toSun = max(dot(dir, uToSun), 0.0);
+    sky += uSunColor * (pow(toSun, 64.0) * 0.35 + pow(toSun, 8.0) * 0.12);
+    sky = mix(sky, uSunColor * 1.4 + vec3(0.2), smoothstep(uSunSize, uSunSize + 0.0004, toSun) * step(0.0, uToSun.y + 0.05));
+    fragColor = vec4(sky, 1.0);
+}
 )";
 
 }  // namespace vex

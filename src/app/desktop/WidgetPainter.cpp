@@ -5,9 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "app/desktop/GlHeaders.h"
+#include "app/desktop/PngWriter.h"
 #include "app/desktop/Spinner.h"
 #include "platform/ads/AdServices.h"
+#include "platform/core/Files.h"
+#include "platform/core/LogOnce.h"
 #include "platform/dialogue/Alerts.h"
 #include "platform/input/TouchStick.h"
 #include "platform/scene/Engine.h"
@@ -26,6 +31,11 @@ ImU32 col(const Color& c, float alphaScale = 1.0f) {
 Color shade(const Color& c, float f) { return Color{c.r * f, c.g * f, c.b * f, c.a}; }
 
 float luminance(const Color& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+
+// A sprite that names a picture file (the HUD's icons) rather than a plate colour.
+bool IsPicture(const std::string& sprite) {
+    return sprite.size() > 4 && sprite.compare(sprite.size() - 4, 4, ".png") == 0;
+}
 
 // A pie slice of `sweep` radians clockwise from `start`, split so every piece is convex.
 void pie(ImDrawList* list, ImVec2 centre, float radius, float start, float sweep, ImU32 colour) {
@@ -116,6 +126,11 @@ void WidgetPainter::drawWidget(Widget& w, ImDrawList* list, Button* tintedBy) {
     } else if (auto* img = dynamic_cast<Image*>(&w)) {
         if (img->sprite == kSpinnerSprite && !tintedBy) {
             DrawSpinner(list, p0, p1, col(img->color), SpinnerAngle(w.transform().localRotation()));
+            return;
+        }
+        if (IsPicture(img->sprite) && !tintedBy) {
+            if (const unsigned tex = picture(img->sprite))
+                list->AddImage((ImTextureID)(intptr_t)tex, p0, p1, ImVec2(0, 0), ImVec2(1, 1), col(img->color));
             return;
         }
         Color tint = img->color;
@@ -222,6 +237,45 @@ void WidgetPainter::drawWidget(Widget& w, ImDrawList* list, Button* tintedBy) {
         else
             drawText(list, shown, inner, size, Color{0.1f, 0.1f, 0.12f, 1}, TextAnchor::MiddleLeft, false);
     }
+}
+
+WidgetPainter::~WidgetPainter() {
+    for (const auto& [name, tex] : pictures_)
+        if (tex) glDeleteTextures(1, &tex);
+}
+
+unsigned WidgetPainter::picture(const std::string& sprite) {
+    if (auto it = pictures_.find(sprite); it != pictures_.end()) return it->second;
+    unsigned& tex = pictures_[sprite];
+    std::string error = "the file cannot be read";
+    RgbImage image;
+    if (sprite.find("..") != std::string::npos || sprite.front() == '/') {
+        error = "a picture is named by a path inside the assets folder";
+    } else if (auto bytes = Files::Read(Files::Join(Files::AssetsDir(), sprite))) {
+        if (DecodePng(std::vector<uint8_t>(bytes->begin(), bytes->end()), image, &error)) {
+            const size_t n = static_cast<size_t>(image.width) * image.height;
+            std::vector<uint8_t> rgba(n * 4);
+            for (size_t i = 0; i < n; ++i) {
+                std::memcpy(&rgba[i * 4], &image.pixels[i * 3], 3);
+                rgba[i * 4 + 3] = image.alpha.empty() ? 255 : image.alpha[i];
+            }
+            GLint bound = 0;
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+            glGenTextures(1, &tex);
+            glBindTexture(GL_TEXTURE_2D, tex);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         rgba.data());
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+        }
+    }
+    if (!tex) LogOnce("UI: picture " + sprite + ": " + error + "; it is not drawn");
+    return tex;
 }
 
 void WidgetPainter::drawTree(Transform& t, ImDrawList* list) {

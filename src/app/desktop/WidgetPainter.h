@@ -5,6 +5,7 @@
 // Remembers the drawing order so a point can be hit-tested top-most first.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ class WidgetPainter {
 public:
     // `font` is the UI font (nullptr: ImGui's default).
     explicit WidgetPainter(ImFont* font) : font_(font) {}
+    // Frees the pictures' textures (the GL context must still be current).
+    ~WidgetPainter();
+    WidgetPainter(const WidgetPainter&) = delete;
+    WidgetPainter& operator=(const WidgetPainter&) = delete;
 
     // Draws everything for a window of `width` x `height` pixels. `mouseX/Y`
     // (window pixels) lights up the button under the pointer.
@@ -46,12 +51,16 @@ private:
                   TextAnchor align, bool shadow);
     void drawAlert(Engine& engine, ImDrawList* list);
     void drawAd(Engine& engine, ImDrawList* list);
+    // The texture of a picture sprite (a PNG under the assets folder, "ui/icons/heart.png"),
+    // read on first use; 0 when it cannot be read (reported once).
+    unsigned picture(const std::string& sprite);
 
     ImFont* font_;
     float sx_ = 1, sy_ = 1, width_ = 1280, height_ = 720;
     float mouseRefX_ = -1, mouseRefY_ = -1;
     double time_ = 0;
     std::vector<Ref<Widget>> order_;
+    std::map<std::string, unsigned> pictures_;
 };
 
 // Text as shown: rich-text tags (<b>, <color=...>, <size=...> ...) removed.

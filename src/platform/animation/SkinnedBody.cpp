@@ -106,9 +106,8 @@ inline Matrix4 PartMatrix(const Vector3& p, const Quaternion& q, const BodyPartD
 }
 }  // namespace
 
-const std::vector<PosedPart>& SkinnedBody::Evaluate() {
-    out_.clear();
-    if (!bind()) return out_;
+bool SkinnedBody::poseBones() {
+    if (!bind()) return false;
     const Skeleton& sk = *skel_;
     // World poses top-down: while the tree is the skeleton's, each bone composes
     // its parent's pose with its own local pose once. Unscaled bodies (the usual
@@ -142,6 +141,35 @@ const std::vector<PosedPart>& SkinnedBody::Evaluate() {
             world_[i] = chained ? world_[static_cast<size_t>(p)] * LocalMatrix(*t) : t->localToWorldMatrix();
         }
     }
+    unscaled_ = unscaled;
+    return true;
+}
+
+const std::vector<Matrix4>& SkinnedBody::BoneMatrices() {
+    matrices_.clear();
+    if (!poseBones()) return matrices_;
+    const size_t n = skel_->bones.size();
+    matrices_.resize(n);
+    const Matrix4 fallback = transform().localToWorldMatrix();
+    for (size_t i = 0; i < n; ++i) {
+        if (!present_[i]) {
+            matrices_[i] = fallback;
+        } else if (unscaled_) {
+            Matrix4 m = glm::mat4_cast(worldRot_[i]);
+            m[3] = glm::vec4(worldPos_[i], 1.0f);
+            matrices_[i] = m;
+        } else {
+            matrices_[i] = world_[i];
+        }
+    }
+    return matrices_;
+}
+
+const std::vector<PosedPart>& SkinnedBody::Evaluate() {
+    out_.clear();
+    if (!poseBones()) return out_;
+    const Skeleton& sk = *skel_;
+    const bool unscaled = unscaled_;
     for (const BodyPartDef& part : sk.parts) {
         const auto b = static_cast<size_t>(part.bone);
         if (!present_[b]) continue;

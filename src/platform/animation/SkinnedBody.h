@@ -41,11 +41,16 @@ public:
     bool bind();
     // The parts at the bones' current world poses; empty when unbound.
     const std::vector<PosedPart>& Evaluate();
+    // Every skeleton bone's world matrix now (a bone the character lacks takes
+    // this object's); empty when unbound. What a skinned model is posed by.
+    const std::vector<Matrix4>& BoneMatrices();
 
     int boundBones() const;  // bones found under the character
     const Skeleton* skeletonAsset() const { return skel_.get(); }
 
 private:
+    bool poseBones();  // fills the world poses below; false when unbound
+
     std::shared_ptr<const Skeleton> skel_;
     std::string boundName_;
     GameObject* boundRoot_ = nullptr;
@@ -57,7 +62,9 @@ private:
     std::vector<Vector3> worldPos_;  // bone world poses (unscaled bodies: the usual case)
     std::vector<Quaternion> worldRot_;
     std::vector<bool> present_;
-    Transform* hair_ = nullptr;  // the hair root once found
+    bool unscaled_ = true;           // the last pose took the position/rotation path
+    std::vector<Matrix4> matrices_;  // BoneMatrices()
+    Transform* hair_ = nullptr;      // the hair root once found
     std::shared_ptr<bool> hairAlive_;
     std::vector<PosedPart> out_;
 };

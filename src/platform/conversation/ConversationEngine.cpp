@@ -450,6 +450,10 @@ void ConversationEngine::showLine(const DialogueEntry& e) {
     const ConversationActor* a = currentDb_->db.findActor(e.actor);
     view_.entry = e.id;
     view_.speaker = a ? a->displayName : e.actor;
+    // A conversation's generic other side ("Schoolgirl") speaks as the one talked to, unless the
+    // database gives that actor a name of its own to show.
+    if (c && e.actor == c->conversant && conversant_ && (!a || a->displayName == a->name))
+        view_.speaker = conversant_->name();
     view_.text = e.text;
     view_.responses.clear();
     offered_.clear();

@@ -169,6 +169,14 @@ void Input::removeStick(TouchStick& stick) {
 
 void Input::SceneChanged() { engine_.system<UiInput>().Reset(); }
 
+std::vector<Touch> Input::touchesBesideSticks() const {
+    std::vector<Touch> out;
+    const UiInput& ui = engine_.system<UiInput>();
+    for (const Touch& t : touches_)
+        if (!taken_.count(t.fingerId) || !dynamic_cast<const TouchStick*>(ui.captor(t.fingerId))) out.push_back(t);
+    return out;
+}
+
 int Input::touchCount() const {
     int n = 0;
     for (const auto& t : touches_)

@@ -49,6 +49,9 @@ public:
     Touch GetTouch(int index) const;  // out of range: fingerId -1, phase Canceled
     // Every touch of this frame, widgets' included.
     const std::vector<Touch>& allTouches() const { return touches_; }
+    // Every touch but those the on-screen movement stick holds: the camera's fingers, also one
+    // resting on a button (a pinch with a thumb on Jump).
+    std::vector<Touch> touchesBesideSticks() const;
     bool takenByWidget(int fingerId) const { return taken_.count(fingerId) > 0; }
     // Follows the first touch; stays where the last one was.
     Vector2 mousePosition() const { return mouse_; }

@@ -116,6 +116,11 @@ void UiInput::TouchContinued(int fingerId, TouchPhase phase, Vector2 p) {
         Focus(field);
 }
 
+Widget* UiInput::captor(int fingerId) const {
+    auto it = captured_.find(fingerId);
+    return it == captured_.end() ? nullptr : it->second.get();
+}
+
 bool UiInput::held(const Widget* control) const {
     for (const auto& [finger, w] : captured_)
         if (control && w.get() == control) return true;

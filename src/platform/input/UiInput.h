@@ -30,6 +30,8 @@ public:
 
     // A finger that began on this control is still down (for a pressed look).
     bool held(const Widget* control) const;
+    // The widget that took this finger when it came down (null when none did or it is gone).
+    Widget* captor(int fingerId) const;
 
     InputField* focused() const { return focused_.get(); }
     void Focus(InputField* field);  // null ends editing (onEndEdit of the old one)

@@ -64,6 +64,10 @@ Vector3 Camera::WorldToViewportPoint(const Vector3& world, float aspect) const {
 
 VEX_COMPONENT(MeshRenderer, Component) {
     t.field("mesh", &MeshRenderer::mesh);
+    t.field("model", &MeshRenderer::model);
+    t.field("fitToBox", &MeshRenderer::fitToBox);
+    t.field("node", &MeshRenderer::node);
+    t.field("fallback", &MeshRenderer::fallback);
     t.field("materials", &MeshRenderer::materials);
     t.field("castShadows", &MeshRenderer::castShadows);
     t.field("skinned", &MeshRenderer::skinned);

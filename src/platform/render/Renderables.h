@@ -3,6 +3,7 @@
 // headless runs and tests only store and assert on them.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,10 +37,23 @@ struct EnumNames<MeshShape> {
     }
 };
 
-// A primitive mesh in the object's local space (unit size, scaled by the transform).
+struct ModelBinding;
+
+// A primitive mesh in the object's local space (unit size, scaled by the transform),
+// or a model's node from a file (platform/model/Model.h) coloured by the same
+// material slots; the primitive stays the fallback when the model cannot be drawn.
 class MeshRenderer : public Component {
 public:
     MeshShape mesh = MeshShape::Box;
+    std::string model;  // "models/Kirel.glb" under the assets folder; empty: the primitive
+    std::string node;   // the model's node; empty: the object's own name
+    // A child drawn only while the model cannot be (the primitive version of a
+    // model made of several parts); empty: none.
+    std::string fallback;
+    // A rigid model fitted into the primitive's unit box: its bounds fill the object's own
+    // volume as a scaled Box would (furniture and walls placed as scaled boxes keep their
+    // colliders and sizes); the Box itself stays the fallback.
+    bool fitToBox = false;
     std::vector<Material> materials{Material{}};
     bool castShadows = true;
     // Skinned-mesh flags the game sets; stored for the renderer and tests.
@@ -49,6 +63,9 @@ public:
     bool updateWhenOffscreen = false;
 
     Material& material(size_t slot = 0);
+
+    // The model bound to this renderer, kept by the model code (ModelBinding.h).
+    std::shared_ptr<ModelBinding> modelBinding;
 };
 
 class Camera : public Component {

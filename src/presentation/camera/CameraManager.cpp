@@ -22,6 +22,10 @@ void placeAt(Camera* c, GameObject* marker) {
 }
 }  // namespace
 
+bool CameraManager::hasKillCameras() const {
+    return stealthkill1Camera1 && stealthkill1Camera2 && stealthkill2Camera1 && stealthkill2Camera2;
+}
+
 void CameraManager::Update() {
     dontDoStealthCamera = S::noStealthKillCamera;
     if (dontDoStealthCamera) return;
@@ -78,7 +82,8 @@ void CameraManager::activateMainCamera() {
 }
 
 void CameraManager::activateStealth1Camera1() {
-    if (dontDoStealthCamera) {
+    // A scene without this kill camera keeps the main camera, as with the cameras switched off.
+    if (dontDoStealthCamera || !stealthkill1Camera1) {
         setWallGuard(false);
         return;
     }
@@ -88,7 +93,8 @@ void CameraManager::activateStealth1Camera1() {
 }
 
 void CameraManager::activateStealth1Camera2() {
-    if (dontDoStealthCamera) {
+    // A scene without this kill camera keeps the main camera, as with the cameras switched off.
+    if (dontDoStealthCamera || !stealthkill1Camera2) {
         setWallGuard(false);
         return;
     }
@@ -97,7 +103,8 @@ void CameraManager::activateStealth1Camera2() {
 }
 
 void CameraManager::activateStealth2Camera1() {
-    if (dontDoStealthCamera) {
+    // A scene without this kill camera keeps the main camera, as with the cameras switched off.
+    if (dontDoStealthCamera || !stealthkill2Camera1) {
         setWallGuard(false);
         return;
     }
@@ -107,7 +114,7 @@ void CameraManager::activateStealth2Camera1() {
 }
 
 void CameraManager::activateStealth2Camera2() {
-    if (dontDoStealthCamera) return;
+    if (dontDoStealthCamera || !stealthkill2Camera2) return;
     deactivateAllCameras();
     enable(stealthkill2Camera2.get(), true);
 }
@@ -119,6 +126,8 @@ Routine CameraManager::mainCameraAfter(float seconds) {
     if (!dontDoStealthCamera) {
         if (GameObject* o = engine().Find("CameraManager"))
             if (auto* manager = o->GetComponent<CameraManager>()) manager->activateMainCamera();
+        // A kill that kept the main camera (its own camera missing) switched the guard off.
+        if (!hasKillCameras()) setWallGuard(true);
     } else {
         setWallGuard(true);
     }

@@ -39,6 +39,8 @@ public:
     void activateStealth2Camera1();
     void activateStealth2Camera2();
     void activateMainCameraWithDelay(float time);
+    // All four kill cameras are set (else every kill keeps the main camera).
+    bool hasKillCameras() const;
 
 private:
     void fly(Camera* camera, GameObject* from, GameObject* to);

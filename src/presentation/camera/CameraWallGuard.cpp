@@ -6,8 +6,11 @@
 
 #include "platform/content/TypeRegistry.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Renderables.h"
+#include "platform/scene/Engine.h"
 #include "platform/scene/Time.h"
 #include "platform/scene/Transform.h"
+#include "presentation/HitFeedback.h"
 
 namespace vex {
 
@@ -52,6 +55,34 @@ float CameraWallGuard::obstacleDistance(const Vector3& origin, const Vector3& di
     return length;
 }
 
+float CameraWallGuard::reachAt(const Vector3& origin, const Vector3& dir, const Vector3& axis, float degrees,
+                               float full) const {
+    const Vector3 d = glm::angleAxis(glm::radians(degrees), axis) * dir;
+    const float obstacle = obstacleDistance(origin, d, full);
+    return obstacle >= full ? full : std::max(0.0f, obstacle - wallMargin);
+}
+
+void CameraWallGuard::hideBody(bool hide) {
+    if (!hide) {
+        for (Ref<Component>& r : hidden_)
+            if (Component* c = r.get()) c->setEnabled(true);
+        hidden_.clear();
+        return;
+    }
+    if (!hidden_.empty()) return;
+    GameObject* her = engine().Find("Player");
+    if (!her) return;
+    her->ForEachDescendant([&](GameObject& o) {
+        for (auto* r : o.GetComponents<MeshRenderer>())
+            if (r->enabled()) {
+                r->setEnabled(false);
+                hidden_.emplace_back(r);
+            }
+    });
+}
+
+void CameraWallGuard::OnDisable() { hideBody(false); }
+
 void CameraWallGuard::LateUpdate() {
     if (!pivot || !cameraObject) return;
     if (!haveRest_) Start();
@@ -62,8 +93,36 @@ void CameraWallGuard::LateUpdate() {
     const float full = glm::length(span);
     if (full < 1e-5f) return;
     const Vector3 dir = span / full;
+    // Turning about this axis by a positive angle lifts the camera.
+    Vector3 axis = glm::cross(dir, Vector3(0, 1, 0));
+    axis = glm::length(axis) > 1e-4f ? glm::normalize(axis) : pivot->transform().right();
 
-    const float obstacle = obstacleDistance(origin, dir, full);
+    // The authored line when it leaves room enough, else the nearest way round above
+    // (or, in a low tube, below) that does, else the line with the most room.
+    const float need = std::min(minDistance, full);
+    float chosen = 0.0f, bestReach = -1.0f, bestSwing = 0.0f;
+    bool found = false;
+    for (float s : {0.0f, 12.0f, 24.0f, 36.0f, 48.0f, 60.0f, -12.0f, -24.0f}) {
+        if (s > maxRise || -s > maxDrop) continue;
+        const Vector3 d = glm::angleAxis(glm::radians(s), axis) * dir;
+        if (d.y > 0.985f) continue;  // never straight above her
+        const float r = reachAt(origin, dir, axis, s, full);
+        if (r >= need) {
+            chosen = s;
+            found = true;
+            break;
+        }
+        if (r > bestReach) {
+            bestReach = r;
+            bestSwing = s;
+        }
+    }
+    if (!found) chosen = bestSwing;
+    const float step = swingRate * time().deltaTime;
+    swing_ += std::clamp(chosen - swing_, -step, step);
+    const Vector3 line = glm::angleAxis(glm::radians(swing_), axis) * dir;
+
+    const float obstacle = obstacleDistance(origin, line, full);
     clipping_ = obstacle < full;
     const float target = clipping_ ? std::clamp(obstacle - wallMargin, std::min(closestDistance, full), full) : full;
     if (target <= current_ || current_ <= 0.0f) {
@@ -72,19 +131,22 @@ void CameraWallGuard::LateUpdate() {
         const float rate = returnTime > 0.0f ? full / returnTime : 1e9f;
         current_ = std::min(target, current_ + rate * time().deltaTime);
     }
-    cam.setPosition(origin + dir * current_);
+    Vector3 at = origin + line * current_;
+    const Quaternion parentRotation = cam.parent() ? cam.parent()->rotation() : math::Identity();
+    if (HitFeedback* hits = HitFeedback::Of(engine())) at += parentRotation * hits->shakeOffset();
+    cam.setPosition(at);
+    hideBody(current_ < fadeDistance);
 
     if (!keepAim) return;
-    if (current_ >= full - 1e-4f) {
+    if (current_ >= full - 1e-4f && std::fabs(swing_) < 1e-3f) {
         cam.setLocalRotation(restLocalRotation_);
         return;
     }
     // The point on the full-distance line of sight nearest to the pivot.
-    const Quaternion parentRotation = cam.parent() ? cam.parent()->rotation() : math::Identity();
     const Vector3 restForward = parentRotation * restLocalRotation_ * Vector3(0, 0, 1);
     const Vector3 aim = rest + restForward * glm::dot(origin - rest, restForward);
     const Vector3 look = aim - cam.position();
-    if (glm::length(look) > 1e-4f) cam.setRotation(math::LookRotation(look, parentRotation * Vector3(0, 1, 0)));
+    if (glm::length(look) > 1e-4f) cam.setRotation(math::LookRotation(look, Vector3(0, 1, 0)));
 }
 
 VEX_COMPONENT(CameraWallGuard, Component) {
@@ -95,6 +157,11 @@ VEX_COMPONENT(CameraWallGuard, Component) {
     t.field("returnTime", &CameraWallGuard::returnTime);
     t.field("dontClipTag", &CameraWallGuard::dontClipTag);
     t.field("keepAim", &CameraWallGuard::keepAim);
+    t.field("minDistance", &CameraWallGuard::minDistance);
+    t.field("maxRise", &CameraWallGuard::maxRise);
+    t.field("maxDrop", &CameraWallGuard::maxDrop);
+    t.field("swingRate", &CameraWallGuard::swingRate);
+    t.field("fadeDistance", &CameraWallGuard::fadeDistance);
 }
 
 }  // namespace vex

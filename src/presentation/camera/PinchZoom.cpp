@@ -19,9 +19,11 @@ void PinchZoom::Update() {
     InputFlags::currentlyZoomingExtern = false;
 
     Input& in = engine().system<Input>();
-    if (in.touchCount() != 2) return;
-    const Touch a = in.GetTouch(0);
-    const Touch b = in.GetTouch(1);
+    // Every finger counts, also one resting on a button (a pinch with a thumb on Jump zooms).
+    const std::vector<Touch> touches = in.touchesBesideSticks();
+    if (touches.size() != 2) return;
+    const Touch a = touches[0];
+    const Touch b = touches[1];
     const float lowest = static_cast<float>(in.screenHeight() / 5);
     if (a.position.y > lowest || b.position.y > lowest) return;
 

@@ -20,11 +20,14 @@ void TouchTurnRig::Update() {
     Input& in = engine().system<Input>();
     const int w = in.screenWidth();
     const int h = in.screenHeight();
-    const int count = in.touchCount();
+    // Every finger counts, also one that came down on a button (as a touch screen reports them).
+    const std::vector<Touch> touches = in.touchesBesideSticks();
+    const int count = static_cast<int>(touches.size());
+    auto touchAt = [&](int i) { return touches[static_cast<size_t>(i)]; };
 
     // Where a drag on the right half (above the lowest twentieth) begins.
     for (int i = 0; i < count; ++i) {
-        const Touch t = in.GetTouch(i);
+        const Touch t = touchAt(i);
         if (t.phase == TouchPhase::Began && t.position.x >= static_cast<float>(w / 2) &&
             t.position.y >= static_cast<float>(h / 20)) {
             mouseOrigin0 = Vector3(t.position.x, t.position.y, 0);
@@ -36,11 +39,11 @@ void TouchTurnRig::Update() {
 
     const float dt = time().deltaTime;
     for (int i = 0; i < count; ++i) {
-        const Touch t = in.GetTouch(i);
+        const Touch t = touchAt(i);
         if (t.position.x < static_cast<float>(w / 2) || t.position.x > static_cast<float>(w - w / 15)) continue;
         if (!Camera::Main(engine())) continue;
         if (in.mousePosition().y <= static_cast<float>(h / 20)) break;
-        const Touch drag = activatedFirst ? in.GetTouch(0) : (count == 2 ? in.GetTouch(1) : in.GetTouch(0));
+        const Touch drag = activatedFirst ? touchAt(0) : (count == 2 ? touchAt(1) : touchAt(0));
         // Screen pixels to viewport units.
         const Vector2 d((drag.position.x - mouseOrigin0.x) / static_cast<float>(w),
                         (drag.position.y - mouseOrigin0.y) / static_cast<float>(h));

@@ -82,7 +82,8 @@ end
 local function talk(first_line)
   check(prompt() == "Start Dialogue", "no 'Start Dialogue' prompt, got '" .. prompt() .. "'")
   double_tap()
-  check(game.find("SpeakerName"):text() == "Schoolgirl", "no speaker name")
+  -- The speaker is the girl talked to, not the conversation's generic "Schoolgirl".
+  check(game.find("SpeakerName"):text() == GIRL, "the speaker is " .. game.find("SpeakerName"):text())
   check(line() == first_line, "she opens with '" .. line() .. "', not '" .. first_line .. "'")
   check(game.get("SequenceCamera", "Camera", "enabled"), "the conversation camera is not on")
   check(game.find("HUD/MobileSingleStickControl") == nil, "the joystick group is still shown")
@@ -96,6 +97,16 @@ check(game.find("MyPrefab_All_AI_Characters/Juna Pell 1") ~= nil, "the seated pu
 check(game.find("untaggedJuna Pell 1") ~= nil, "Juna Pell 1 has not taken her chair")
 check(game.find("MyPrefab_All_AI_Characters/Mira Solk") == nil, "a late arrival is there from the start")
 check(game.find(GIRL) ~= nil, GIRL .. " was not brought in")
+
+-- With the crossbow view up (its model shown) a double tap is dropped, so no talk is offered.
+bring_girl_in_front()
+check(prompt() == "Start Dialogue", "facing her, the prompt offers a talk: " .. prompt())
+local crossbow = game.find_any("CrossbowOnCamera")
+crossbow:set_active(true)
+game.step(2)
+check(prompt() ~= "Start Dialogue", "no Start Dialogue in the crossbow view")
+crossbow:set_active(false)
+game.step(2)
 
 -- 1. Follow me.
 bring_girl_in_front()

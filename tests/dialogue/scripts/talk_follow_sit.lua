@@ -21,7 +21,7 @@ game.wait(1)
 check(game.find("Prompt"):text() == "Start Dialogue", "no prompt, got '" .. game.find("Prompt"):text() .. "'")
 
 double_tap()
-check(game.find("SpeakerName"):text() == "Schoolgirl", "no speaker")
+check(game.find("SpeakerName"):text() == "Schoolgirl_1_AI", "the speaker is the girl talked to, not " .. game.find("SpeakerName"):text())
 check(line() == "Hi, Kirel.", "first line is '" .. line() .. "'")
 check(game.get("SequenceCamera", "Camera", "enabled"), "the conversation camera is not on")
 game.find("Response1"):tap()

@@ -1,7 +1,8 @@
 """Kirel: the player's body on the Humanoid skeleton, in each of her four cuts.
 
-One skinned mesh per cut (mesh_schoolwear_000 ...), each complete: body, face, hair, the cut,
-underwear, socks and shoes, with the slot materials outfit, underwear, hair, eyes."""
+One file per cut (Kirel_schoolwear_000.glb ...), so a scene reads only the cut she wears; each
+holds the armature and one skinned mesh (mesh_schoolwear_000 ...), complete: body, face, hair,
+the cut, underwear, socks and shoes, with the slot materials outfit, underwear, hair, eyes."""
 import os
 import sys
 
@@ -29,7 +30,8 @@ def main():
         character.bake([o], floor=0.0)
     for o in objs:
         print(o.name, "tris", sum(len(p.vertices) - 2 for p in o.data.polygons))
-    export.glb(os.path.join(vexart.out_dir(), "Kirel.glb"), [arm] + objs)
+    for cut, o in zip(clothes.CUTS, objs):
+        export.glb(os.path.join(vexart.out_dir(), "Kirel_%s.glb" % cut), [arm, o])
 
 
 main()
