@@ -162,7 +162,7 @@ def bob(b):
     n = 22
     a0, a1 = math.radians(-35), math.radians(215)  # around the back, leaving the front open
     rows = []
-    for y, r in ((1.0, 0.44), (0.6, 0.48), (0.0, 0.5), (-0.6, 0.5), (-0.88, 0.47), (-1.0, 0.43)):
+    for y, r in ((1.0, 0.4), (0.6, 0.47), (0.0, 0.5), (-0.6, 0.5), (-0.88, 0.47), (-1.0, 0.43)):
         outer, inner = [], []
         for i in range(n):
             a = a0 + (a1 - a0) * i / (n - 1)
