@@ -109,7 +109,7 @@ def wing(b):
     for k in range(9):
         s = k / 8
         y = 0.5 - s
-        r = 0.5 * math.sin(math.pi * min(1.0, s * 1.25 + 0.08)) ** 0.8 * (1.0 - 0.75 * s)
+        r = 0.55 * math.sin(math.pi * (0.04 + 0.96 * s)) ** 0.6 * (1.0 - 0.5 * s)
         prof.append((y, max(r, 0.02)))
     lathe_y(b, prof, 14, factor=lambda y, phi: grooves(phi, 6, 0.08), offset=lambda y: (0.0, 0.25 * (0.5 - y) ** 2),
             top=0.5, bottom=-0.5)
