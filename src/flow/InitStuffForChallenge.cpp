@@ -45,10 +45,7 @@ void Remove(Engine& engine, const char* name) {
 
 }  // namespace
 
-void InitStuffForChallenge::Awake() {
-    const std::string& scene = engine().scenes().activeSceneName();
-    if (!scene.empty() && LoadingScene::LoadingSceneName != scene) LoadingScene::LoadingSceneName = scene;
-}
+void InitStuffForChallenge::Awake() { flow::AdoptActiveSceneName(engine()); }
 
 void InitStuffForChallenge::Start() {
     Engine& e = engine();

@@ -1,7 +1,6 @@
 // The home's start-up steps, in their order.
 #include "flow/InitStuffForKirelsHome.h"
 
-#include "common/LoadingScene.h"
 #include "flow/SceneLinks.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/render/Renderables.h"
@@ -13,10 +12,7 @@ namespace vex {
 
 // Arrived straight from the command line (--scene), the home is the current scene as the maps
 // and the school make themselves: the store refreshes its HUD by that name.
-void InitStuffForKirelsHome::Awake() {
-    const std::string& scene = engine().scenes().activeSceneName();
-    if (!scene.empty() && LoadingScene::LoadingSceneName != scene) LoadingScene::LoadingSceneName = scene;
-}
+void InitStuffForKirelsHome::Awake() { flow::AdoptActiveSceneName(engine()); }
 
 void InitStuffForKirelsHome::Start() {
     Engine& e = engine();

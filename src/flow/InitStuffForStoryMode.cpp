@@ -1,6 +1,5 @@
 #include "flow/InitStuffForStoryMode.h"
 
-#include "common/LoadingScene.h"
 #include "flow/SceneLinks.h"
 #include "npc/InitStuffRoutineStorymodeOnly.h"
 #include "platform/content/TypeRegistry.h"
@@ -11,10 +10,7 @@
 
 namespace vex {
 
-void InitStuffForStoryMode::Awake() {
-    const std::string& scene = engine().scenes().activeSceneName();
-    if (!scene.empty() && LoadingScene::LoadingSceneName != scene) LoadingScene::LoadingSceneName = scene;
-}
+void InitStuffForStoryMode::Awake() { flow::AdoptActiveSceneName(engine()); }
 
 void InitStuffForStoryMode::Start() {
     Engine& e = engine();

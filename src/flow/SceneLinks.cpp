@@ -1,6 +1,7 @@
 // The shared start-up steps: music, motor flags, placing, links, quest fields.
 #include "flow/SceneLinks.h"
 
+#include "common/LoadingScene.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/conversation/ConversationEngine.h"
@@ -27,6 +28,11 @@ void PlayMusic(Engine& engine, const AudioClipRef& clip, bool stopFirst) {
 
 void StopMusic(Engine& engine) {
     if (AudioSource* source = musicSource(engine)) source->Stop();
+}
+
+void AdoptActiveSceneName(Engine& engine) {
+    const std::string& scene = engine.scenes().activeSceneName();
+    if (!scene.empty() && LoadingScene::LoadingSceneName != scene) LoadingScene::LoadingSceneName = scene;
 }
 
 void EnablePlayCameras(Engine& engine, GameObject* player) {

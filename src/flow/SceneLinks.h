@@ -25,6 +25,10 @@ void SetMotorFlag(GameObject* object, bool ThirdPersonCharacter::*flag, bool val
 // The motor's resetPose on `object`.
 void ResetPose(GameObject* object);
 
+// A scene opened straight from the command line (--scene) is the current scene, as one reached
+// through the loading scene is: LoadingSceneName becomes its name.
+void AdoptActiveSceneName(Engine& engine);
+
 // The play cameras ("MainCamera" under "FINAL_Camera") on, and the input of `player` (may be
 // null) moving relative to them.
 void EnablePlayCameras(Engine& engine, GameObject* player);

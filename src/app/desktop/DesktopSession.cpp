@@ -83,6 +83,17 @@ bool captureFrame(int width, int height, const std::string& path, std::string* e
     return true;
 }
 
+// A screenshot a script asked for (game.screenshot), written from the frame just drawn.
+void writePendingScreenshot(const DesktopOptions& options, int width, int height) {
+    if (!options.pendingScreenshot) return;
+    const std::string path = options.pendingScreenshot();
+    if (path.empty()) return;
+    glFinish();
+    std::string error;
+    captureFrame(width, height, path, &error);
+    if (options.screenshotWritten) options.screenshotWritten(path, error);
+}
+
 // Mesa's software renderer starts one drawing thread per core; past about eight they mostly
 // wait for each other (each frame ends when the slowest tile is done), and on a busy machine
 // every extra thread is one more to wait for. Read when the GL context is made; other drivers
@@ -367,15 +378,7 @@ void DesktopSession::drawWhileWaiting(const std::string& caption) {
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     // A screenshot asked for meanwhile shows the wait.
-    if (options_.pendingScreenshot) {
-        const std::string path = options_.pendingScreenshot();
-        if (!path.empty()) {
-            glFinish();
-            std::string error;
-            captureFrame(drawW, drawH, path, &error);
-            if (options_.screenshotWritten) options_.screenshotWritten(path, error);
-        }
-    }
+    writePendingScreenshot(options_, drawW, drawH);
     SDL_GL_SwapWindow(p.window);
 }
 
@@ -500,15 +503,7 @@ DesktopSession::Step DesktopSession::frame(const std::function<bool()>& afterFra
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 
-    if (options_.pendingScreenshot) {
-        const std::string path = options_.pendingScreenshot();
-        if (!path.empty()) {
-            glFinish();
-            std::string error;
-            captureFrame(drawW, drawH, path, &error);
-            if (options_.screenshotWritten) options_.screenshotWritten(path, error);
-        }
-    }
+    writePendingScreenshot(options_, drawW, drawH);
     const double gameTime = engine_.time().unscaledTime;
     if (screenshot && gameTime + 1e-9 >= options_.screenshotAfter) {
         glFinish();
