@@ -128,6 +128,12 @@ void WidgetPainter::drawWidget(Widget& w, ImDrawList* list, Button* tintedBy) {
             DrawSpinner(list, p0, p1, col(img->color), SpinnerAngle(w.transform().localRotation()));
             return;
         }
+        if (img->sprite == "ring" && !tintedBy) {  // an outline circle (the crosshair's target ring)
+            const ImVec2 c((p0.x + p1.x) * 0.5f, (p0.y + p1.y) * 0.5f);
+            const float thick = std::max(1.5f, 3.0f * s);
+            list->AddCircle(c, std::min(p1.x - p0.x, p1.y - p0.y) * 0.5f - thick * 0.5f, col(img->color), 40, thick);
+            return;
+        }
         if (IsPicture(img->sprite) && !tintedBy) {
             if (const unsigned tex = picture(img->sprite))
                 list->AddImage((ImTextureID)(intptr_t)tex, p0, p1, ImVec2(0, 0), ImVec2(1, 1), col(img->color));
