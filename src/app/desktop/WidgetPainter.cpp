@@ -117,7 +117,7 @@ void WidgetPainter::drawText(ImDrawList* list, const std::string& raw, const Scr
 void WidgetPainter::drawWidget(Widget& w, ImDrawList* list, Button* tintedBy) {
     const ScreenRect r = w.screenRect();
     const ImVec2 p0(r.x * sx_, r.y * sy_), p1((r.x + r.width) * sx_, (r.y + r.height) * sy_);
-    const float s = std::min(sx_, sy_);
+    const float s = std::min(sx_, sy_) * UiLayoutScale();  // texts and edges grow with the widgets
     const bool hover = r.contains(mouseRefX_, mouseRefY_);
     const bool down = pressed.get() == &w || (tintedBy && pressed.get() == tintedBy);
 
