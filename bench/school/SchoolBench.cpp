@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     Log::SetEcho(false);
     const std::string logPath = (std::filesystem::temp_directory_path() / "bench_school.log").string();
     Log::OpenFile(logPath);
-    benchmark::RegisterBenchmark("school frame, 16 NPCs/figure", BM_SchoolFrame)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("school frame, 17 NPCs/figure", BM_SchoolFrame)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("conversation start in the school/figure", BM_SchoolConversationStart)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("condition with a host call, chairs/figure", BM_ConditionWithRealHostCall)

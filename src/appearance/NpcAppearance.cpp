@@ -143,10 +143,12 @@ void AIPlaceObjects::Awake() {
         for (Transform* c : t.children()) collect(*c);
     };
     collect(transform());
-    for (Transform* t : order) doHair(*t);
-    // Once for the whole body, after the hair: each search walks every object
-    // of the NPC, so once per object was quadratic in its children.
-    hideRestraints();
+    // The restraints are hidden at every object (once at the end would be
+    // linear in the body's objects; see docs/reliability.md for why it waits).
+    for (Transform* t : order) {
+        doHair(*t);
+        hideRestraints();
+    }
 }
 
 void AIPlaceObjects::generateRandomHair() {

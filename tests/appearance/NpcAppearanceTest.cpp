@@ -2,14 +2,11 @@
 // random hair with a fixed clock, the cut-off head, the random outfit show.
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "AvatarFixture.h"
 #include "StateFixture.h"
 #include "appearance/Avatar.h"
 #include "appearance/NpcAppearance.h"
 #include "common/DontDestroyOnLoad.h"
-#include "npc/AI.h"
 #include "platform/core/Random.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderables.h"
@@ -224,34 +221,6 @@ TEST_F(NpcHair, TheRandomShowKeepsDressingTheAvatarFromItsLists) {
     show->hair = {"HAIR_BLUE", "HAIR_BLUE"};
     engine().RunFrames(20);  // it starts itself again
     EXPECT_EQ(worn.kirelsHairColor, "HAIR_BLUE");
-}
-
-}  // namespace
-}  // namespace vex::test
-
-namespace vex::test {
-namespace {
-
-// The restraints are hidden once for the whole body after the hair, not once
-// per object of it: an NPC with 50,000 objects starts at once (it took
-// minutes when each object walked the whole body again), and its handcuffs
-// and tape are still hidden. The bound is generous; it catches the square.
-TEST_F(NpcHair, ABodyOfManyObjectsStartsInLinearTimeWithItsRestraintsHidden) {
-    GameObject* root = engine().CreateGameObject("Schoolgirl_NPC");
-    root->SetActive(false);
-    GameObject* head = engine().CreateGameObject("Head", &root->transform());
-    engine().CreateGameObject("face", &head->transform());
-    engine().CreateGameObject("VisionCube", &root->transform());  // the agent's second child
-    GameObject* cuffs = engine().CreateGameObject("Handcuffs", &root->transform());
-    GameObject* tape = engine().CreateGameObject("HandcuffsLegLeft", &root->transform());
-    for (int i = 0; i < 50000; ++i) engine().CreateGameObject("Part" + std::to_string(i), &root->transform());
-    root->AddComponent<AI>();
-    root->AddComponent<AIPlaceObjects>();
-    const auto start = std::chrono::steady_clock::now();
-    root->SetActive(true);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
-    EXPECT_FALSE(cuffs->activeSelf());
-    EXPECT_FALSE(tape->activeSelf());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,7 +15,10 @@
 #include "common/LoadingScene.h"
 #include "dialogue/MyLuaFunctions.h"
 #include "npc/AI.h"
+#include "npc/AICharacterControl.h"
+#include "npc/InitStuffRoutineStorymodeOnly.h"
 #include "npc/NpcTriggers.h"
+#include "npc/SchoolSchedule.h"
 #include "platform/animation/Animator.h"
 #include "platform/conversation/ConversationEngine.h"
 #include "platform/conversation/ConversationTrigger.h"
@@ -22,6 +26,7 @@
 #include "platform/conversation/QuestLogWindow.h"
 #include "platform/core/Settings.h"
 #include "platform/input/Input.h"
+#include "platform/navigation/NavMesh.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/render/Renderables.h"
 #include "platform/scene/Engine.h"
@@ -154,6 +159,99 @@ TEST_F(SchoolScene, TheClockRunsAndTheLateOnesArriveOneAGameMinute) {
     EXPECT_EQ(clock->text, "CLOCK 7:46:00 a.m. (before School)");
     EXPECT_TRUE(engine.FindAny("Mira Solk")->activeSelf());
     EXPECT_FALSE(engine.FindAny("Oda Kestrel")->activeSelf());
+}
+
+namespace {
+// The clock set to the minute before `hour`:00, then one tick turns it.
+void ClockTo(InitStuffRoutineStorymodeOnly& clock, int hour) {
+    clock.hour = hour - 1;
+    clock.minute = 59;
+    clock.second = 9;
+    clock.tick();
+}
+
+bool IsSpotOf(GameObject* spot, const std::string& room) {
+    return spot && spot->transform().parent() &&
+           ObjectPath(spot->transform().parent()->gameObject()) == "SchoolRooms/" + room;
+}
+}  // namespace
+
+// At 8:00 a pupil standing in the corridor walks into classroom 1: along the navigation mesh,
+// through the corridor's doorways and not through a wall; at lunch she is sent to the hall.
+// Seated and following people stay where they are.
+TEST_F(SchoolScene, TheTimetableWalksAPupilFromTheCorridorIntoHerClassroomAndOutAtLunch) {
+    GameObject* routine = engine.FindAny("AI_InitStuffRoutine");
+    auto* clock = routine->GetComponent<InitStuffRoutineStorymodeOnly>();
+    ASSERT_NE(routine->GetComponent<SchoolSchedule>(), nullptr);
+    GameObject* girl = engine.FindAny("Schoolgirl_1_AI");
+    auto* driver = girl->GetComponent<AICharacterControl>();
+    auto* agent = girl->GetComponent<NavMeshAgent>();
+    ASSERT_TRUE(agent->isActiveAndEnabled());
+    EXPECT_TRUE(IsSpotOf(driver->target.get(), "Corridor"));  // before school
+    agent->Warp(Vector3(125.0f, 0.0f, 111.0f));
+    GameObject* seated = engine.FindAny("Juna Pell 1");
+    GameObject* follower = engine.FindAny("VeyaDunmore");
+    follower->GetComponent<ThirdPersonCharacter>()->aiVariables.isFollwoing = true;
+    follower->GetComponent<AICharacterControl>()->SetTarget(engine.Find("Player"));
+
+    ClockTo(*clock, 8);
+    engine.RunFrames(1);
+    GameObject* spot = driver->target.get();
+    ASSERT_TRUE(IsSpotOf(spot, "Classroom1"));
+    EXPECT_EQ(seated->GetComponent<AICharacterControl>()->target.get(), nullptr);
+    EXPECT_EQ(follower->GetComponent<AICharacterControl>()->target.get(), engine.Find("Player"));
+    // The openings of the corridor's north wall (z 114): classroom 1's door, the hall's entrance.
+    const auto inOpening = [](float x) { return (x > 104.9f && x < 106.7f) || (x > 117.4f && x < 121.6f); };
+    Vector3 last = girl->transform().position();
+    bool arrived = false;
+    for (int i = 0; i < 60 * 40 && !arrived; ++i) {
+        engine.RunFrames(1);
+        const Vector3 now = girl->transform().position();
+        ASSERT_LT(math::Distance(now, last), 0.2f) << "she jumped at frame " << i;
+        if ((last.z - 114.0f) * (now.z - 114.0f) <= 0.0f && last.z != now.z) {
+            EXPECT_TRUE(inOpening(now.x)) << "she crossed the corridor wall at x " << now.x;
+        }
+        last = now;
+        const Vector3 d = now - spot->transform().position();
+        arrived = std::hypot(d.x, d.z) < 1.6f;
+    }
+    EXPECT_TRUE(arrived) << "she stopped at " << last.x << ", " << last.z;
+    EXPECT_GT(last.z, 114.5f);
+    EXPECT_LT(last.x, 112.0f);  // in classroom 1
+
+    ClockTo(*clock, 12);
+    engine.RunFrames(1);
+    EXPECT_TRUE(IsSpotOf(driver->target.get(), "Hall"));
+}
+
+// Every place the timetable sends anybody is reachable over the navigation mesh from where the
+// player starts.
+TEST_F(SchoolScene, EveryRoomOfTheTimetableIsReachableFromThePlayersStart) {
+    auto* schedule = engine.FindAny("AI_InitStuffRoutine")->GetComponent<SchoolSchedule>();
+    ASSERT_NE(schedule, nullptr);
+    ASSERT_GE(schedule->startMinutes.size(), 4u);
+    const Vector3 start = engine.Find("Player")->transform().position();
+    std::vector<std::string> places = schedule->pupilPlaces;
+    places.insert(places.end(), schedule->teacherPlaces.begin(), schedule->teacherPlaces.end());
+    for (const std::string& place : places) {
+        GameObject* room = engine.Find(place);
+        ASSERT_NE(room, nullptr) << place;
+        ASSERT_GT(room->transform().childCount(), 0) << place;
+        for (Transform* spot : room->transform().children()) {
+            NavMeshPath path;
+            ASSERT_TRUE(NavMesh::CalculatePath(engine, start, spot->position(), path))
+                << ObjectPath(spot->gameObject());
+            EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete) << ObjectPath(spot->gameObject());
+            const Vector3 d = path.corners.back() - spot->position();
+            EXPECT_LT(std::hypot(d.x, d.z), 0.3f) << ObjectPath(spot->gameObject());
+        }
+    }
+    // The timetable follows the clock's periods.
+    EXPECT_EQ(schedule->entryAt(7, 45), 0);
+    EXPECT_EQ(schedule->entryAt(7, 44), -1);
+    EXPECT_NE(schedule->pupilPlaces[static_cast<size_t>(schedule->entryAt(9, 30))],
+              schedule->pupilPlaces[static_cast<size_t>(schedule->entryAt(12, 30))]);
+    EXPECT_EQ(schedule->entryAt(25, 0), static_cast<int>(schedule->startMinutes.size()) - 1);
 }
 
 TEST_F(SchoolScene, TheQuestButtonOpensTheQuestLogAndClosingItFreesThePlayer) {

@@ -164,6 +164,43 @@ TEST(NpcTemplate, ASoldierHasEveryPartTheGameLooksUp) {
     EXPECT_EQ(LinesWith("AI: Schoolgirl_12_AI has no"), 0);
 }
 
+// The template is the generated body with the NPC's parts added: every object of the body is
+// in it at the same place with the body's components in the same order (a body change reaches
+// every NPC without editing the template).
+TEST(NpcTemplate, IsTheBodyWithTheAgentAdded) {
+    Engine engine;
+    GameObject* holder = engine.CreateGameObject("Holder");
+    holder->SetActive(false);  // built, never woken
+    GameObject* body = Prefabs::Instantiate(engine, "NPCBody", Vector3(0.0f), math::Identity(), &holder->transform());
+    GameObject* npc = Prefabs::Instantiate(engine, "NPC", Vector3(0.0f), math::Identity(), &holder->transform());
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(npc, nullptr);
+    int compared = 0;
+    std::function<void(GameObject&, const std::string&)> visit = [&](GameObject& b, const std::string& path) {
+        Transform* t = path.empty() ? &npc->transform() : npc->transform().Find(path);
+        ASSERT_NE(t, nullptr) << path;
+        GameObject& n = t->gameObject();
+        EXPECT_EQ(n.tag(), b.tag()) << path;
+        EXPECT_EQ(n.activeSelf(), b.activeSelf()) << path;
+        EXPECT_LT(math::Distance(n.transform().localPosition(), b.transform().localPosition()), 1e-6f) << path;
+        std::vector<const ComponentClass*> theirs;
+        for (auto& c : n.components()) theirs.push_back(c->componentClass());
+        size_t at = 0;  // the body's components appear in the template in their order
+        for (auto& c : b.components()) {
+            while (at < theirs.size() && theirs[at] != c->componentClass()) ++at;
+            EXPECT_LT(at, theirs.size()) << path << " lacks a component of the body";
+            ++at;
+        }
+        ++compared;
+        for (Transform* child : b.transform().children())
+            visit(child->gameObject(), (path.empty() ? "" : path + "/") + child->gameObject().name());
+    };
+    visit(*body, "");
+    EXPECT_GT(compared, 30);
+    EXPECT_NE(npc->GetComponent<AI>(), nullptr);
+    EXPECT_EQ(body->GetComponent<AI>(), nullptr);
+}
+
 TEST(NpcTemplate, TheEmptyConversationSlotIsQuietUntilPlayed) {
     ResetStatics(S::SCENE_NAME_MERCENARIES);
     Log::ClearCapture();

@@ -20,9 +20,7 @@ player, cat, camera rigs) is in play-scene-base.json next to this file. report.p
 what a built map offers (docs/mercenaries.md); docs/mercenaries.md lists the object names
 the game and its tools look for.
 
-Soldiers: when assets/prefabs/NPC.json is a complete soldier (its root carries the agent
-"AI"), every soldier is an instance of it; otherwise each is assembled here from boxes with
-the same layout the NPC code relies on.
+Soldiers are instances of the NPC template, assets/prefabs/NPC.json, placed by name and pose.
 """
 
 import argparse
@@ -35,7 +33,6 @@ import sys
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCENES = os.path.join(ROOT, "assets", "scenes")
-PREFABS = os.path.join(ROOT, "assets", "prefabs")
 
 SOLDIERS = 51  # entries 0..50 of AIMovement.arArrays; names Schoolgirl_10_AI .. Schoolgirl_60_AI
 COVER_HEIGHT = 2.0
@@ -65,8 +62,6 @@ PALETTE = {
     "LevelProfessional": [0.85, 0.80, 0.25],
     "LevelKiller": [0.90, 0.45, 0.15],
     "LevelAssassin": [0.75, 0.15, 0.35],
-    "soldier": [0.19, 0.19, 0.25],
-    "skin": [0.88, 0.69, 0.56],
     "marker": [0.95, 0.25, 0.25],
 }
 
@@ -91,6 +86,14 @@ def mat(name, color, texture=None):
     if texture:
         m["mainTexture"] = texture
     return m
+
+
+def kit_model(obj, node, file=None):
+    """Draws a box of the map as a place-kit model fitted into it (the box stays its collider and,
+    when the model cannot be drawn, its look)."""
+    fields = obj["components"][0]["fields"]
+    fields.update({"model": "models/%s.glb" % (file or node), "node": node, "fitToBox": True})
+    return obj
 
 
 def box(name, center, size, color_key, collider=True, texture=None, extra=None, kinematic=False, tag=None,
@@ -214,6 +217,7 @@ def build_geometry(m, plan):
             raise PlanError(m["file"], "cover %d (%s at (%.2f, %.2f))" % (c["entry"], c["kind"], x, z), "overlaps the outer wall")
         o = box(name, [x, g + c["height"] / 2, z], [sx, c["height"], sz], "cover_" + c["class"])
         o["components"][0]["fields"]["materials"][0]["name"] = c["kind"]
+        kit_model(o, c["model"])
         cover["children"].append(o)
         plan.add(x, z, sx, sz, name, c["height"])
     objs.append(cover)
@@ -330,10 +334,10 @@ def chest(name, pos, g, plan):
             {"type": "DoorSlidingActualDoorNoParent", "fields": {"easyLocked": True}},
         ],
         "children": [
-            box("ChestBody", [0, 0.3, 0], [1.2, 0.6, 0.8], "chest", collider=False),
+            kit_model(box("ChestBody", [0, 0.3, 0], [1.2, 0.6, 0.8], "chest", collider=False), "ChestBody", "Chest"),
             # What the look ray meets: the lid, locked, opened with a bobby pin.
-            box("Lid", [0, 0.7, 0], [1.25, 0.2, 0.85], "chest_lid", kinematic=True, tag="Treasure Box",
-                extra=[{"type": "DoorSlidingOneParentUp"}]),
+            kit_model(box("Lid", [0, 0.7, 0], [1.25, 0.2, 0.85], "chest_lid", kinematic=True, tag="Treasure Box",
+                          extra=[{"type": "DoorSlidingOneParentUp"}]), "Lid", "Chest"),
             {"name": "ChestLight", "position": [0, 1.6, 0], "components": [{"type": "Light", "fields": {"type": "Point", "intensity": 1.2, "color": [1, 0.85, 0.4, 1], "shadows": "None"}}]},
         ],
     }
@@ -342,13 +346,18 @@ def chest(name, pos, g, plan):
 def tower(m, g, plan):
     x, z = m["tower"]
     plan.require_free(x, z, 2.6, "the tower")
-    parts = []
+    # The kit's tower is drawn over the boxes, which keep their colliders and are its look when
+    # the model cannot be drawn.
+    frame = []
     for i, (dx, dz) in enumerate(((-2, -2), (2, -2), (-2, 2), (2, 2))):
-        parts.append(box("TowerLeg%d" % (i + 1), [dx, 4.0, dz], [0.6, 8.0, 0.6], "tower"))
+        frame.append(box("TowerLeg%d" % (i + 1), [dx, 4.0, dz], [0.6, 8.0, 0.6], "tower"))
         plan.add(x + dx, z + dz, 0.6, 0.6, "the tower", 8.0)
-    parts.append(box("TowerDeck", [0, 8.2, 0], [5.6, 0.4, 5.6], "tower_trim"))
-    parts.append(box("TowerHut", [0, 9.6, 0], [3.0, 2.4, 3.0], "tower"))
-    parts.append(box("TowerRoof", [0, 11.0, 0], [3.6, 0.4, 3.6], "tower_trim"))
+    frame.append(box("TowerDeck", [0, 8.2, 0], [5.6, 0.4, 5.6], "tower_trim"))
+    frame.append(box("TowerHut", [0, 9.6, 0], [3.0, 2.4, 3.0], "tower"))
+    frame.append(box("TowerRoof", [0, 11.0, 0], [3.6, 0.4, 3.6], "tower_trim"))
+    parts = [{"name": "TowerModel", "components": [{"type": "MeshRenderer", "fields": {
+        "mesh": "Box", "model": "models/Tower.glb", "node": "Tower", "fallback": "Primitives"}}],
+        "children": [{"name": "Primitives", "children": frame}]}]
     parts.append(box("TowerGoalPad", [0, 0.02, 0], [3.2, 0.04, 3.2], "goal", collider=False))
     parts.append({
         "name": "TowerGoal",
@@ -432,81 +441,7 @@ def check_points(m, plan):
                 on_floor(x, z, "route %s point %d" % (r["name"], k + 1), 0.3)
 
 
-def box_soldier(name, pos, yaw):
-    """A soldier from boxes with the layout of the NPC template (body mesh at child 0/0/0,
-    vision cube at child 1 with the bar set and the eye points, the bones by name)."""
-
-    def look(size, color, at=(0, 0, 0)):
-        return {"name": "Look", "position": r3(at), "scale": r3(size),
-                "components": [{"type": "MeshRenderer", "fields": {"mesh": "Box", "materials": [mat("look", PALETTE[color])]}}]}
-
-    def bone(bname, at, children):
-        return {"name": bname, "position": r3(at), "children": children}
-
-    arm = lambda side, s: bone(side + "Arm", [0.17 * s, 0.28, 0], [
-        look([0.14, 0.09, 0.09], "soldier", [0.07 * s, 0, 0]),
-        bone(side + "ArmRoll", [0.14 * s, 0, 0], [
-            bone(side + "ForeArm", [0.12 * s, 0, 0], [
-                look([0.14, 0.07, 0.07], "skin", [0.06 * s, 0, 0]),
-                bone(side + "Hand", [0.15 * s, 0, 0], [look([0.09, 0.06, 0.08], "skin", [0.05 * s, 0, 0])]),
-            ])
-        ]),
-    ])
-    leg = lambda side, s: bone(side + "UpLeg", [0.1 * s, -0.05, 0], [
-        look([0.13, 0.42, 0.13], "soldier", [0, -0.21, 0]),
-        bone(side + "Leg", [0, -0.45, 0], [look([0.11, 0.42, 0.11], "soldier", [0, -0.2, 0])]),
-    ])
-    eyes = [{"name": "Eye%d" % e, "rotation": [0, -22 + 8 * (e - 1), 0]} for e in range(1, 9)]
-    return {
-        "name": name,
-        "tag": "Respawn",
-        "layer": "Characters",
-        "position": r3(pos),
-        "rotation": [0, round(yaw, 1), 0],
-        "components": [
-            {"type": "Animator", "fields": {"controller": "NPC"}},
-            {"type": "Rigidbody", "fields": {"mass": 60, "constraints": 112}},
-            {"type": "CapsuleCollider", "fields": {"center": [0, 0.85, 0], "height": 1.7, "radius": 0.25}},
-            {"type": "NavMeshAgent", "fields": {"speed": 1.6, "stoppingDistance": 0.6}},
-            {"type": "ThirdPersonCharacter"},
-            {"type": "AICharacterControl"},
-            {"type": "AI", "fields": {"prefabKatana": "Soldiers/%s/PrefabKatana" % name}},
-        ],
-        "children": [
-            {"name": "Model", "children": [{"name": "Body", "children": [
-                {"name": "Mesh", "scale": [0.01, 0.01, 0.01], "components": [{"type": "MeshRenderer", "fields": {"mesh": "Box", "materials": ["uniform", "underwear", "hair", "eyes"]}}]}]}]},
-            {"name": "VisionCube", "position": [0, 1.55, 0.1], "components": [{"type": "RaycastCube"}],
-             "children": [{"prefab": "BarSet", "name": "BarSet", "position": [0, 0.7, -0.1]}] + eyes},
-            bone("Hips", [0, 0.95, 0], [
-                look([0.32, 0.16, 0.2], "soldier", [0, 0.05, 0]),
-                bone("Spine1", [0, 0.2, 0], [
-                    look([0.34, 0.42, 0.2], "soldier", [0, 0.16, 0]),
-                    bone("Neck", [0, 0.36, 0], [bone("Head", [0, 0.06, 0], [
-                        look([0.2, 0.22, 0.2], "skin", [0, 0.1, 0]),
-                        bone("SuperParent", [0, 0.2, 0], [look([0.22, 0.07, 0.22], "soldier")]),
-                    ])]),
-                    arm("Left", -1), arm("Right", 1),
-                ]),
-                leg("Left", -1), leg("Right", 1),
-            ]),
-            # The katana the agent fits into the right hand when the soldier is created.
-            {"name": "PrefabKatana", "position": [0.3, 1.0, 0.1], "children": [
-                look([0.025, 0.012, 0.8], "tower_trim", [0, 0, 0.2]), look([0.03, 0.03, 0.22], "soldier", [0, 0, -0.3])]},
-        ],
-    }
-
-
-def npc_prefab_complete():
-    try:
-        with open(os.path.join(PREFABS, "NPC.json"), encoding="utf-8") as f:
-            root = json.load(f)
-    except (OSError, ValueError):
-        return False
-    return any(c.get("type") == "AI" for c in root.get("components", []))
-
-
 def soldiers(m, g, plan):
-    use_prefab = npc_prefab_complete()
     people = {"name": "Soldiers", "children": []}
     routes = {"name": "PatrolRoutes", "children": []}
     names, route_names = [], []
@@ -514,11 +449,7 @@ def soldiers(m, g, plan):
         name = "Schoolgirl_%d_AI" % (10 + i)
         yaw = r["yaw"]
         pos = [r["start"][0], g, r["start"][1]]
-        if use_prefab:
-            s = {"prefab": "NPC", "name": name, "position": r3(pos), "rotation": [0, round(yaw, 1), 0]}
-        else:
-            s = box_soldier(name, pos, yaw)
-        people["children"].append(s)
+        people["children"].append({"prefab": "NPC", "name": name, "position": r3(pos), "rotation": [0, round(yaw, 1), 0]})
         route = {"name": "Route_%d" % (10 + i), "children": []}
         for k, (px, pz) in enumerate(r["points"]):
             route["children"].append({
@@ -533,7 +464,7 @@ def soldiers(m, g, plan):
     movement = {"name": "AIMovement", "components": [{"type": "AIMovement", "fields": {
         "arArrays": names, "arArraysCheckPoint": route_names,
         "textCloestEnemy": "HUD/ChallengeOnlyStuff/PanelMercenaries/closestNPCS"}}]}
-    return [people, routes, movement], use_prefab
+    return [people, routes, movement]
 
 
 def flight(m, g):
@@ -665,7 +596,7 @@ def make_scene(m, base):
     optional = level_content(m, g, plan)
     arms = weapons(m, g, plan)
     check_points(m, plan)
-    people, use_prefab = soldiers(m, g, plan)
+    people = soldiers(m, g, plan)
     spots = [(c["position"][0], c["position"][2]) for c in people[0]["children"]]
     PLANS[m["scene"]] = ascii_plan(m, plan, spots)
     LAST_PLAN[m["scene"]] = plan
@@ -687,7 +618,7 @@ def make_scene(m, base):
         "comment": "Generated by tools/mercenaries-maps/generate.py from its layout of this map; edit the layout and run the generator.",
         "objects": objs + lights + geometry + [start_pad, twr] + chests + optional + arms + people + fl + [startup],
     }
-    return scene, use_prefab
+    return scene
 
 
 SELECTION = "SceneKirelsMercenariesSelection"
@@ -800,7 +731,7 @@ def main():
     bad = False
     for m in maps:
         try:
-            scene, use_prefab = make_scene(m, base)
+            scene = make_scene(m, base)
         except PlanError as e:
             print("plan refused: %s" % e, file=sys.stderr)
             return 2
@@ -838,8 +769,8 @@ def main():
         png = os.path.join(ROOT, "docs", "images", "mercenaries-map%d.png" % (maps.index(m) + 1))
         os.makedirs(os.path.dirname(png), exist_ok=True)
         report.draw_plan(png, m, LAST_PLAN[m["scene"]], grid, rows[-1])
-        print("wrote %s, %s and %s (soldiers %s)" % (os.path.relpath(path, ROOT), os.path.relpath(routes_path, ROOT),
-                                                  os.path.relpath(png, ROOT), "from the NPC prefab" if use_prefab else "assembled from boxes"))
+        print("wrote %s, %s and %s" % (os.path.relpath(path, ROOT), os.path.relpath(routes_path, ROOT),
+                                       os.path.relpath(png, ROOT)))
     if args.report:
         return 1 if bad else 0
     if args.plan:

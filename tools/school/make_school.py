@@ -46,7 +46,7 @@ REPLACED = {
     "SceneFinalOutputSelectionRealWallEast", "CanvasPlaceholder",
     "School", "Dialogue Manager", "DialogueSystemConversationStartEndHandler", "MyPrefab_All_AI_Characters",
     "AI_InitStuffRoutine", "AI_Checkpoints", "InitStuffRoutine", "StoryModeCanvas", "QuestLog", "StoryModeScene",
-    "SchoolLamps",
+    "SchoolLamps", "SchoolRooms", "SchoolSigns",
 }
 
 WALL_HEIGHT = 3.2
@@ -335,6 +335,69 @@ def school_geometry():
     return group("School", out)
 
 
+# The rooms by name, each with the spots people stand on when the timetable sends them there
+# (x, z). The corridor is the spine: every door opens on it.
+ROOMS = {
+    # Along the north wall, clear of the player's start and of the doors and lockers she turns to
+    # (the look ray starts half a metre ahead of her).
+    "Corridor": [(x, 112.7) for x in (108.5, 110.5, 112.5, 114.5, 123.0, 125.0, 127.0, 129.0, 131.0)]
+    + [(x, 111.7) for x in (109.5, 111.5, 113.5)],
+    "Classroom1": [(x, z) for x in (101.3, 104.5, 107.5, 110.8) for z in (116.4, 119.1, 121.6)],
+    "Classroom1Board": [(104.0, 124.6), (108.0, 124.6)],
+    "Classroom2": [(x, z) for x in (101.3, 104.5, 107.5, 110.8) for z in (101.9, 104.1, 106.8)],
+    "Classroom2Board": [(104.0, 101.2), (108.0, 101.2)],
+    "Hall": [(x, z) for x in (114.0, 117.0, 120.0, 123.0, 126.0, 128.5) for z in (117.0, 121.0)],
+    "StaffRoom": [(114.0, 102.0), (114.0, 105.0), (121.5, 102.0), (121.5, 105.5), (115.5, 106.8), (120.5, 106.8)],
+    "Storeroom": [(136.0, 122.0), (134.0, 127.0)],
+    "Basement": [(132.0, 104.0)],
+}
+
+# The timetable: from each time of day (hour, minute) the pupils go to one room and the
+# teachers to another. It follows the clock's periods: before school in the corridor, lessons
+# in the classrooms, lunch in the hall, the corridor again when school is out.
+TIMETABLE = [
+    ((7, 45), "Corridor", "StaffRoom"),      # (before School)
+    ((8, 0), "Classroom1", "Classroom1Board"),  # (School starts)
+    ((12, 0), "Hall", "StaffRoom"),          # (Lunch Break)
+    ((13, 0), "Classroom2", "Classroom2Board"),  # (School continues)
+    ((18, 0), "Corridor", "StaffRoom"),      # (School finished)
+]
+
+# Signs on the corridor side, at eye height beside each door: text, position (x, y, z), facing yaw.
+SIGNS = [
+    ("Classroom 1", (107.5, 1.65, 113.8), 180),
+    ("Hall", (122.4, 1.65, 113.8), 180),
+    ("Storeroom", (136.1, 1.65, 113.8), 180),
+    ("Classroom 2", (107.5, 1.65, 108.2), 0),
+    ("Staff room", (119.1, 1.65, 108.2), 0),
+    ("Basement", (138.1, 1.65, 108.2), 0),
+    ("Lockers", (127.2, 2.2, 108.2), 0),
+]
+
+
+def rooms():
+    """"SchoolRooms/<room>": one object per room with its spots as children."""
+    out = []
+    for name, spots in ROOMS.items():
+        cx = sum(x for x, _ in spots) / len(spots)
+        cz = sum(z for _, z in spots) / len(spots)
+        out.append({"name": name, "position": [round(cx, 3), 0, round(cz, 3)], "children": [
+            {"name": f"Spot{i}", "position": [round(x - cx, 3), 0, round(z - cz, 3)]}
+            for i, (x, z) in enumerate(spots)]})
+    return group("SchoolRooms", out)
+
+
+def signs():
+    out = []
+    for text, (x, y, z), yaw in SIGNS:
+        name = "Sign" + text.replace(" ", "")
+        out.append(box(name, (x, y, z), (1.3, 0.3, 0.03), "#1f3550", collider=False, rotation=(0, yaw, 0),
+                       children=[{"name": "Label", "position": [0, 0, 0], "components": [
+                           {"type": "TextMesh", "fields": {"text": text, "characterSize": 0.22,
+                                                           "color": [1, 1, 1, 1]}}]}]))
+    return group("SchoolSigns", out)
+
+
 def lamps():
     """Four ceiling lamps (the renderer lights with up to four): corridor, classroom 1, hall."""
     spots = [(107.0, 111.0), (127.0, 111.0), (106.0, 120.0), (121.0, 122.0)]
@@ -357,6 +420,8 @@ NPCS = [
     # Classroom 2 and the staff room.
     ("Juna Pell 4", (106.0, 105.75), 180, True, SCHOOLGIRL, "schoolwear_000_m_Color_Camouflage", "hairBlack"),
     ("Teacher_1_AI", (119.0, 104.0), 180, True, TEACHER, "blazer_200_m_Color_yellow_red", "hairBlonde"),
+    # On her feet: she walks the timetable between the staff room and the classrooms.
+    ("Teacher_2_AI", (114.0, 105.0), 90, False, TEACHER, "blazer_000_m_Color_flawn_red", "hairBrown"),
     # About the school: brought to random spawn points when the school opens.
     ("Schoolgirl_1_AI", (110.0, 111.0), 90, False, SCHOOLGIRL, "schoolwear_000_m_Color_Red_Ribbon_White", "hairPink"),
     ("Schoolgirl_2_AI", (116.0, 112.0), 90, False, SCHOOLGIRL, "schoolwear_000_m_Color_Blue_Ribbon_Red", "hairOrange"),
@@ -391,9 +456,18 @@ HAIR_PIECES = {
 }
 
 
-def prefab_component_types():
-    with open(NPC_PREFAB) as f:
-        return {c["type"] for c in json.load(f).get("components", [])}
+def prefab_component_types(path=NPC_PREFAB):
+    """The component types the root of a prefab file ends up with: its own, or, when the file
+    is an instance of another prefab, that prefab's root's plus those its root overrides add."""
+    with open(path) as f:
+        d = json.load(f)
+    types = {c["type"] for c in d.get("components", [])}
+    if "prefab" in d:
+        types |= prefab_component_types(os.path.join(os.path.dirname(path), d["prefab"] + ".json"))
+        for ov in d.get("overrides", []):
+            if ov.get("path", ".") in ("", "."):
+                types |= {c["type"] for c in ov.get("components", [])}
+    return types
 
 
 def npc(entry, prefab_types):
@@ -448,9 +522,17 @@ def npcs():
 
 
 def scheduler():
+    teachers = [s[0] for s in NPCS if s[4] == TEACHER]
+    pupils = [s[0] for s in NPCS if s[4] != TEACHER]
     return {"name": "AI_InitStuffRoutine", "components": [
         {"type": "InitStuffRoutineStorymodeOnly",
          "fields": {"respawns": ["MyPrefab_All_AI_Characters/" + s[0] for s in NPCS]}},
+        {"type": "SchoolSchedule", "fields": {
+            "startMinutes": [h * 60 + m for (h, m), _, _ in TIMETABLE],
+            "pupilPlaces": ["SchoolRooms/" + p for _, p, _ in TIMETABLE],
+            "teacherPlaces": ["SchoolRooms/" + t for _, _, t in TIMETABLE],
+            "pupils": ["MyPrefab_All_AI_Characters/" + n for n in pupils],
+            "teachers": ["MyPrefab_All_AI_Characters/" + n for n in teachers]}},
         {"type": "OnlyKeepOneInstance"},
     ]}
 
@@ -600,7 +682,7 @@ def patch_shared(objects):
 def build(scene):
     objects = [o for o in scene["objects"] if o.get("name") not in REPLACED]
     patch_shared(objects)
-    objects += [school_geometry(), lamps(), *dialogue_manager(), story_canvas(), quest_log(), spawn_points(),
+    objects += [school_geometry(), rooms(), signs(), lamps(), *dialogue_manager(), story_canvas(), quest_log(), spawn_points(),
                 npcs(), scheduler(),
                 {"name": "InitStuffRoutine", "components": [{"type": "InitStuffRoutine"}]},
                 {"name": "StoryModeScene", "components": [
