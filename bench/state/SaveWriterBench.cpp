@@ -1,7 +1,7 @@
 // What one save costs the frame that makes it, with the disk flush (fsync)
-// on: written behind by the save writer thread (the frame renews the tamper
-// code and serialises; the writer encrypts and writes) against written on the
-// main thread as before. Goal: under 0.2 ms per save with the writer. One save per simulated
+// on: written behind by the save writer thread (the frame copies the document;
+// the writer renews the tamper code, serialises, encrypts and writes) against
+// written on the main thread. Goal: under 0.1 ms per save with the writer. One save per simulated
 // 16.7 ms frame kept busy, as the game saves at most a few times a second; the counters
 // give the median and the longest save of the run. BM_SaveUntilOnDisk is the
 // time from the save until its rename is done.

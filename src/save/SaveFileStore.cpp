@@ -3,6 +3,7 @@
 #include "save/SaveFileStore.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <ctime>
 #include <deque>
 #include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -24,6 +26,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "save/SaveCipher.h"
+#include "save/TamperCode.h"
 
 namespace vex {
 
@@ -239,11 +242,14 @@ bool SaveFileStore::QueueJson(const std::string& path, const std::string& jsonTe
     return true;
 }
 
-bool SaveFileStore::QueueDocument(const std::string& path, std::shared_ptr<const JSON> document, bool sync) {
+bool SaveFileStore::QueueDocument(const std::string& path, std::unique_ptr<JSON> document, bool sync,
+                                  std::shared_ptr<RenewedTamperCode> code) {
     logWriterErrors();
-    SaveWriter::Shared().EnqueueDocument(path, std::move(document), sync);
+    SaveWriter::Shared().EnqueueDocument(path, std::move(document), sync, std::move(code));
     return true;
 }
+
+std::unique_ptr<JSON> SaveFileStore::TakeSpareDocument() { return SaveWriter::Shared().TakeSpareDocument(); }
 
 void SaveFileStore::Flush() {
     SaveWriter::Shared().Flush();
@@ -267,17 +273,22 @@ std::string SaveFileStore::MoveAside(const std::string& path) {
 
 /* THE WRITER THREAD */
 
+struct SaveWriter::Job {
+    uint64_t number = 0;
+    std::string path, bytes;
+    std::unique_ptr<JSON> document;  // the writer's own copy
+    std::shared_ptr<RenewedTamperCode> code;
+    bool sync = true;
+    Form form = Form::Stored;
+};
+
 struct SaveWriter::State {
-    struct Job {
-        uint64_t number;
-        std::string path, bytes;
-        std::shared_ptr<const JSON> document;
-        bool sync;
-        Form form;
-    };
+    using Job = SaveWriter::Job;
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<Job> queue;
+    std::vector<Job> discarded;   // replaced jobs, freed on the writer thread
+    std::unique_ptr<JSON> spare;  // the last written copy, for the next save to reuse
     std::size_t maxPending;
     uint64_t queued = 0, written = 0;
     bool busy = false, stopping = false;
@@ -292,20 +303,31 @@ SaveWriter::SaveWriter(std::size_t maxPending) : s_(std::make_unique<State>()) {
     InitCipherLibrary();
     s_->maxPending = maxPending < 1 ? 1 : maxPending;
     s_->thread = std::thread([s = s_.get()] {
+        // The writer yields to the game: on a shared core a save's waking
+        // writer does not take the rest of the saving frame's time slice.
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
         std::unique_lock lock(s->mutex);
         for (;;) {
             s->changed.wait(lock, [s] { return s->stopping || !s->queue.empty(); });
             if (s->queue.empty()) return;  // stopping, and everything is written
             State::Job job = std::move(s->queue.front());
             s->queue.pop_front();
+            std::vector<State::Job> discarded = std::exchange(s->discarded, {});
             s->busy = true;
             lock.unlock();
+            discarded.clear();
             s->changed.notify_all();  // room in the queue
             std::string error;
             bool ok = true;
             if (job.form == Form::DocumentToEncrypt) {
+                if (job.code) {
+                    // The code is renewed just before the text is made, as a save on the frame would.
+                    JSONAntiCheat& tamper = job.document->jsonAntiCheat;
+                    tamper.antiCheatCode = GetMD5Hash(AntiCheatText(*job.document));
+                    job.code->code = tamper.antiCheatCode;
+                    job.code->ready.store(true, std::memory_order_release);
+                }
                 job.bytes = job.document->ToJson();
-                job.document.reset();
             }
             if (job.form != Form::Stored) {
                 std::string stored;
@@ -313,13 +335,14 @@ SaveWriter::SaveWriter(std::size_t maxPending) : s_(std::make_unique<State>()) {
                 job.bytes = std::move(stored) + "\n";
             }
             ok = ok && SaveFileStore::WriteBytes(job.path, job.bytes, &error, job.sync);
-            if (job.form == Form::JsonToEncrypt) noteWrite(job.path, ok, error);
+            if (job.form != Form::Stored) noteWrite(job.path, ok, error);  // a document's write
             lock.lock();
             if (!ok) s->errors.push_back("SAVE GAME FILE COULD NOT BE WRITTEN: " + job.path + ": " + error);
             auto callback = s->onWritten;
             lock.unlock();
             if (callback) callback(job.number, ok ? std::string() : error);
             lock.lock();
+            if (job.document && !s->spare) s->spare = std::move(job.document);
             s->written = job.number;
             s->busy = false;
             s->changed.notify_all();
@@ -342,23 +365,39 @@ SaveWriter& SaveWriter::Shared() {
 }
 
 uint64_t SaveWriter::Enqueue(std::string path, std::string bytes, bool sync, Form form) {
-    return enqueue(std::move(path), std::move(bytes), nullptr, sync, form);
+    Job job;
+    job.path = std::move(path);
+    job.bytes = std::move(bytes);
+    job.sync = sync;
+    job.form = form;
+    return enqueue(std::move(job));
 }
 
-uint64_t SaveWriter::EnqueueDocument(std::string path, std::shared_ptr<const JSON> document, bool sync) {
-    return enqueue(std::move(path), std::string(), std::move(document), sync, Form::DocumentToEncrypt);
+uint64_t SaveWriter::EnqueueDocument(std::string path, std::unique_ptr<JSON> document, bool sync,
+                                     std::shared_ptr<RenewedTamperCode> code) {
+    Job job;
+    job.path = std::move(path);
+    job.document = std::move(document);
+    job.code = std::move(code);
+    job.sync = sync;
+    job.form = Form::DocumentToEncrypt;
+    return enqueue(std::move(job));
 }
 
-uint64_t SaveWriter::enqueue(std::string path, std::string bytes, std::shared_ptr<const JSON> document, bool sync,
-                             Form form) {
+uint64_t SaveWriter::enqueue(Job job) {
+    const std::string& path = job.path;
     std::unique_lock lock(s_->mutex);
     // A write of the same file still waiting behind the running one is replaced: the newest
     // document wins, and the saving frame never waits for the disk.
     auto& q = s_->queue;
-    q.erase(std::remove_if(q.begin(), q.end(), [&](const State::Job& j) { return j.path == path; }), q.end());
+    // The replaced copy is freed by the writer, not by the saving frame.
+    auto replaced = std::stable_partition(q.begin(), q.end(), [&](const State::Job& j) { return j.path != path; });
+    std::move(replaced, q.end(), std::back_inserter(s_->discarded));
+    q.erase(replaced, q.end());
     s_->changed.wait(lock, [this] { return s_->queue.size() < s_->maxPending; });
-    const uint64_t number = ++s_->queued;
-    s_->queue.push_back({number, std::move(path), std::move(bytes), std::move(document), sync, form});
+    job.number = ++s_->queued;
+    const uint64_t number = job.number;
+    s_->queue.push_back(std::move(job));
     lock.unlock();
     s_->changed.notify_all();
     return number;
@@ -367,6 +406,11 @@ uint64_t SaveWriter::enqueue(std::string path, std::string bytes, std::shared_pt
 void SaveWriter::Flush() {
     std::unique_lock lock(s_->mutex);
     s_->changed.wait(lock, [this] { return s_->queue.empty() && !s_->busy; });
+}
+
+std::unique_ptr<JSON> SaveWriter::TakeSpareDocument() {
+    std::lock_guard lock(s_->mutex);
+    return std::move(s_->spare);
 }
 
 uint64_t SaveWriter::completed() const {

@@ -5,10 +5,11 @@
 // The file name holds a whole document at every instant: the backup is a hard
 // link (or a copy) of the current file made before the new file is renamed
 // over it. Writes can go through one ordered writer thread (Queue*), so the
-// main thread only serialises the document; every read through this class
+// main thread only copies the document; every read through this class
 // first waits for the queued writes.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -24,6 +25,14 @@ struct DecodedSave {
     std::unique_ptr<JSON> doc;  // null when the text could not be read
     bool plain = false;         // the text was a plain JSON document
     std::string error;          // what failed, when doc is null
+};
+
+// The tamper code the writer computed for a queued document: set once, on
+// the writer thread, before its text is made; the saving thread takes it for
+// its own document once `ready` reads true.
+struct RenewedTamperCode {
+    std::atomic<bool> ready{false};
+    std::string code;  // written before ready, never after
 };
 
 class SaveFileStore {
@@ -57,9 +66,16 @@ public:
     // Flush, so this returns true.
     static bool QueueJson(const std::string& path, const std::string& jsonText, std::string* error = nullptr,
                           bool sync = true);
-    // The same for a copy of the document, whose text the writer makes: the
-    // saving frame pays for the copy only, whatever the document's size.
-    static bool QueueDocument(const std::string& path, std::shared_ptr<const JSON> document, bool sync = true);
+    // The same for a copy of the document, which the writer then owns: it
+    // renews the copy's tamper code into `code` (when given), makes the text
+    // and encrypts it, so the saving frame pays for the copy only, whatever the
+    // document's size. The privileged-id step is the caller's, before the copy.
+    static bool QueueDocument(const std::string& path, std::unique_ptr<JSON> document, bool sync = true,
+                              std::shared_ptr<struct RenewedTamperCode> code = nullptr);
+    // A document the writer is done with, to copy the next save into (its
+    // lists keep their storage, so a large document's copy allocates nothing);
+    // null when there is none. The caller owns it.
+    static std::unique_ptr<JSON> TakeSpareDocument();
     // Waits until every queued write is on disk (renamed onto its file name).
     static void Flush();
 
@@ -98,9 +114,13 @@ public:
     // its replacement's is). JsonToEncrypt: `bytes` is the document's
     // JSON text, encrypted on the writer thread into the stored form.
     uint64_t Enqueue(std::string path, std::string bytes, bool sync, Form form = Form::Stored);
-    // DocumentToEncrypt: the writer makes the document's JSON text, then encrypts it.
-    uint64_t EnqueueDocument(std::string path, std::shared_ptr<const JSON> document, bool sync);
+    // DocumentToEncrypt: the writer renews the document's tamper code (when
+    // `code` is given), makes its JSON text, then encrypts it.
+    uint64_t EnqueueDocument(std::string path, std::unique_ptr<JSON> document, bool sync,
+                             std::shared_ptr<RenewedTamperCode> code = nullptr);
     void Flush();
+    // The copy of the last document written, given back once (see SaveFileStore).
+    std::unique_ptr<JSON> TakeSpareDocument();
     // The number of the latest write whose rename is done (failed ones included).
     uint64_t completed() const;
     // Called on the writer thread after each write, with its number and error ("" when it succeeded).
@@ -109,7 +129,8 @@ public:
     std::vector<std::string> TakeErrors();
 
 private:
-    uint64_t enqueue(std::string path, std::string bytes, std::shared_ptr<const JSON> document, bool sync, Form form);
+    struct Job;
+    uint64_t enqueue(Job job);
     struct State;
     std::unique_ptr<State> s_;
 };

@@ -25,7 +25,8 @@
 
 VEX_SETTING(SAVE_SYNC, "true", "flush the save file to the disk at every save");
 VEX_SETTING(SAVE_WRITE_BEHIND, "true",
-            "encrypt and write the save file on the save writer thread (the frame only serialises the document)");
+            "renew the tamper code, serialise, encrypt and write the save file on the save writer thread (the frame "
+            "only copies the document)");
 
 namespace vex {
 
@@ -98,7 +99,16 @@ void SaveGame::initResolutionFPS() {
 /* SAVE AND LOAD */
 
 void SaveGame::Save(const std::string& /*f*/, const std::string& message) {
-    if (newJSON) newJSON->jsonAntiCheat.antiCheatCode = renewTamperCode(*newJSON);
+    const bool behind = Settings::GetBool("SAVE_WRITE_BEHIND");
+    const bool queueDocument = newJSON && behind && !writeBlocked_;
+    if (queueDocument) {
+        // The privileged-id step changes the held document and the game, so it
+        // runs here; the digest itself is the writer's, on its copy.
+        if (DoSpecialTreatmentForUniquDeviceIds(*newJSON)) AllStaticMemberVariable::globalShowAds = false;
+    } else if (newJSON) {
+        newJSON->jsonAntiCheat.antiCheatCode = renewTamperCode(*newJSON);
+        renewedCode_.reset();
+    }
     if (file.empty()) file = saveFilePath();
     if (writeBlocked_) {
         Log::Line("SAVE GAME NOT WRITTEN: the unreadable file " + file + " is kept");
@@ -106,12 +116,18 @@ void SaveGame::Save(const std::string& /*f*/, const std::string& message) {
     }
     std::string error;
     const bool sync = Settings::GetBool("SAVE_SYNC");
-    const bool behind = Settings::GetBool("SAVE_WRITE_BEHIND");
     bool ok = true;
-    if (newJSON && behind)
-        // The writer makes the text from a copy: the frame pays for the copy, not the text.
-        ok = SaveFileStore::QueueDocument(file, std::make_shared<const JSON>(*newJSON), sync);
-    else if (behind)
+    if (queueDocument) {
+        // The writer renews the tamper code, makes the text and encrypts it, all
+        // on a copy it owns: the frame pays for the copy alone.
+        renewedCode_ = std::make_shared<RenewedTamperCode>();
+        std::unique_ptr<JSON> copy = SaveFileStore::TakeSpareDocument();
+        if (copy)
+            *copy = *newJSON;
+        else
+            copy = std::make_unique<JSON>(*newJSON);
+        ok = SaveFileStore::QueueDocument(file, std::move(copy), sync, renewedCode_);
+    } else if (behind)
         ok = SaveFileStore::QueueJson(file, message, &error, sync);
     else
         ok = SaveFileStore::WriteJson(file, newJSON ? newJSON->ToJson() : message, &error, sync);
@@ -136,7 +152,14 @@ void SaveGame::EndBatch() {
 }
 
 void SaveGame::Update() {
+    takeRenewedTamperCode();
     if (SaveFileStore::HasNewFailure()) reportSaveFailure();
+}
+
+void SaveGame::takeRenewedTamperCode() {
+    if (!renewedCode_ || !renewedCode_->ready.load(std::memory_order_acquire)) return;
+    if (newJSON) newJSON->jsonAntiCheat.antiCheatCode = renewedCode_->code;
+    renewedCode_.reset();
 }
 
 void SaveGame::reportSaveFailure() {
@@ -176,6 +199,7 @@ void SaveGame::Load() {
         const std::string bak = SaveFileStore::BakPath(file);
         DecodedSave backup = SaveFileStore::ReadFile(bak);
         std::string from;
+        renewedCode_.reset();  // a code queued for the document replaced here
         if (backup.doc) {
             newJSON = std::move(backup.doc);
             from = "the backup " + bak;
@@ -196,6 +220,7 @@ void SaveGame::Load() {
         return;
     }
     newJSON = std::move(read.doc);
+    renewedCode_.reset();  // the file's document carries its own code
     writeBlocked_ = false;
     if (newJSON->installIdDrawnOnRead) {
         // The file had no install id: keep the one just drawn for good.
@@ -230,6 +255,7 @@ void SaveGame::doAutoSave() { SaveCurrent(); }
 void SaveGame::uiButtonExitGame() {
     SaveCurrent();
     SaveFileStore::Flush();  // the last save is on disk before the game ends
+    takeRenewedTamperCode();
     std::string reason, path;
     const double now = engine().time().unscaledTime;
     if (SaveFileStore::UnsavedProgress(&reason, &path) && path == file && now > exitUnsavedUntil_) {
@@ -255,6 +281,11 @@ std::string SaveGame::renewTamperCode(JSON& document) {
 }
 
 bool SaveGame::checkAntiCheat(JSON& document) {
+    if (&document == newJSON.get()) {
+        // The held document's code may still be on its way from the writer.
+        SaveFileStore::Flush();
+        takeRenewedTamperCode();
+    }
     const std::string stored = document.jsonAntiCheat.antiCheatCode;
     return stored == renewTamperCode(document);
 }

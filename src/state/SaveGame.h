@@ -28,6 +28,7 @@
 namespace vex {
 
 class AudioManagerArchive;
+struct RenewedTamperCode;
 class Engine;
 class Text;
 class Image;
@@ -333,6 +334,10 @@ private:
     // The exit button pressed while the progress is not saved: a second press
     // before this time (unscaled seconds) quits without it.
     double exitUnsavedUntil_ = -1.0;
+    // The tamper code of the newest queued save, renewed by the save writer on
+    // its copy; the held document's field takes it once it is ready.
+    std::shared_ptr<RenewedTamperCode> renewedCode_;
+    void takeRenewedTamperCode();
 };
 
 }  // namespace vex

@@ -11,10 +11,27 @@
 namespace vex::test {
 namespace {
 
-class SaveFailureTest : public StateTest {
+// Both ways a save reaches the disk: written on the frame, and queued to the
+// save writer (the game's default), whose failure the next frame reports.
+class SaveFailureTest : public StateTest, public ::testing::WithParamInterface<bool> {
 protected:
+    void SetUp() override {
+        StateTest::SetUp();
+        Settings::Set("SAVE_WRITE_BEHIND", GetParam() ? "true" : "false");
+    }
+    void TearDown() override {
+        SaveFileStore::Flush();
+        Settings::Set("SAVE_WRITE_BEHIND", "false");
+        StateTest::TearDown();
+    }
+    // A frame once the queued saves are written.
+    void frame() {
+        SaveFileStore::Flush();
+        engine().Frame();
+    }
     // The next write of the save goes to a device that is always full.
     void diskFull() {
+        SaveFileStore::Flush();  // the writer is not inside a write of the temporary file
         const std::string tmp = savePath() + ".tmp";
         ::unlink(tmp.c_str());
         ASSERT_EQ(::symlink("/dev/full", tmp.c_str()), 0);
@@ -27,14 +44,15 @@ protected:
     }
 };
 
-TEST_F(SaveFailureTest, AFullDiskIsToldOnceRetriedAtEverySaveAndAskedAboutAtExit) {
+TEST_P(SaveFailureTest, AFullDiskIsToldOnceRetriedAtEverySaveAndAskedAboutAtExit) {
     SaveGame& store = startStore();
+    SaveFileStore::Flush();
     const std::string before = Files::Read(savePath()).value_or("");
     ASSERT_FALSE(before.empty());
 
     diskFull();
     store.giveUSDandDiamondsToKirl(500, 5);
-    engine().Frame();  // the writer's failure reaches the frame
+    frame();  // the writer's failure reaches the frame
     ASSERT_EQ(notSavedAlerts(), 1);
     const std::string& alert = alerts().history().back();
     EXPECT_NE(alert.find("The save file in " + dataDir_.string() + " cannot be written"), std::string::npos) << alert;
@@ -44,7 +62,7 @@ TEST_F(SaveFailureTest, AFullDiskIsToldOnceRetriedAtEverySaveAndAskedAboutAtExit
     // Still failing: tried again, not told again.
     diskFull();
     store.giveUSDandDiamondsToKirl(500, 5);
-    engine().Frame();
+    frame();
     EXPECT_EQ(notSavedAlerts(), 1);
     EXPECT_TRUE(SaveFileStore::UnsavedProgress());
 
@@ -65,7 +83,7 @@ TEST_F(SaveFailureTest, AFullDiskIsToldOnceRetriedAtEverySaveAndAskedAboutAtExit
     // A new run of failures is told again; pressing exit twice quits without it.
     diskFull();
     store.giveUSDandDiamondsToKirl(1, 1);
-    engine().Frame();
+    frame();
     EXPECT_EQ(notSavedAlerts(), 2);
     diskFull();
     store.uiButtonExitGame();
@@ -76,6 +94,9 @@ TEST_F(SaveFailureTest, AFullDiskIsToldOnceRetriedAtEverySaveAndAskedAboutAtExit
     ::unlink((savePath() + ".tmp").c_str());
     SaveFileStore::WriteJson(savePath(), JSON::CreateNew().ToJson(), nullptr, false);  // leaves the health good
 }
+
+INSTANTIATE_TEST_SUITE_P(WrittenOnTheFrameOrBehind, SaveFailureTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Behind" : "OnTheFrame"; });
 
 }  // namespace
 }  // namespace vex::test

@@ -4,6 +4,7 @@
 
 #include "StateFixture.h"
 #include "save/SaveFileStore.h"
+#include "save/TamperCode.h"
 
 namespace vex::test {
 namespace {
@@ -58,6 +59,30 @@ TEST_F(SaveGameDocumentTest, TheGameWritesBehindAndItsReadsAndExitWaitForTheQueu
     ASSERT_TRUE(d.doc) << d.error;
     EXPECT_EQ(d.doc->jsonPossession.kirelsMoney, money + 5);
     Settings::Set("SAVE_WRITE_BEHIND", "false");
+}
+
+// The writer renews the tamper code on its own copy: the file is the one a
+// save on the frame writes for the same document, and the held document
+// takes the code once a frame sees it written.
+TEST_F(SaveGameDocumentTest, AQueuedSaveWritesTheFrameSavesBytesAndItsCodeReachesTheDocument) {
+    SaveGame& s = startStore();
+    Settings::Set("SAVE_WRITE_BEHIND", "true");
+    s.newJSON->jsonPossession.kirelsPossession = {"ITEM_B", "ITEM_A"};  // the order enters the code
+    s.newJSON->jsonPossession.kirelsMoney = 77;
+    const std::string before = s.newJSON->jsonAntiCheat.antiCheatCode;
+    s.SaveCurrent();
+    SaveFileStore::Flush();
+    const std::string queued = *Files::Read(savePath());
+    engine().Frame();
+    const std::string code = s.newJSON->jsonAntiCheat.antiCheatCode;
+    EXPECT_NE(code, before);
+    JSON same = *s.newJSON;
+    EXPECT_EQ(code, GetAntiCheatCode(same));
+
+    Settings::Set("SAVE_WRITE_BEHIND", "false");
+    s.SaveCurrent();
+    EXPECT_EQ(*Files::Read(savePath()), queued);
+    EXPECT_EQ(s.newJSON->jsonAntiCheat.antiCheatCode, code);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
-// The JSON reader on nlohmann/json's event parser.
+// The JSON reader on nlohmann/json's event parser, and a quick reader for
+// plain texts that hands over to it for anything out of the ordinary.
 #include "platform/codec/JsonReader.h"
 
+#include <charconv>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 namespace vex {
 
@@ -82,7 +85,247 @@ private:
     std::string* error_;
 };
 
+// Strict JSON without \u escapes, by hand: values as the library reads
+// them (whole numbers that fit 64 bits signed or unsigned, every other number
+// a double read exactly from its text). Any doubt ends it with false.
+class QuickReader {
+public:
+    QuickReader(std::string_view text, JsonEvents& e) : p_(text.data()), end_(text.data() + text.size()), e_(e) {}
+
+    bool run() {
+        // Each open bracket: true for an object. The depth is bounded by the
+        // caller's nesting check or by the text's size.
+        std::vector<bool> open;
+        skipSpace();
+        for (;;) {
+            if (!value(open)) return false;
+            // After a value: a comma, or the close of its container.
+            for (;;) {
+                skipSpace();
+                if (open.empty()) return p_ == end_;
+                if (p_ == end_) return false;
+                const char c = *p_++;
+                if (c == ',') {
+                    skipSpace();
+                    if (open.back() && !key()) return false;
+                    break;
+                }
+                if (c != (open.back() ? '}' : ']')) return false;
+                open.back() ? e_.endObject() : e_.endArray();
+                open.pop_back();
+            }
+        }
+    }
+
+private:
+    void skipSpace() {
+        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+
+    // One value, or the opening of a container with its first key (an empty
+    // container is closed at once and counts as the value).
+    bool value(std::vector<bool>& open) {
+        for (;;) {
+            if (p_ == end_) return false;
+            const char c = *p_;
+            if (c == '{' || c == '[') {
+                ++p_;
+                const bool object = c == '{';
+                object ? e_.beginObject() : e_.beginArray();
+                skipSpace();
+                if (p_ != end_ && *p_ == (object ? '}' : ']')) {
+                    ++p_;
+                    object ? e_.endObject() : e_.endArray();
+                    return true;
+                }
+                open.push_back(object);
+                if (object && !key()) return false;
+                continue;  // the container's first value
+            }
+            if (c == '"') {
+                if (!text(scratch_)) return false;
+                e_.string(scratch_);
+                return true;
+            }
+            if (c == '-' || (c >= '0' && c <= '9')) return number();
+            if (word("true")) {
+                e_.boolean(true);
+            } else if (word("false")) {
+                e_.boolean(false);
+            } else if (word("null")) {
+                e_.null();
+            } else {
+                return false;
+            }
+            return true;
+        }
+    }
+
+    // A key, its colon and the space before its value.
+    bool key() {
+        if (p_ == end_ || *p_ != '"' || !text(scratch_)) return false;
+        e_.key(scratch_);
+        skipSpace();
+        if (p_ == end_ || *p_ != ':') return false;
+        ++p_;
+        skipSpace();
+        return true;
+    }
+
+    bool word(std::string_view w) {
+        if (static_cast<std::size_t>(end_ - p_) < w.size() || std::string_view(p_, w.size()) != w) return false;
+        p_ += w.size();
+        return true;
+    }
+
+    // A string without control characters, its UTF-8 well formed; the
+    // one-letter escapes are read here, a \u escape is left to the library.
+    bool text(std::string& out) {
+        out.clear();
+        const char* s = ++p_;
+        while (p_ != end_) {
+            const auto c = static_cast<unsigned char>(*p_);
+            if (c == '"') {
+                out.append(s, p_);
+                ++p_;
+                return true;
+            }
+            if (c == '\\') {
+                out.append(s, p_);
+                if (++p_ == end_) return false;
+                switch (*p_) {
+                    case '"':
+                        out += '"';
+                        break;
+                    case '\\':
+                        out += '\\';
+                        break;
+                    case '/':
+                        out += '/';
+                        break;
+                    case 'b':
+                        out += '\b';
+                        break;
+                    case 'f':
+                        out += '\f';
+                        break;
+                    case 'n':
+                        out += '\n';
+                        break;
+                    case 'r':
+                        out += '\r';
+                        break;
+                    case 't':
+                        out += '\t';
+                        break;
+                    default:
+                        return false;
+                }
+                s = ++p_;
+                continue;
+            }
+            if (c < 0x20) return false;
+            if (c < 0x80) {
+                ++p_;
+                continue;
+            }
+            if (!utf8()) return false;
+        }
+        return false;
+    }
+
+    // One multi-byte UTF-8 sequence (RFC 3629: no overlong forms, no surrogates, up to U+10FFFF).
+    bool utf8() {
+        const auto b = [this](std::ptrdiff_t i) { return static_cast<unsigned char>(p_[i]); };
+        const auto in = [](unsigned char x, unsigned lo, unsigned hi) { return x >= lo && x <= hi; };
+        const unsigned char c = b(0);
+        int n = 0;
+        unsigned lo = 0x80, hi = 0xBF;
+        if (in(c, 0xC2, 0xDF))
+            n = 1;
+        else if (c == 0xE0)
+            n = 2, lo = 0xA0;
+        else if (in(c, 0xE1, 0xEC) || in(c, 0xEE, 0xEF))
+            n = 2;
+        else if (c == 0xED)
+            n = 2, hi = 0x9F;
+        else if (c == 0xF0)
+            n = 3, lo = 0x90;
+        else if (in(c, 0xF1, 0xF3))
+            n = 3;
+        else if (c == 0xF4)
+            n = 3, hi = 0x8F;
+        else
+            return false;
+        if (end_ - p_ <= n || !in(b(1), lo, hi)) return false;
+        for (int i = 2; i <= n; ++i)
+            if (!in(b(i), 0x80, 0xBF)) return false;
+        p_ += n + 1;
+        return true;
+    }
+
+    // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+    bool number() {
+        const char* s = p_;
+        const auto digits = [this] {
+            const char* from = p_;
+            while (p_ != end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+            return p_ != from;
+        };
+        if (*p_ == '-') ++p_;
+        if (p_ == end_) return false;
+        if (*p_ == '0') {
+            ++p_;
+        } else if (!digits()) {
+            return false;
+        }
+        bool whole = true;
+        if (p_ != end_ && *p_ == '.') {
+            ++p_;
+            if (!digits()) return false;
+            whole = false;
+        }
+        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+            ++p_;
+            if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (!digits()) return false;
+            whole = false;
+        }
+        if (whole) {
+            // Signed when it fits, then unsigned; beyond both a double, as the library does.
+            if (*s == '-') {
+                std::int64_t v = 0;
+                if (auto r = std::from_chars(s, p_, v); r.ec == std::errc() && r.ptr == p_) {
+                    e_.integer(v);
+                    return true;
+                }
+            } else {
+                std::uint64_t v = 0;
+                if (auto r = std::from_chars(s, p_, v); r.ec == std::errc() && r.ptr == p_) {
+                    if (v <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+                        e_.integer(static_cast<std::int64_t>(v));
+                    else
+                        e_.largeInteger(v);
+                    return true;
+                }
+            }
+        }
+        double d = 0;
+        auto r = std::from_chars(s, p_, d);
+        if (r.ptr != p_ || r.ec != std::errc()) return false;  // out of range: the library's own handling
+        e_.real(d, std::string_view(s, static_cast<std::size_t>(p_ - s)));
+        return true;
+    }
+
+    const char* p_;
+    const char* const end_;
+    JsonEvents& e_;
+    std::string scratch_;
+};
+
 }  // namespace
+
+bool ReadJsonWithoutEscapes(std::string_view text, JsonEvents& events) { return QuickReader(text, events).run(); }
 
 bool ReadJson(std::string_view text, JsonEvents& events, std::string* error) {
     Forwarder f(events, error);

@@ -38,4 +38,11 @@ public:
 // applies after a true result.
 bool ReadJson(std::string_view text, JsonEvents& events, std::string* error = nullptr);
 
+// A quicker reader for the common content file: the same values as ReadJson
+// for a valid text whose strings hold no \u escapes. False, with no reason,
+// for anything else (a \u escape, a fault anywhere): the
+// caller then reads the text again with ReadJson into a fresh handler, which
+// also gives the fault its place. Some events may have been delivered.
+bool ReadJsonWithoutEscapes(std::string_view text, JsonEvents& events);
+
 }  // namespace vex

@@ -3,22 +3,30 @@
 
 namespace vex {
 
+namespace {
+
+// The characters the nesting scan stops at; everything else (white space,
+// numbers, words, separators) is passed over with one look-up.
+struct Stops {
+    bool at[256] = {};
+    constexpr Stops() {
+        for (unsigned char c : {'"', '[', '{', ']', '}'}) at[c] = true;
+    }
+};
+constexpr Stops kStops;
+
+}  // namespace
+
 std::size_t JsonNestingTooDeep(std::string_view text, int limit) {
     int depth = 0;
-    bool inString = false, escaped = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
         const char c = text[i];
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
+        if (!kStops.at[static_cast<unsigned char>(c)]) continue;
         if (c == '"') {
-            inString = true;
+            // A string in one tight loop: to its closing quote, an escaped character skipped.
+            for (++i; i < n && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
         } else if (c == '[' || c == '{') {
             if (++depth > limit) return i;
         } else if ((c == ']' || c == '}') && depth > 0) {

@@ -143,6 +143,14 @@ bool ParseJson(const std::string& text, const std::string& fileName, Data& out, 
                 " levels";
         return false;
     }
+    {
+        // Most content has no \u escapes: the quick reader, else the full one from the start.
+        DataBuilder quick;
+        if (ReadJsonWithoutEscapes(text, quick)) {
+            out = std::move(quick.result);
+            return true;
+        }
+    }
     DataBuilder builder;
     std::string fault;
     if (!ReadJson(text, builder, &fault)) {

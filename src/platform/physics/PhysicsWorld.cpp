@@ -15,7 +15,13 @@ namespace vex {
 PhysicsWorld* FindWorld(const Component& c) { return c.gameObject().engine().findSystem<PhysicsWorld>(); }
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
-    config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's pools hold 4096 contact manifolds and as many collision algorithms by default:
+    // about 4 MB written when a world is made, a third of a headless start's page faults. A
+    // map has a few hundred pairs in contact; past the pool Bullet allocates each on its own.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = MakeDispatcher(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();

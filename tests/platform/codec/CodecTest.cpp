@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
@@ -273,6 +276,74 @@ TEST(CodecTest, JsonReaderRefusesWhatIsNotJson) {
         std::string error;
         EXPECT_FALSE(ReadJson(c.text, r, &error)) << c.text;
         EXPECT_EQ(error.substr(0, std::strlen(c.error)), c.error) << c.text << " -> " << error;
+    }
+}
+
+// The quick reader gives exactly the full reader's events, on samples and on
+// every JSON file the game ships; what it does not take (a \\u escape, any
+// fault) it refuses, for the full reader to read or to place the fault.
+TEST(CodecTest, QuickJsonReaderMatchesTheFullOneOrRefuses) {
+    std::vector<std::string> texts = {
+        R"( {"a":[1,-2,9223372036854775807,9223372036854775808,18446744073709551615,)"
+        R"(18446744073709551616,-9223372036854775809,1.5,2e3,-0,0.25E-2],"b":{"c":null,"d":true,"e":false}} )",
+        R"(["t\"ab\\c\/d\b\f\n\r\tx", ")"
+        "\u00fc\u20ac\U0001F600"
+        R"(", "", {}, [], [[]], {"":{"k":[{}]}}])",
+        "\r\n\t [ 1 ,\n 2 ] ",
+        "{\"a\":1,\"a\":2}",
+        "\"plain\"",
+        "-12",
+    };
+    const char* root = std::getenv("VEXMOOR_ASSETS_DIR");
+    ASSERT_NE(root, nullptr);
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        texts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        ++files;
+    }
+    EXPECT_GT(files, 10u);
+    for (const std::string& text : texts) {
+        Recorder full, quick;
+        std::string error;
+        ASSERT_TRUE(ReadJson(text, full, &error)) << text.substr(0, 200) << ": " << error;
+        ASSERT_TRUE(ReadJsonWithoutEscapes(text, quick)) << text.substr(0, 200);
+        EXPECT_EQ(quick.log, full.log) << text.substr(0, 200);
+    }
+    for (const char* text : {"",
+                             " ",
+                             "{\"a\":1",
+                             "{\"a\":1} x",
+                             "{\"a\":1,}",
+                             "[1,]",
+                             "{'a':1}",
+                             "[1e400]",
+                             "[1e-400]",
+                             "\"\xff\"",
+                             "\"\xc0\xaf\"",
+                             "\"\xed\xa0\x80\"",
+                             "\"\xf4\x90\x80\x80\"",
+                             "\"\\u00fc\"",
+                             "\"a\\q\"",
+                             "\"tab\there\"",
+                             "01",
+                             "1.",
+                             ".5",
+                             "-",
+                             "1e",
+                             "+1",
+                             "tru",
+                             "nul",
+                             "[1 2]",
+                             "{\"a\" 1}",
+                             "{\"a\":}",
+                             "{1:2}",
+                             "[}",
+                             "{]",
+                             "\"open"}) {
+        Recorder r;
+        EXPECT_FALSE(ReadJsonWithoutEscapes(text, r)) << text;
     }
 }
 
