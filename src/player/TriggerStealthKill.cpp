@@ -39,6 +39,11 @@ void TriggerStealthKill::ColourKillButton(Engine& engine, const Color& partColou
     if (auto* caption = FindComponent<Text>(engine, "TextButtonKill")) caption->color = colour;
 }
 
+void TriggerStealthKill::ShowInPalette(Engine& engine) {
+    if (CurrentCuePalette() == CuePalette::Standard) return;
+    ColourKillButton(engine, AllStaticMemberVariable::stealhKillEnabled ? kArmed : kDisarmed);
+}
+
 void TriggerStealthKill::Disarm(Engine& engine) {
     ColourKillButton(engine, kDisarmed);
     AllStaticMemberVariable::stealhKillEnabled = false;

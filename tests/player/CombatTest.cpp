@@ -554,6 +554,10 @@ TEST_F(Combat, TheCuesShowThePlayersPaletteAndASignBesidesTheColour) {
                           Case{"colourblind", orange, blue, orange, white, orange}}) {
         SCOPED_TRACE(c.palette);
         Settings::Set("UI_PALETTE", c.palette);
+        buttonImage->color = kGreen;  // as the HUD comes, before any stealth zone
+        S::stealhKillEnabled = false;
+        TriggerStealthKill::ShowInPalette(engine);  // what the scene's start does
+        EXPECT_TRUE(Same(buttonImage->color, c.ready)) << "at the start of a scene";
         TriggerStealthKill::ColourKillButton(engine, kRed);
         EXPECT_TRUE(Same(buttonImage->color, c.armed));
         EXPECT_TRUE(Same(coolDownImage->color, c.armed));
