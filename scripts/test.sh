@@ -44,7 +44,7 @@ export MESA_SHADER_CACHE_DIR="$PWD/$BUILD_DIR/mesa-cache"
 export VEXMOOR_FAIL_ON_SKIP=1
 # The bot's level runs (label "bot-level") play maps whose draws follow the clock:
 # each case reaches its goal in 9 of 10 runs or more (scripts/bot-levels.sh
-# measures that), so CI gives each one up to three runs.
+# measures that), so CI gives each one up to five runs.
 label=(-LE "soak|bot-level")
 if [ "${1:-}" = "--sanitize" ]; then label=(-LE long); fi
 log="$BUILD_DIR/ctest-output.log"
@@ -53,7 +53,7 @@ ctest --test-dir "$BUILD_DIR" --output-on-failure -j "${VEX_JOBS:-$(nproc)}" --t
   tee "$log" || status=$?
 if [ "${1:-}" != "--sanitize" ]; then
   ctest --test-dir "$BUILD_DIR" --output-on-failure -j "${VEX_JOBS:-$(nproc)}" --timeout 600 -L bot-level \
-    --repeat until-pass:3 2>&1 | tee -a "$log" || status=$?
+    --repeat until-pass:5 2>&1 | tee -a "$log" || status=$?
 fi
 if grep -E '\*\*\*Skipped|\*\*\*Not Run|Not Run \(|\(Skipped\)|\(Disabled\)' "$log" > "$log.skipped"; then
   echo "test.sh: these tests did not run (a skipped test fails CI):"

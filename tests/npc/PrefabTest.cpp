@@ -90,10 +90,13 @@ TEST(NpcTemplate, ASoldierHasEveryPartTheGameLooksUp) {
     ASSERT_NE(talk, nullptr);  // the slot a map fills with the soldier's conversation
     EXPECT_FALSE(talk->enabled());
 
-    // child 0/0/0: the body mesh in the soldiers' look, slots uniform, underwear, hair, eyes.
+    // child 0/0/0: the body mesh in the soldiers' look, slots uniform, underwear, hair, eyes
+    // (the slots the game writes); after them the cap's, transparent: soldiers wear the helmet.
     auto* mesh = root.GetChild(0)->GetChild(0)->GetChild(0)->gameObject().GetComponent<MeshRenderer>();
     ASSERT_NE(mesh, nullptr);
-    ASSERT_EQ(mesh->materials.size(), 4u);
+    ASSERT_EQ(mesh->materials.size(), 5u);
+    EXPECT_EQ(mesh->materials[4].name, "cap");
+    EXPECT_EQ(mesh->materials[4].mainTexture, "transparent");
     EXPECT_EQ(mesh->materials[0].mainTexture, "schoolwear_000_m_Color_Black_Ribbon_Red");
     EXPECT_EQ(mesh->materials[1].mainTexture, "pantyWhite");
     EXPECT_EQ(mesh->materials[3].mainTexture, "eyeRed");

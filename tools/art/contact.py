@@ -53,6 +53,9 @@ def bounds(objs):
     return lo, hi
 
 
+# Files whose nodes share one space and would overlap (the hair pieces, docs/art.md).
+SPREAD = {"Hair"}
+
 for f in files:
     path = os.path.join(models, f)
     new = load(path)
@@ -73,6 +76,12 @@ for f in files:
                     o.hide_render = True
             items.append((f[:-4] + ":" + names[k], more) + bounds(more))
     else:
+        if f[:-4] in SPREAD:
+            # pieces each modelled in its own unit space round the origin: side by side
+            roots = [o for o in new if o.parent is None and o.type == "MESH"]
+            for i, o in enumerate(roots):
+                o.location.x += 1.2 * i
+            bpy.context.view_layer.update()
         items.append((f[:-4], new) + bounds(new))
 
 # lay out in a grid of equal cells, each model scaled to fit its cell, its name and size below

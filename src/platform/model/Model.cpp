@@ -28,9 +28,11 @@ constexpr size_t kMaxVertices = 1u << 22;
 
 std::atomic<int> gNextPartId{1};
 
-// Materials that belong to the face: drawn on the head bone, hidden with a cut-off head.
+// Materials that belong to the face, and what is worn on the head: drawn on the head bone,
+// hidden with a cut-off head.
 bool IsFaceMaterial(const std::string& m) {
-    return m == "skin" || m == "eyes" || m == "brows" || m == "mouth" || m == "eyewhite";
+    return m == "skin" || m == "eyes" || m == "brows" || m == "mouth" || m == "eyewhite" || m == "helmet" ||
+           m == "cap" || m == "cap_accent";
 }
 
 // Reads an accessor as `width` floats per element (normalised integers to 0..1,

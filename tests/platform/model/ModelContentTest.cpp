@@ -82,4 +82,39 @@ TEST(ModelContent, EveryModelTheScenesAndPrefabsNameLoadsWithItsNode) {
     Models::ReleaseCache();
 }
 
+bool HasPart(const ModelNode& n, const std::string& material, bool face) {
+    for (const ModelPart& p : n.parts)
+        if (p.material == material && p.face == face) return true;
+    return false;
+}
+
+// What the appearance code relies on: the soldier's headgear goes with a cut-off head as
+// her face does, and every hair piece is coloured by the pieces' slot (so the tint reaches it).
+TEST(ModelContent, HeadgearGoesWithTheHeadAndHairTakesTheSlot) {
+    Settings::Set("ASSETS_DIR", VEX_SOURCE_ASSETS);
+    Models::ReleaseCache();
+    std::string error;
+    auto soldier = Models::Load("models/Soldier.glb", &error);
+    ASSERT_NE(soldier, nullptr) << error;
+    const ModelNode* body = soldier->find("mesh_body");
+    ASSERT_NE(body, nullptr);
+    for (const char* worn : {"helmet", "cap", "cap_accent"}) {
+        EXPECT_TRUE(HasPart(*body, worn, true)) << worn << " is not hidden with the face";
+        EXPECT_FALSE(HasPart(*body, worn, false)) << worn << " has triangles off the head";
+    }
+    EXPECT_TRUE(HasPart(*body, "uniform", false));
+    auto hair = Models::Load("models/Hair.glb", &error);
+    ASSERT_NE(hair, nullptr) << error;
+    for (const char* node : {"HairTop", "HairFringe", "HairBack", "HairBackRound", "HairLong", "HairSide", "HairTail",
+                             "HairBraid", "HairBun", "HairBob", "HairSpikes", "HairWing"}) {
+        const ModelNode* n = hair->find(node);
+        ASSERT_NE(n, nullptr) << node;
+        EXPECT_FALSE(n->skinned) << node;
+        EXPECT_TRUE(HasPart(*n, "hairBlonde", false)) << node << " has no part in the hair slot's texture";
+        for (const ModelPart& p : n->parts)
+            EXPECT_TRUE(p.material == "hairBlonde" || p.material == "hairtie") << node << ": " << p.material;
+    }
+    Models::ReleaseCache();
+}
+
 }  // namespace

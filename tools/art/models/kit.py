@@ -21,7 +21,11 @@ def save(m, **kw):
 # Wall: 4 m long (x), 3 m high, 0.3 m thick; plaster with a skirting trim and a top cap.
 m = Model("Wall")
 b = m.part("Wall")
-b.box((0, 1.5, 0), (4.0, 3.0, 0.3), "wall_plaster", bevel=0.01)
+# The plaster runs between the trims (not into them) in rows, so the baked occlusion darkens
+# only a band along each trim: a box's corner vertices inside the trims shaded the whole face.
+rows = (0.12, 0.2, 0.35, 0.7, 1.5, 2.3, 2.65, 2.8, 2.92)
+b.loft([[(-2.0, y, -0.15), (2.0, y, -0.15), (2.0, y, 0.15), (-2.0, y, 0.15)] for y in rows], "wall_plaster",
+       smooth=False)
 b.box((0, 0.06, 0), (4.0, 0.12, 0.34), "trim", bevel=0.01)
 b.box((0, 2.96, 0), (4.0, 0.08, 0.36), "trim", bevel=0.01)
 save(m, ao_dist=0.4)
@@ -29,7 +33,9 @@ save(m, ao_dist=0.4)
 # Concrete yard wall: 4 m × 4 m × 1 m (the maps' walls), with pillars.
 m = Model("WallConcrete")
 b = m.part("WallConcrete")
-b.box((0, 2.0, 0), (4.0, 4.0, 1.0), "concrete", bevel=0.02)
+# The wall between the pillars and under the cap, in rows (as the indoor wall, for its occlusion).
+rows = (0.0, 0.15, 0.5, 1.2, 2.0, 2.8, 3.5, 3.85, 3.99)
+b.loft([[(-1.75, y, -0.5), (1.75, y, -0.5), (1.75, y, 0.5), (-1.75, y, 0.5)] for y in rows], "concrete", smooth=False)
 for x in (-1.9, 1.9):
     b.box((x, 2.05, 0), (0.3, 4.1, 1.1), "concrete", bevel=0.02)
 b.box((0, 4.03, 0), (4.0, 0.08, 1.12), "trim", bevel=0.01)

@@ -15,7 +15,9 @@ from vexart.space import b2g, g2b  # noqa: E402
 out = vexart.out_dir()
 
 
-def npc(name, dress, extras=()):
+def npc(name, dress, headgear=()):
+    """headgear: pieces worn on the head, joined into mesh_body after each is baked against the
+    body alone (a cap under the helmet would come out dark), so either shows on its own."""
     export.reset()
     arm, bones, world = rig.make_armature("Humanoid")
     seg = rig.segments(bones, world, rig.HUMANOID_TAILS)
@@ -24,13 +26,20 @@ def npc(name, dress, extras=()):
     body.add_scalp(b)
     clothes.underwear(b)
     dress(b)
-    objs = [character.finish(b, "mesh_body", arm, seg)]
-    for node, fn in extras:
+    main = character.finish(b, "mesh_body", arm, seg)
+    character.bake([main], floor=0.0)
+    worn = []
+    for node, fn in headgear:
         e = geo.Builder()
         fn(e)
-        objs.append(character.finish(e, node, arm, seg))
-    character.bake(objs, floor=0.0)
-    export.glb(os.path.join(out, name + ".glb"), [arm] + objs)
+        o = character.finish(e, node, arm, seg)
+        ao.bake([o], distance=0.25, floor=0.0, extra=[main])
+        worn.append(o)
+    if worn:
+        import bpy
+        with bpy.context.temp_override(active_object=main, selected_editable_objects=[main] + worn):
+            bpy.ops.object.join()
+    export.glb(os.path.join(out, name + ".glb"), [arm, main])
 
 
 def schoolgirl(b):
@@ -50,7 +59,9 @@ def soldier(b):
 
 npc("Schoolgirl", schoolgirl)
 npc("Teacher", teacher)
-npc("Soldier", soldier, extras=(("Helmet", clothes.helmet), ("Cap", clothes.cap)))
+# Helmet and cap are in mesh_body, each in its own material (`helmet`; `cap`, `cap_accent`), so a
+# prefab shows one by making the other's slot transparent; both go with a cut-off head.
+npc("Soldier", soldier, headgear=(("Helmet", lambda e: clothes.helmet(e, "helmet")), ("Cap", lambda e: clothes.cap(e, "cap"))))
 
 # The cut-off head, in the Head skeleton's units (the game scales it 0.43): body point p maps
 # to (p - Head bone) / 0.43 + HeadFace.

@@ -263,11 +263,12 @@ def soldier_uniform(b, o="uniform", gear="gear"):
 
 
 def helmet(b, mat="gear"):
+    # Roomy and high in the crown: the hair pieces the NPCs get on top of the head stay inside.
     s = b.sub(1)
-    s.sphere((0, 1.66, -0.01), (0.132, 0.115, 0.14), mat, segs=12, rings=6, cut=0.35)
+    s.sphere((0, 1.652, -0.01), (0.16, 0.175, 0.166), mat, segs=12, rings=6, cut=0.4)
     s.done(hint_fn=lambda co: "Head")
     s = b.sub(0)
-    s.loft([body.ering(1.625, 0.14, 0.15, 0.148, -0.01, 12), body.ering(1.615, 0.15, 0.165, 0.155, -0.01, 12)], mat,
+    s.loft([body.ering(1.625, 0.16, 0.17, 0.168, -0.01, 12), body.ering(1.612, 0.173, 0.188, 0.178, -0.01, 12)], mat,
            cap0=False, cap1=False)
     s.done(hint_fn=lambda co: "Head")
 

@@ -132,7 +132,7 @@ TEST(BodyContent, TheNpcTemplateHasThePathsTheGameWalks) {
     EXPECT_EQ(neck->gameObject().name(), "Neck");
     auto* mesh = ChildPath(&root, {0, 0, 0})->gameObject().GetComponent<MeshRenderer>();
     ASSERT_NE(mesh, nullptr);
-    EXPECT_EQ(mesh->materials.size(), 4u);
+    EXPECT_EQ(mesh->materials.size(), 5u);  // the four the game writes, then the cap's (docs/art.md)
     EXPECT_EQ(root.GetChild(1)->gameObject().name(), "VisionCube");
     EXPECT_EQ(root.GetChild(1)->childCount(), 9);
     for (const char* trigger : {"TriggerStealthKill", "DragTrigger"}) {
