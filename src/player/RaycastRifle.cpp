@@ -3,6 +3,7 @@
 
 #include "platform/content/TypeRegistry.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/CuePalette.h"
 #include "platform/ui/Widgets.h"
 
 namespace vex {
@@ -26,7 +27,11 @@ void RaycastRifle::aim() {
     const Image* colourFrom = target ? gotcha.get() : normal.get();
     GameObject* cross = crossHair.get();
     if (!cross || !colourFrom) return;
-    for (Image* image : cross->GetComponentsInChildren<Image>(true)) image->color = colourFrom->color;
+    const Color colour = CueColour(colourFrom->color);
+    for (Image* image : cross->GetComponentsInChildren<Image>(true)) image->color = colour;
+    // Not the colour alone: a ring closes round the crosshair while a target is under it.
+    if (Transform* ring = cross->transform().FindChild(kTargetRing))
+        if (ring->gameObject().activeSelf() != (target != nullptr)) ring->gameObject().SetActive(target != nullptr);
 }
 
 }  // namespace vex

@@ -6,6 +6,7 @@
 #include "platform/content/TypeRegistry.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/CuePalette.h"
 #include "platform/ui/Widgets.h"
 #include "player/NpcTargets.h"
 #include "player/ThirdPersonCharacter.h"
@@ -26,7 +27,8 @@ GameObject* TriggerStealthKill::NpcRoot(GameObject& volume) {
     return t ? &t->gameObject() : nullptr;
 }
 
-void TriggerStealthKill::ColourKillButton(Engine& engine, const Color& colour) {
+void TriggerStealthKill::ColourKillButton(Engine& engine, const Color& partColour) {
+    const Color colour = CueColour(partColour);  // the player's palette; the caption and mark say it too
     if (GameObject* button = engine.Find("ButtonKill")) {
         if (auto* image = button->GetComponent<Image>())
             image->color = colour;
@@ -35,6 +37,11 @@ void TriggerStealthKill::ColourKillButton(Engine& engine, const Color& colour) {
     }
     if (auto* image = FindComponent<Image>(engine, "CoolDownKill")) image->color = colour;
     if (auto* caption = FindComponent<Text>(engine, "TextButtonKill")) caption->color = colour;
+}
+
+void TriggerStealthKill::ShowInPalette(Engine& engine) {
+    if (CurrentCuePalette() == CuePalette::Standard) return;
+    ColourKillButton(engine, AllStaticMemberVariable::stealhKillEnabled ? kArmed : kDisarmed);
 }
 
 void TriggerStealthKill::Disarm(Engine& engine) {

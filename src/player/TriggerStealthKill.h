@@ -25,6 +25,9 @@ public:
     static void ColourKillButton(Engine& engine, const Color& colour);
     // The zone's NPC is no victim any more (it died, or went): the button green, no victim.
     static void Disarm(Engine& engine);
+    // Under the colour-blind palette, colours the kill button for its present state (the HUD
+    // comes with the standard colours); the standard palette leaves it as it is.
+    static void ShowInPalette(Engine& engine);
 };
 
 }  // namespace vex

@@ -14,6 +14,7 @@
 #include "player/NpcTargets.h"
 #include "player/RaycastRifle.h"
 #include "player/ThirdPersonCharacter.h"
+#include "player/TriggerStealthKill.h"
 #include "player/WeaponCarryManager.h"
 #include "presentation/ActionHint.h"
 #include "presentation/AudioManagerArchive.h"
@@ -82,7 +83,10 @@ void SetEmission(GameObject* effect, bool on) {
 }
 }  // namespace
 
-void UIOptions::Start() { init(); }
+void UIOptions::Start() {
+    init();
+    TriggerStealthKill::ShowInPalette(engine());
+}
 
 void UIOptions::init() {
     Engine& e = engine();

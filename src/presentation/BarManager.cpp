@@ -2,7 +2,9 @@
 #include "presentation/BarManager.h"
 
 #include "platform/content/TypeRegistry.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Transform.h"
+#include "platform/ui/CuePalette.h"
 
 namespace vex {
 
@@ -37,7 +39,10 @@ void BarManager::Start() {
     healthBar = childAt(transform(), 0);
     coolDownBar = childAt(transform(), 1);
     alertBar = childAt(transform(), 2);
-    if (GameObject* a = alertBar.get()) a->SetActive(false);
+    if (GameObject* a = alertBar.get()) {
+        if (auto* icon = a->GetComponent<SpriteRenderer>()) alertColour_ = icon->color;
+        a->SetActive(false);
+    }
     StartCoroutine(refresh());
 }
 
@@ -63,7 +68,11 @@ void BarManager::resetCoolDownBar() { setWidth(coolDownBar.get(), 0.0f); }
 void BarManager::resetHealtBar() { setWidth(healthBar.get(), 0.0f); }
 
 void BarManager::showAlert(bool state) {
-    if (GameObject* a = alertBar.get()) a->SetActive(state);
+    GameObject* a = alertBar.get();
+    if (!a) return;
+    // The icon in the player's palette; its "!" says it without the colour.
+    if (auto* icon = a->GetComponent<SpriteRenderer>(); icon && alertColour_) icon->color = CueColour(*alertColour_);
+    a->SetActive(state);
 }
 
 float BarManager::coolDownFill() const {

@@ -5,6 +5,8 @@
 // the alert bar.
 #pragma once
 
+#include <optional>
+
 #include "platform/scene/Component.h"
 #include "platform/scene/Routine.h"
 
@@ -27,6 +29,7 @@ public:
 
 private:
     Routine refresh();
+    std::optional<Color> alertColour_;  // the alert icon's own colour, drawn in the player's palette
 };
 
 }  // namespace vex

@@ -115,9 +115,10 @@ TEST_F(InputBridgeTest, CtrlLeftDragPinchesWithAFingerMirroredAboutTheCentre) {
     EXPECT_EQ(touch(1)->phase, TouchPhase::Ended);
 }
 
-// Mouse look: the right button held drags the look finger on the right half of the screen by the
-// mouse's movement (times the sensitivity, inverted when asked), the path a touch drag takes.
-TEST_F(InputBridgeTest, RightButtonHeldDragsTheLookFingerByTheMouseMovement) {
+// Mouse look: the right button held puts the look finger on the right half of the screen, as far
+// from where it came down as the mouse is moving fast (times the sensitivity, inverted when asked),
+// and back on that point when the mouse rests: the camera turns while the mouse moves.
+TEST_F(InputBridgeTest, RightButtonHeldMovesTheLookFingerWithTheMouseSpeed) {
     InputBridge::Look look;
     look.mouse = 2.0f;
     look.invertY = true;
@@ -136,12 +137,18 @@ TEST_F(InputBridgeTest, RightButtonHeldDragsTheLookFingerByTheMouseMovement) {
     frame();
     ASSERT_NE(touch(8), nullptr);
     EXPECT_EQ(touch(8)->phase, TouchPhase::Began);
-    EXPECT_EQ(touch(8)->position, Vector2(960, 360));  // three quarters across, half way up
+    const Vector2 pressed = touch(8)->position;
+    EXPECT_LT(pressed.x, 740.0f);  // moving right: down at the left of the right half, room to go
+    EXPECT_GT(pressed.x, 700.0f);
     bridge.handle(motion(10, 4), false);
     frame();
     EXPECT_EQ(touch(8)->phase, TouchPhase::Moved);
-    EXPECT_EQ(touch(8)->deltaPosition, Vector2(20, 8));  // twice the movement, up and down swapped
-    EXPECT_EQ(touch(0), nullptr);                        // no tap, no pinch
+    EXPECT_GT(touch(8)->deltaPosition.x, 0.0f);
+    EXPECT_GT(touch(8)->deltaPosition.y, 0.0f);  // up and down swapped: the mouse went down
+    EXPECT_EQ(touch(0), nullptr);                // no tap, no pinch
+    for (int i = 0; i < 30; ++i) frame();        // the mouse rests: the finger goes back
+    EXPECT_NEAR(touch(8)->position.x, pressed.x, 1.0f);
+    EXPECT_NEAR(touch(8)->position.y, pressed.y, 1.0f);
     bridge.handle(mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 100, 100), false);
     frame();
     EXPECT_EQ(touch(8)->phase, TouchPhase::Ended);

@@ -17,9 +17,12 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/content/SceneFile.h"
 #include "platform/core/Log.h"
+#include "platform/core/Settings.h"
 #include "platform/input/TouchStick.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/CuePalette.h"
 #include "platform/ui/Widgets.h"
 #include "player/CooldownKill.h"
 #include "player/CrossbowArrow.h"
@@ -29,6 +32,7 @@
 #include "player/TriggerStealthKill.h"
 #include "player/UIOptions.h"
 #include "presentation/AudioManagerArchive.h"
+#include "presentation/BarManager.h"
 #include "presentation/camera/CameraManager.h"
 #include "state/SaveGame.h"
 
@@ -506,6 +510,75 @@ TEST_F(Combat, KatanaBloodLevelsByKillsSinceCleaning) {
     }
     blood->makeThisClean();
     EXPECT_EQ(blade->materials[3].mainTexture, "katanaBladeNoBlood");
+}
+
+// The state cues in each palette: the kill button (armed red, ready green), the rifle crosshair
+// (target red, none white) and a soldier's alert icon (red) take the palette's colours, and each
+// state keeps a sign of its own besides the colour (the crosshair's ring; the icon's "!").
+TEST_F(Combat, TheCuesShowThePlayersPaletteAndASignBesidesTheColour) {
+    const Color orange = CueColour(kRed, CuePalette::ColourBlind), blue = CueColour(kGreen, CuePalette::ColourBlind);
+    ASSERT_FALSE(Same(orange, kRed));
+    ASSERT_FALSE(Same(blue, kGreen));
+    ASSERT_FALSE(Same(orange, blue));
+    const Color white{0.95f, 0.95f, 0.95f, 1};
+
+    GameObject* aim = make("RifleAim");
+    auto* ray = aim->AddComponent<RaycastRifle>();
+    GameObject* cross = make("RifleCrosshair");
+    auto* bar = make("H", cross)->AddComponent<Image>();
+    GameObject* ring = make(RaycastRifle::kTargetRing, cross);
+    ring->AddComponent<Image>()->sprite = "ring";
+    ring->SetActive(false);
+    auto* gotcha = make("Gotcha")->AddComponent<Image>();
+    gotcha->color = kRed;
+    auto* normal = make("Normal")->AddComponent<Image>();
+    normal->color = white;
+    ray->crossHair = cross;
+    ray->gotcha = gotcha;
+    ray->normal = normal;
+    soldier("Schoolgirl_20_AI", Vector3(0, 0, 0));
+
+    GameObject* bars = make("BarSet");
+    auto* barSet = bars->AddComponent<BarManager>();
+    make("HealthBar", bars);
+    make("CooldownBar", bars);
+    auto* alertIcon = make("AlertBar", bars)->AddComponent<SpriteRenderer>();
+    alertIcon->color = kRed;
+    engine.Frame(1.0f / 60.0f);
+
+    struct Case {
+        const char* palette;
+        Color armed, ready, target, noTarget, alert;
+    };
+    for (const Case& c : {Case{"standard", kRed, kGreen, kRed, white, kRed},
+                          Case{"colourblind", orange, blue, orange, white, orange}}) {
+        SCOPED_TRACE(c.palette);
+        Settings::Set("UI_PALETTE", c.palette);
+        buttonImage->color = kGreen;  // as the HUD comes, before any stealth zone
+        S::stealhKillEnabled = false;
+        TriggerStealthKill::ShowInPalette(engine);  // what the scene's start does
+        EXPECT_TRUE(Same(buttonImage->color, c.ready)) << "at the start of a scene";
+        TriggerStealthKill::ColourKillButton(engine, kRed);
+        EXPECT_TRUE(Same(buttonImage->color, c.armed));
+        EXPECT_TRUE(Same(coolDownImage->color, c.armed));
+        TriggerStealthKill::ColourKillButton(engine, kGreen);
+        EXPECT_TRUE(Same(buttonImage->color, c.ready));
+
+        aim->transform().setPosition(Vector3(0, 1.0f, -20.0f));  // onto her
+        engine.Frame(1.0f / 60.0f);
+        EXPECT_TRUE(Same(bar->color, c.target));
+        EXPECT_TRUE(ring->activeSelf()) << "the ring shows a target without the colour";
+        aim->transform().setPosition(Vector3(5, 1.0f, -20.0f));  // past her
+        engine.Frame(1.0f / 60.0f);
+        EXPECT_TRUE(Same(bar->color, c.noTarget));
+        EXPECT_FALSE(ring->activeSelf());
+
+        barSet->showAlert(true);
+        EXPECT_TRUE(Same(alertIcon->color, c.alert));
+        EXPECT_TRUE(alertIcon->gameObject().activeSelf());
+        barSet->showAlert(false);
+    }
+    Settings::Set("UI_PALETTE", "standard");
 }
 
 TEST_F(Combat, TheRifleRayMarksWithin250AndTheShotKillsWithAVoiceLine) {

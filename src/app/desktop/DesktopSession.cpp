@@ -308,6 +308,10 @@ void DesktopSession::applyPlayerSettings() {
     SetKeyBindings(v.bindingTable());
     parts_->bridge->setLook({v.mouseSensitivity, v.stickSensitivity, v.invertX, v.invertY, v.captureMouse});
     ImGui::GetIO().FontGlobalScale = v.uiScale;
+    SetUiLayoutScale(v.uiScale);  // the game's widgets too, drawn and hit-tested alike
+    // The game's cues read the palette from the platform setting; a developer's UI_PALETTE wins.
+    static const bool developerPalette = Settings::IsOverridden("UI_PALETTE");
+    if (!developerPalette) Settings::Set("UI_PALETTE", v.palette == "colour-blind" ? "colourblind" : "standard");
 }
 
 // Follows what the player changed in the window (size, full screen, the game's shadow button)

@@ -23,6 +23,13 @@ constexpr int kTapFinger = 7;
 constexpr int kLookFinger = 8;
 constexpr float kPadDeadZone = 0.22f;
 constexpr float kPadCameraSpeed = 900.0f;  // window pixels per second at full tilt
+// Mouse look: the camera's touch turning is a stick (it turns while the finger stands away from
+// where it came down, the farther the faster), so the mouse's speed places the finger: it stands
+// as far from its press point as the mouse moved in the last kMouseLookLead seconds (in pixels of
+// a 1280-wide window), and back on it when the mouse rests. With the camera's default turn speed
+// a steady 125 px/s drag turns about 150 degrees a second; smoothed over kMouseLookSmoothing.
+constexpr float kMouseLookLead = 2.0f;
+constexpr float kMouseLookSmoothing = 0.06f;
 
 std::string lowerName(const char* s) {
     std::string out(s ? s : "");
@@ -64,6 +71,33 @@ void InputBridge::lookMove(Vector2 delta) {
     } else {
         in->PointerMove(kLookFinger, lookPos_);
     }
+}
+
+void InputBridge::mouseLookFrame(float dt) {
+    const Vector2 v = mousePending_ / dt;
+    mousePending_ = Vector2(0, 0);
+    mouseVelocity_ += (v - mouseVelocity_) * std::min(1.0f, dt / kMouseLookSmoothing);
+    const Vector2 offset = mouseVelocity_ * kMouseLookLead * (static_cast<float>(width_) / 1280.0f);
+    const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+    Input* in = input();
+    if (looking_) {
+        // The finger came down on the side that leaves room for the way it went; turning back
+        // past its press point lifts it, to come down on the other side.
+        const bool fromLeft = lookOrigin_.x < w * 0.75f;
+        if ((fromLeft && offset.x < -w * 0.02f) || (!fromLeft && offset.x > w * 0.02f)) {
+            lookEnd();
+            return;
+        }
+        lookPos_ = Vector2(std::clamp(lookOrigin_.x + offset.x, w * 0.555f, w * 0.915f),
+                           std::clamp(lookOrigin_.y + offset.y, h * 0.08f, h * 0.92f));
+        in->PointerMove(kLookFinger, lookPos_);
+        return;
+    }
+    if (glm::length(offset) < 0.5f) return;
+    lookOrigin_ = Vector2(offset.x >= 0 ? w * 0.56f : w * 0.91f, h * 0.5f);
+    lookPos_ = lookOrigin_;
+    in->PointerDown(kLookFinger, lookPos_);
+    looking_ = true;
 }
 
 void InputBridge::lookEnd() {
@@ -131,6 +165,7 @@ void InputBridge::movePadFocus(int dx, int dy) {
 void InputBridge::releaseLook() {
     if (captured_) SDL_SetRelativeMouseMode(SDL_FALSE);
     captured_ = rightLook_ = padLooking_ = false;
+    mousePending_ = mouseVelocity_ = Vector2(0, 0);
     lookEnd();
 }
 
@@ -221,9 +256,9 @@ void InputBridge::handle(const SDL_Event& e, bool uiCaptured) {
             const Vector2 at(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
             if (rightLook_ || captured_) {
                 padLast_ = false;
-                lookMove(Vector2(e.motion.xrel * (look_.invertX ? -1.0f : 1.0f),
-                                 e.motion.yrel * (look_.invertY ? -1.0f : 1.0f)) *
-                         look_.mouse);
+                mousePending_ += Vector2(e.motion.xrel * (look_.invertX ? -1.0f : 1.0f),
+                                         e.motion.yrel * (look_.invertY ? -1.0f : 1.0f)) *
+                                 look_.mouse;
                 break;
             }
             if (pinching_)
@@ -237,7 +272,10 @@ void InputBridge::handle(const SDL_Event& e, bool uiCaptured) {
             const Vector2 at(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             if (e.button.button == SDL_BUTTON_RIGHT && rightLook_) {
                 rightLook_ = false;
-                if (!captured_) lookEnd();
+                if (!captured_) {
+                    mousePending_ = mouseVelocity_ = Vector2(0, 0);
+                    lookEnd();
+                }
                 break;
             }
             if (pinching_) {
@@ -367,6 +405,8 @@ void InputBridge::beginFrame(int windowWidth, int windowHeight) {
         scheduled_.front()();
         scheduled_.pop_front();
     }
+    const float dt = std::max(engine_.time().unscaledDeltaTime, 1.0f / 240.0f);
+    if (rightLook_ || captured_) mouseLookFrame(dt);
     if (!pad_) return;
     // Left stick: the movement stick (up is forward). Keys win while held.
     const Vector2 move(axis(pad_, SDL_CONTROLLER_AXIS_LEFTX), -axis(pad_, SDL_CONTROLLER_AXIS_LEFTY));
@@ -382,7 +422,6 @@ void InputBridge::beginFrame(int windowWidth, int windowHeight) {
     }
     // Right stick: the look finger, as the mouse moves it.
     const Vector2 look(axis(pad_, SDL_CONTROLLER_AXIS_RIGHTX), axis(pad_, SDL_CONTROLLER_AXIS_RIGHTY));
-    const float dt = std::max(engine_.time().unscaledDeltaTime, 1.0f / 240.0f);
     if (look != Vector2(0, 0) || move != Vector2(0, 0)) padLast_ = true;
     if (look != Vector2(0, 0)) {
         padLooking_ = true;

@@ -72,6 +72,9 @@ private:
     // The look finger: pressed on the right half on the first move, dragged by `delta` window
     // pixels, lifted and pressed again at the middle when it nears an edge so long turns go on.
     void lookMove(Vector2 delta);
+    // Mouse look, once a frame: the finger's distance from its press point follows the mouse's
+    // recent speed (see kMouseLookLead).
+    void mouseLookFrame(float dt);
     void lookEnd();
 
     Engine& engine_;
@@ -85,7 +88,8 @@ private:
     bool padStick_ = false, padLooking_ = false, padLast_ = false;
     bool rightLook_ = false, captured_ = false;
     bool looking_ = false;
-    Vector2 lookPos_{0, 0};
+    Vector2 lookPos_{0, 0}, lookOrigin_{0, 0};
+    Vector2 mousePending_{0, 0}, mouseVelocity_{0, 0};  // window pixels; pixels a second
     Look look_;
     std::string lastAction_;
     Ref<Button> padFocus_;

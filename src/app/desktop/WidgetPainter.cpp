@@ -117,7 +117,7 @@ void WidgetPainter::drawText(ImDrawList* list, const std::string& raw, const Scr
 void WidgetPainter::drawWidget(Widget& w, ImDrawList* list, Button* tintedBy) {
     const ScreenRect r = w.screenRect();
     const ImVec2 p0(r.x * sx_, r.y * sy_), p1((r.x + r.width) * sx_, (r.y + r.height) * sy_);
-    const float s = std::min(sx_, sy_);
+    const float s = std::min(sx_, sy_) * UiLayoutScale();  // texts and edges grow with the widgets
     const bool hover = r.contains(mouseRefX_, mouseRefY_);
     const bool down = pressed.get() == &w || (tintedBy && pressed.get() == tintedBy);
 
@@ -126,6 +126,12 @@ void WidgetPainter::drawWidget(Widget& w, ImDrawList* list, Button* tintedBy) {
     } else if (auto* img = dynamic_cast<Image*>(&w)) {
         if (img->sprite == kSpinnerSprite && !tintedBy) {
             DrawSpinner(list, p0, p1, col(img->color), SpinnerAngle(w.transform().localRotation()));
+            return;
+        }
+        if (img->sprite == "ring" && !tintedBy) {  // an outline circle (the crosshair's target ring)
+            const ImVec2 c((p0.x + p1.x) * 0.5f, (p0.y + p1.y) * 0.5f);
+            const float thick = std::max(1.5f, 3.0f * s);
+            list->AddCircle(c, std::min(p1.x - p0.x, p1.y - p0.y) * 0.5f - thick * 0.5f, col(img->color), 40, thick);
             return;
         }
         if (IsPicture(img->sprite) && !tintedBy) {

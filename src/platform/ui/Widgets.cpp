@@ -1,5 +1,6 @@
 #include "platform/ui/Widgets.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/content/TypeRegistry.h"
@@ -8,24 +9,38 @@
 
 namespace vex {
 
+namespace {
+float gLayoutScale = 1.0f;
+}  // namespace
+
+float UiLayoutScale() { return gLayoutScale; }
+void SetUiLayoutScale(float scale) { gLayoutScale = std::isfinite(scale) ? std::clamp(scale, 0.5f, 3.0f) : 1.0f; }
+
 ScreenRect Widget::screenRect() const {
+    const ScreenRect r = layoutRect();
+    const float s = gLayoutScale;
+    if (s == 1.0f) return r;
+    return ScreenRect{r.x * s, r.y * s, r.width * s, r.height * s};
+}
+
+ScreenRect Widget::layoutRect() const {
     // An object with several widgets (a button with its image) has one rectangle: the first widget's.
-    if (Widget* first = gameObject().GetComponent<Widget>(); first && first != this) return first->screenRect();
+    if (Widget* first = gameObject().GetComponent<Widget>(); first && first != this) return first->layoutRect();
+    const float screenW = kReferenceWidth / gLayoutScale, screenH = kReferenceHeight / gLayoutScale;
     // Parent rectangle in bottom-left coordinates.
-    float px = 0, py = 0, pw = kReferenceWidth, ph = kReferenceHeight;
+    float px = 0, py = 0, pw = screenW, ph = screenH;
     for (Transform* t = transform().parent(); t; t = t->parent()) {
         if (auto* w = t->gameObject().GetComponent<Widget>()) {
             if (dynamic_cast<Canvas*>(w) && !t->parent()) break;  // a root canvas spans the screen
-            const ScreenRect r = w->screenRect();
+            const ScreenRect r = w->layoutRect();
             px = r.x;
-            py = kReferenceHeight - (r.y + r.height);
+            py = screenH - (r.y + r.height);
             pw = r.width;
             ph = r.height;
             break;
         }
     }
-    if (dynamic_cast<const Canvas*>(this) && !transform().parent())
-        return ScreenRect{0, 0, kReferenceWidth, kReferenceHeight};
+    if (dynamic_cast<const Canvas*>(this) && !transform().parent()) return ScreenRect{0, 0, screenW, screenH};
     const float ax0 = px + anchorMin.x * pw, ay0 = py + anchorMin.y * ph;
     const float ax1 = px + anchorMax.x * pw, ay1 = py + anchorMax.y * ph;
     const float w = (ax1 - ax0) + sizeDelta.x;
@@ -34,7 +49,7 @@ ScreenRect Widget::screenRect() const {
     const float pivotY = ay0 + (ay1 - ay0) * pivot.y + anchoredPosition.y;
     const float left = pivotX - pivot.x * w;
     const float bottom = pivotY - pivot.y * h;
-    return ScreenRect{left, kReferenceHeight - (bottom + h), w, h};
+    return ScreenRect{left, screenH - (bottom + h), w, h};
 }
 
 bool Widget::visible() const {

@@ -17,6 +17,13 @@ namespace vex {
 constexpr float kReferenceWidth = 1280.0f;
 constexpr float kReferenceHeight = 720.0f;
 
+// The interface size: widgets are laid out on a screen of the reference size divided by it and
+// then scaled up by it, so they are drawn that much bigger while those anchored to an edge or a
+// corner stay there. Rectangles stay in reference pixels, so drawing and touch hit-testing agree.
+// 1 unless a front end sets it (the window, from the player's interface size; 0.5 to 3).
+float UiLayoutScale();
+void SetUiLayoutScale(float scale);
+
 struct ScreenRect {
     float x = 0, y = 0, width = 0, height = 0;  // reference pixels, origin top-left
     bool contains(float px, float py) const { return px >= x && px < x + width && py >= y && py < y + height; }
@@ -37,6 +44,8 @@ public:
     // Rectangle on the reference screen, top-left origin (parents included).
     // On an object with several widgets all share the first one's rectangle.
     ScreenRect screenRect() const;
+    // The same rectangle on the layout screen (reference size / UiLayoutScale()).
+    ScreenRect layoutRect() const;
     // Shown: active, enabled and every Canvas above enabled.
     bool visible() const;
 };
