@@ -6,6 +6,7 @@
 # Needs a build (scripts/build.sh).
 #   scripts/bot-levels.sh                 all nine cases, ten times each
 #   BOT_TRIALS=1 scripts/bot-levels.sh    all nine once
+#   BOT_CASES="3 1 gold,3 10 silver" scripts/bot-levels.sh   only these cases, ten times each
 #   scripts/bot-levels.sh 2 10 [silver]   one run with its story: map, level, goal
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -44,6 +45,8 @@ jobs="${BOT_JOBS:-4}"
 logs="${BOT_LOGS:-$(mktemp -d)}"
 mkdir -p "$logs"
 cases=("1 1 gold" "1 10 silver" "1 30 finish" "2 1 gold" "2 10 silver" "2 30 finish" "3 1 gold" "3 10 silver" "3 30 finish")
+# BOT_CASES="3 1 gold,3 10 silver": only these cases.
+[ -n "${BOT_CASES:-}" ] && IFS=, read -r -a cases <<< "$BOT_CASES"
 for c in "${cases[@]}"; do
   for t in $(seq 1 "$trials"); do echo "$c $t"; done
 done | xargs -P "$jobs" -L 1 bash -c 'one $0 $1 $2 "'"$logs"'/m$0_l$1_$2_$3.log"; echo $? > "'"$logs"'/m$0_l$1_$2_$3.rc"'

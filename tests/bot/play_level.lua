@@ -72,7 +72,8 @@ for attempt = 1, tries do
     else
         bot:print_story(bot:summary())
         print(string.format("start %d (%s): the chest %s; again", attempt, chest and chest:name() or "?",
-            opened and "was opened after an alarm" or "was not opened"))
+            opened and "was opened after an alarm" or treasure == "failed" and "was lost to an alarm" or
+                "was not opened"))
     end
 end
 game.fail(string.format("%s level %d: no %s in %d starts", scene, level, goal, tries))

@@ -599,6 +599,17 @@ function Bot:crawl_inner(s)
     return self.o.crawl_seen_from - (s.moving and (self.o.crawl_moving_lead or 2.5) or 0)
 end
 
+-- Crawling, how far the rays of soldier `s` reach her. While an alarm would cost the treasure,
+-- a soldier on the move counts from further out: walking towards her, she sweeps the ring over
+-- her faster than a crawl gets out of it.
+function Bot:crawl_reach(s)
+    local reach = s.range + (self.o.crawl_range_margin or 0.8)
+    if self.careful then
+        reach = reach + 0.5 + (s.moving and (self.o.crawl_moving_reach or 2.5) or 0)
+    end
+    return reach
+end
+
 -- Whether the soldier `s` could see a point on the ground at (x, z) now, with margins.
 function Bot:sees(s, x, z)
     if s.dead or s.alarmed or not s.ex then return false end
@@ -607,7 +618,7 @@ function Bot:sees(s, x, z)
     local reach = s.range + self.o.safety_range + (self.careful and (self.o.careful_range or 2) or 0)
     if self.crawling then
         -- Her rays end where they are long; only the ring they come down to her in counts.
-        reach = s.range + (self.o.crawl_range_margin or 0.8) + (self.careful and 0.5 or 0)
+        reach = self:crawl_reach(s)
     end
     if d > reach then return false end
     if d < self.o.body_block then
@@ -742,10 +753,10 @@ local NJ = { 0, 0, 1, -1, 1, -1, 1, -1 }
 -- she moved.
 function Bot:cone_cells(s)
     -- Standing soldiers sway a little; a quarter metre and three degrees count as the same.
-    local sig = string.format("%d:%d:%d:%s:%s", floor(s.ex * 4 + 0.5), floor(s.ez * 4 + 0.5), floor(s.yaw * 20 + 0.5),
-        tostring(self.crawling), tostring(s.moving))
+    local sig = string.format("%d:%d:%d:%s:%s:%s", floor(s.ex * 4 + 0.5), floor(s.ez * 4 + 0.5),
+        floor(s.yaw * 20 + 0.5), tostring(self.crawling), tostring(s.moving), tostring(self.careful))
     if s.cone_sig == sig then return s.cone end
-    local reach = s.range + (self.crawling and (self.o.crawl_range_margin or 0.8) or self.o.safety_range)
+    local reach = self.crawling and self:crawl_reach(s) or s.range + self.o.safety_range
     local minx, maxx, minz, maxz = s.ex, s.ex, s.ez, s.ez
     local widen = self.o.safety_angle + 0.35
     for a = s.fan_lo - widen, s.fan_hi + widen + 1e-6, 0.1 do
@@ -1588,28 +1599,36 @@ function Bot:open_chest()
     local dx0, dz0 = self.px - cx, self.pz - cz
     if vlen2(dx0, dz0) < 0.01 then dx0, dz0 = 0, -1 end
     local side = yaw_of(dx0, dz0)
+    -- An alarm on the way has lost the treasure already: no use sneaking on to the chest.
+    local function lost() return game.static("AllStaticMemberVariable.treasureState") == "failed" end
     for attempt = 1, #spots do
+        if lost() then
+            self.careful = false
+            self:say("the treasure is lost to an alarm: giving up " .. chest:name())
+            return false
+        end
         local a = side + spots[attempt][1]
         local dx, dz, d = math.sin(a), math.cos(a), 1
         local stand = spots[attempt][2]
         if self:in_keep_out(cx + dx / d * stand, cz + dz / d * stand, 0.5) then goto next_spot end
         self.careful = true
         self.blocked_by = nil
-        local there = self:go(cx + dx / d * stand, cz + dz / d * stand, 0.5, nil, chest:name())
+        local there = self:go(cx + dx / d * stand, cz + dz / d * stand, 0.5, lost, chest:name())
         local blocker = self.blocked_by
         local rounds = 0
-        while not there and blocker and not blocker.dead and not blocker.alarmed and rounds < 5 do
+        while not there and blocker and not blocker.dead and not blocker.alarmed and rounds < 5 and not lost() do
             -- Someone watches the way: take her from behind first, then try again.
             self:say(blocker.name .. " watches the way to " .. chest:name())
             self:stealth_kill(blocker)
             self.careful = true
             self.blocked_by = nil
-            there = self:go(cx + dx / d * stand, cz + dz / d * stand, 0.5, nil, chest:name())
+            there = self:go(cx + dx / d * stand, cz + dz / d * stand, 0.5, lost, chest:name())
             blocker = self.blocked_by
             rounds = rounds + 1
         end
         self.careful = false
         if not there and self:ended() then return false end
+        if lost() then goto next_spot end
         self:stop()
         -- Look at it: turn towards it, then sweep the view up and down until the prompt shows.
         local t_end = game.time() + 8
@@ -1695,9 +1714,13 @@ function Bot:play(plan)
             if self:stealth_kill(s) then done = done + 1 end
         end
         -- Those who saw her cannot be taken from behind any more: blows with the kill button.
+        -- One she could not reach is tried again once the others are down (from elsewhere, the
+        -- way clear of them).
         if plan.kill == "all" then
-            for _, s in ipairs(self.soldiers) do
-                if not s.dead and not self:ended() then self:melee(s) end
+            for _ = 1, 2 do
+                for _, s in ipairs(self.soldiers) do
+                    if not s.dead and not self:ended() then self:melee(s) end
+                end
             end
         end
     end
