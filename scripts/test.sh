@@ -43,8 +43,8 @@ export MESA_SHADER_CACHE_DIR="$PWD/$BUILD_DIR/mesa-cache"
 # run, and a test binary that skips a case fails itself (VEXMOOR_FAIL_ON_SKIP).
 export VEXMOOR_FAIL_ON_SKIP=1
 # The bot's level runs (label "bot-level") play maps whose draws follow the clock:
-# each case reaches its goal in 9 of 10 runs or more (scripts/bot-levels.sh
-# measures that), so CI gives each one up to five runs.
+# a case reaches its goal in 8 to 10 runs of 10 (scripts/bot-levels.sh measures
+# that; docs/bot.md lists them), so CI gives each one up to five runs.
 label=(-LE "soak|bot-level")
 if [ "${1:-}" = "--sanitize" ]; then label=(-LE long); fi
 log="$BUILD_DIR/ctest-output.log"
