@@ -23,9 +23,9 @@ SCENES = ["KirelOrvoIntro", "SceneKirelsHome", "SceneKirelsSkillTree", "SceneKir
           "SceneKirelsMercenaries", "SceneKirelsMercenaries_Map_2", "SceneKirelsMercenaries_Map_3",
           "SceneFinalOutputSelectionReal", "BodyPoseShowcase", "BodyRagdollTest"]
 
-spec = importlib.util.spec_from_file_location("sheet", os.path.join(ROOT, "scripts", "make-contact-sheet.py"))
-sheet = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(sheet)
+sheet_source = importlib.util.spec_from_file_location("sheet", os.path.join(ROOT, "scripts", "make-contact-sheet.py"))
+sheet = importlib.util.module_from_spec(sheet_source)
+sheet_source.loader.exec_module(sheet)
 
 
 def without_models(tmp):

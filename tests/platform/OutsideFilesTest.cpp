@@ -10,7 +10,7 @@
 #include "platform/core/Settings.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
-#include "support/SpecialFiles.h"
+#include "support/OutsideFileKinds.h"
 
 using namespace vex;
 namespace fs = std::filesystem;

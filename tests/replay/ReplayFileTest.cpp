@@ -12,7 +12,7 @@
 #include "platform/core/Tape.h"
 #include "platform/scene/Engine.h"
 #include "platform/web/Web.h"
-#include "support/SpecialFiles.h"
+#include "support/OutsideFileKinds.h"
 
 namespace vex {
 namespace {

@@ -23,6 +23,9 @@ struct GpuMesh {
     void release();
     // Draws `instances` copies, reading instance data from `buffer` at `firstInstance`.
     void drawInstanced(GLuint buffer, int firstInstance, int instances) const;
+
+private:
+    void uploadBuffers(const std::vector<float>& vertices, const std::vector<uint32_t>& indices);
 };
 
 // One frame's instance data, uploaded once and read by every pass.

@@ -111,6 +111,21 @@ bool charge(LuaSandbox::Impl* impl, long long units) {
     return true;
 }
 
+// Texts copied into the host must fit under the memory cap and pay for their copy;
+// false with `error` when they do not.
+bool payForHostCopy(LuaSandbox::Impl* impl, size_t textBytes, std::string& error) {
+    if (impl->used + impl->hostBytes + textBytes > impl->limit) {
+        impl->outOfMemory = true;
+        error = "out of script memory";
+        return false;
+    }
+    if (!charge(impl, 1 + static_cast<long long>(textBytes / kScanBytesPerInstruction))) {
+        error = "instruction budget exceeded";
+        return false;
+    }
+    return true;
+}
+
 bool pastDeadline(LuaSandbox::Impl* impl) {
     if (running(impl) && SteadyClock::now() > impl->deadline) impl->overTime = true;
     return impl->overTime;
@@ -224,15 +239,7 @@ bool callHost(lua_State* L, Slot& slot, std::string& error) {
     size_t textBytes = 0;
     for (int i = 1; i <= n; ++i)
         if (lua_type(L, i) == LUA_TSTRING) textBytes += lua_rawlen(L, i);
-    if (impl->used + impl->hostBytes + textBytes > impl->limit) {
-        impl->outOfMemory = true;
-        error = "out of script memory";
-        return false;
-    }
-    if (!charge(impl, 1 + static_cast<long long>(textBytes / kScanBytesPerInstruction))) {
-        error = "instruction budget exceeded";
-        return false;
-    }
+    if (!payForHostCopy(impl, textBytes, error)) return false;
     std::array<Data, kMaxHostArgs> args;
     for (int i = 0; i < n; ++i) args[i] = ToData(L, i + 1, LuaTables::AsNil);
     try {
@@ -299,15 +306,7 @@ bool tableSet(lua_State* L, TableAccess& t, std::string& error) {
     }
     LuaSandbox::Impl* impl = implOf(L);
     const size_t textBytes = lua_rawlen(L, 2) + (type == LUA_TSTRING ? lua_rawlen(L, 3) : 0);
-    if (impl->used + impl->hostBytes + textBytes > impl->limit) {
-        impl->outOfMemory = true;
-        error = "out of script memory";
-        return false;
-    }
-    if (!charge(impl, 1 + static_cast<long long>(textBytes / kScanBytesPerInstruction))) {
-        error = "instruction budget exceeded";
-        return false;
-    }
+    if (!payForHostCopy(impl, textBytes, error)) return false;
     try {
         t.set(lua_tostring(L, 2), ToData(L, 3, LuaTables::AsNil));
         return true;

@@ -10,7 +10,7 @@
 #include "platform/animation/Skeleton.h"
 #include "platform/core/Files.h"
 #include "platform/core/Settings.h"
-#include "support/SpecialFiles.h"
+#include "support/OutsideFileKinds.h"
 
 using namespace vex;
 namespace fs = std::filesystem;

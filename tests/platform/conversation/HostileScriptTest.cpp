@@ -13,7 +13,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
-#include "support/SpecialFiles.h"
+#include "support/OutsideFileKinds.h"
 
 using namespace vex;
 

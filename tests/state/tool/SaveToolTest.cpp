@@ -8,7 +8,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Settings.h"
 #include "save/SaveFileStore.h"
-#include "support/SpecialFiles.h"
+#include "support/OutsideFileKinds.h"
 
 namespace vex::test {
 namespace {
