@@ -556,12 +556,12 @@ function Bot:note_death(s)
     s.counted = true
     -- The zone that armed the button may be another soldier's than the one stalked: a death
     -- soon after a press is the press's.
-    if self.fighting or s.alarmed then
-        -- Only a blow fells a soldier who saw her (a stealth kill needs one who did not).
-        self:say("struck down " .. s.name)
-    elseif self.killing == s or (self.pressed_at and game.time() - self.pressed_at < 12) then
+    -- Only a blow fells a soldier who saw her; a stealth kill needs one who did not.
+    if not s.alarmed and (self.killing == s or (self.pressed_at and game.time() - self.pressed_at < 12)) then
         self.kills[#self.kills + 1] = s.name
         self:say("stealth kill: " .. s.name)
+    elseif self.fighting or s.alarmed then
+        self:say("struck down " .. s.name)
     else
         self:say(s.name .. " died")
     end
@@ -1518,8 +1518,41 @@ function Bot:in_keep_out(x, z, margin)
     return false
 end
 
+-- Takes a soldier who has not seen her from behind, not caring who else sees her now: up to
+-- her back and the kill button as soon as it turns red. Returns when she is dead, has seen her
+-- (a blow's business then) or the kill failed.
+function Bot:kill_from_behind(s, deadline)
+    while not s.dead and not s.alarmed and game.time() < deadline and not self:ended() do
+        self:look()
+        self:mind_life()
+        if self:kill_button_red() then
+            self:press("HUD/PreviousStuff/ButtonKill")
+            self.pressed_at = game.time()
+            local kill_end = game.time() + 12
+            while game.time() < kill_end and not s.dead and not self:ended() do
+                game.step(1)
+                self:look()
+                self:mind_life()
+            end
+            return
+        end
+        local bx, bz = s.x - 1.0 * math.sin(s.yaw), s.z - 1.0 * math.cos(s.yaw)
+        if vlen2(bx - self.px, bz - self.pz) > 0.6 then
+            local old_bold = self.bold
+            self:go(bx, bz, 0.5, function() return s.dead or s.alarmed or self:kill_button_red() end,
+                "behind " .. s.name)
+            self.bold = old_bold
+        else
+            -- At her back: close in at a walk until the button turns red.
+            self:steer(s.x, s.z, 0.5)
+            game.step(1)
+        end
+    end
+end
+
 -- Fights a soldier face to face: walks up to her (one who saw her comes anyway) and presses
--- the kill button for a blow whenever its cool-down ring is full, until she falls.
+-- the kill button for a blow whenever its cool-down ring is full, until she falls. A blow
+-- finds only a soldier who has seen her; one who has not is taken from behind.
 function Bot:melee(s)
     self:say("fighting " .. s.name)
     self.fighting = s
@@ -1534,7 +1567,9 @@ function Bot:melee(s)
         self:look()
         self:mind_life()
         local d = vlen2(s.x - self.px, s.z - self.pz)
-        if d > 1.8 then
+        if not s.alarmed then
+            self:kill_from_behind(s, deadline)
+        elseif d > 1.8 then
             local old_bold = self.bold
             self:go(s.x, s.z, 1.6, function() return s.dead or vlen2(s.x - self.px, s.z - self.pz) < 1.6 end, s.name)
             self.bold = old_bold
@@ -1707,6 +1742,9 @@ function Bot:play(plan)
     if plan.kill then
         local wanted = plan.kill == "all" and huge or plan.kill
         local done = 0
+        -- A soldier given up on the way to the chest was given up under the chest's care (no
+        -- running, no alarm); with the chest behind her she is worth stalking again.
+        for _, s in ipairs(self.soldiers) do s.given_up = nil end
         while done < wanted and not self:ended() do
             self:look()
             local s = self:next_victim()
