@@ -16,8 +16,9 @@ assets="$BUILD_DIR/tests/bot/assets"
 [ -x "$vexmoor" ] || { echo "no $vexmoor: build first (scripts/build.sh)" >&2; exit 2; }
 [ -d "$assets" ] || { echo "no $assets: configure the tests first (scripts/build.sh)" >&2; exit 2; }
 export VEXMOOR_URL_VEXMOOR="${VEXMOOR_URL_VEXMOOR:-http://127.0.0.1:9/}"
-# With the life stat raised to the skill tree's most (see tests/bot/CMakeLists.txt; BOT_LIFE=N for another).
-export BOT_LIFE="${BOT_LIFE:-96}" BOT_SAVE_TOOL="$BUILD_DIR/bin/vexmoor-save"
+# With the life stat raised to the skill tree's most and a bobby pin for every start (see
+# tests/bot/CMakeLists.txt; BOT_LIFE=N, BOT_PINS=N for others).
+export BOT_LIFE="${BOT_LIFE:-96}" BOT_PINS="${BOT_PINS:-8}" BOT_SAVE_TOOL="$BUILD_DIR/bin/vexmoor-save"
 
 one() {  # map level goal log
   local data
