@@ -697,13 +697,20 @@ function Bot:walkable(i, j)
         -- walls are walkable to the mesh but not to her.
         local mx, my, mz = game.nav_sample(x, self.floor_y + 0.2, z, 1.2)
         w = mx ~= nil and vlen2(mx - x, mz - z) < 0.05
-        -- Moving or kinematic boxes (optional cover, barriers) are not part of the mesh: a ray
-        -- down from above her head finds them.
+        -- Moving or kinematic boxes (optional cover, barriers) are not part of the mesh, and the
+        -- mesh runs on under walls and containers too: a ray down from above her head finds a
+        -- low roof over the floor (a tube), one from higher up a solid block standing on it (a
+        -- ray that starts inside a box does not meet it).
         if w then
-            local hit, dist = try(game.raycast, x, my + 2.2, z, 0, -1, 0, 1.9, true)
-            if hit and dist < 1.9 then
-                local tag = try(function() return hit:tag() end)
-                if tag ~= "Player" and tag ~= "Respawn" and tag ~= "Cat" then w = false end
+            for _, from in ipairs({ 2.2, 6.5 }) do
+                local hit, dist = try(game.raycast, x, my + from, z, 0, -1, 0, from - 0.3, true)
+                if hit and dist < from - 0.3 then
+                    local tag = try(function() return hit:tag() end)
+                    if tag ~= "Player" and tag ~= "Respawn" and tag ~= "Cat" then
+                        w = false
+                        break
+                    end
+                end
             end
         end
         self.grid[k] = w
