@@ -1,5 +1,6 @@
 // Desktop front end pieces that need no window: the PNG codec, the texture
 // colour table, rich-text stripping and the shortcut table's button search.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "app/desktop/KeyBindings.h"
 #include "app/desktop/PngWriter.h"
 #include "app/desktop/Primitives.h"
+#include "app/desktop/QuitQuestion.h"
 #include "app/desktop/Subtitles.h"
 #include "app/desktop/TextureColors.h"
 #include "app/desktop/WidgetPainter.h"
@@ -274,6 +276,45 @@ TEST(KeyBindingTable, EveryKeyAndPadButtonMapsToOneActionAndEveryButtonHasAPadBu
 }
 
 // Subtitles follow the player's voice lines only; other sounds leave the caption alone.
+// The window's quit question by keys: the focus starts on Stay, so Enter alone
+// never quits; Tab or an arrow moves it to "Quit without saving". Closing the
+// window again is an answer only after a moment.
+TEST(QuitQuestion, KeysAnswerFromTheSafeButtonAndASecondCloseQuitsOnlyAfterAMoment) {
+    auto key = [](SDL_Keycode k) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = k;
+        return e;
+    };
+    const struct {
+        const char* what;
+        std::vector<SDL_Keycode> keys;
+        bool quits;
+    } cases[] = {
+        {"Enter", {SDLK_RETURN}, false},
+        {"Escape", {SDLK_ESCAPE}, false},
+        {"Tab, Enter", {SDLK_TAB, SDLK_RETURN}, true},
+        {"Right, Space", {SDLK_RIGHT, SDLK_SPACE}, true},
+        {"Left, Left, Enter", {SDLK_LEFT, SDLK_LEFT, SDLK_RETURN}, false},
+        {"Tab, Escape", {SDLK_TAB, SDLK_ESCAPE}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QuitQuestion q;
+        q.ask("YOUR PROGRESS IS NOT SAVED\nwhy", 10.0);
+        for (SDL_Keycode k : c.keys) EXPECT_TRUE(q.handle(key(k)));
+        EXPECT_FALSE(q.shown());
+        EXPECT_EQ(q.takeQuit(), c.quits);
+        EXPECT_FALSE(q.takeQuit());  // once
+        EXPECT_FALSE(q.handle(key(SDLK_w))) << "answered: the keys go to the game again";
+    }
+    QuitQuestion q;
+    EXPECT_FALSE(q.closedAgain(10.0));
+    q.ask("YOUR PROGRESS IS NOT SAVED", 10.0);
+    EXPECT_FALSE(q.closedAgain(10.0 + QuitQuestion::kSecondCloseSeconds / 2));
+    EXPECT_TRUE(q.closedAgain(10.0 + QuitQuestion::kSecondCloseSeconds));
+}
+
 TEST(Subtitles, TheNewestVoiceLineIsCaptionedOtherSoundsAreNot) {
     Engine engine;
     Subtitles subtitles;
