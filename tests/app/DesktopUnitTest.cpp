@@ -276,33 +276,42 @@ TEST(KeyBindingTable, EveryKeyAndPadButtonMapsToOneActionAndEveryButtonHasAPadBu
 }
 
 // Subtitles follow the player's voice lines only; other sounds leave the caption alone.
-// The window's quit question by keys: the focus starts on Stay, so Enter alone
-// never quits; Tab or an arrow moves it to "Quit without saving". Closing the
-// window again is an answer only after a moment.
-TEST(QuitQuestion, KeysAnswerFromTheSafeButtonAndASecondCloseQuitsOnlyAfterAMoment) {
+// The window's quit question by keys and the pad: the focus starts on Stay,
+// so Enter or A alone never quits; Tab, an arrow or the D-pad moves it to
+// "Quit without saving". Closing the window again is an answer only after a moment.
+TEST(QuitQuestion, KeysAndThePadAnswerFromTheSafeButtonAndASecondCloseQuitsOnlyAfterAMoment) {
     auto key = [](SDL_Keycode k) {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
         e.key.keysym.sym = k;
         return e;
     };
+    auto pad = [](SDL_GameControllerButton b) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERBUTTONDOWN;
+        e.cbutton.button = static_cast<Uint8>(b);
+        return e;
+    };
     const struct {
         const char* what;
-        std::vector<SDL_Keycode> keys;
+        std::vector<SDL_Event> input;
         bool quits;
     } cases[] = {
-        {"Enter", {SDLK_RETURN}, false},
-        {"Escape", {SDLK_ESCAPE}, false},
-        {"Tab, Enter", {SDLK_TAB, SDLK_RETURN}, true},
-        {"Right, Space", {SDLK_RIGHT, SDLK_SPACE}, true},
-        {"Left, Left, Enter", {SDLK_LEFT, SDLK_LEFT, SDLK_RETURN}, false},
-        {"Tab, Escape", {SDLK_TAB, SDLK_ESCAPE}, false},
+        {"Enter", {key(SDLK_RETURN)}, false},
+        {"Escape", {key(SDLK_ESCAPE)}, false},
+        {"Tab, Enter", {key(SDLK_TAB), key(SDLK_RETURN)}, true},
+        {"Right, Space", {key(SDLK_RIGHT), key(SDLK_SPACE)}, true},
+        {"Left, Left, Enter", {key(SDLK_LEFT), key(SDLK_LEFT), key(SDLK_RETURN)}, false},
+        {"Tab, Escape", {key(SDLK_TAB), key(SDLK_ESCAPE)}, false},
+        {"pad A", {pad(SDL_CONTROLLER_BUTTON_A)}, false},
+        {"pad left, A", {pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT), pad(SDL_CONTROLLER_BUTTON_A)}, true},
+        {"pad left, B", {pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT), pad(SDL_CONTROLLER_BUTTON_B)}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QuitQuestion q;
         q.ask("YOUR PROGRESS IS NOT SAVED\nwhy", 10.0);
-        for (SDL_Keycode k : c.keys) EXPECT_TRUE(q.handle(key(k)));
+        for (const SDL_Event& e : c.input) EXPECT_TRUE(q.handle(e));
         EXPECT_FALSE(q.shown());
         EXPECT_EQ(q.takeQuit(), c.quits);
         EXPECT_FALSE(q.takeQuit());  // once

@@ -77,14 +77,31 @@ bool QuitQuestion::handle(const SDL_Event& e) {
             pressing_ = false;
             return true;
         }
+        case SDL_CONTROLLERBUTTONDOWN:
+            // The pad as in the game's menus: the D-pad moves the focus, A presses, B stays.
+            switch (e.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                    focus_ = focus_ == Button::Stay ? Button::Quit : Button::Stay;
+                    break;
+                case SDL_CONTROLLER_BUTTON_A:
+                    answer(focus_);
+                    break;
+                case SDL_CONTROLLER_BUTTON_B:
+                    answer(Button::Stay);
+                    break;
+                default:
+                    break;
+            }
+            return true;
         case SDL_KEYUP:
         case SDL_TEXTINPUT:
         case SDL_MOUSEWHEEL:
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION:
-        case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
             return true;  // nothing reaches the game while asked
         default:
             return false;  // mouse moves and window events go on

@@ -1,8 +1,9 @@
 // The question the window asks when the player closes it while quitting would
 // lose progress (the game's quit check answers what and why). The game keeps
-// drawing behind it; "Stay" (or Escape) goes back to the game, "Quit without
-// saving" ends it, and so does closing the window once more after a moment
-// (a double click on the close button is not an answer).
+// drawing behind it; "Stay" (or Escape, or the pad's B) goes back to the game,
+// "Quit without saving" ends it, and so does closing the window once more after
+// a moment (a double click on the close button is not an answer). Enter and the
+// pad's A press the focused button, which starts on Stay.
 #pragma once
 
 #include <string>
