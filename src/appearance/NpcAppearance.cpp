@@ -143,12 +143,10 @@ void AIPlaceObjects::Awake() {
         for (Transform* c : t.children()) collect(*c);
     };
     collect(transform());
-    // The restraints are hidden at every object (once at the end would be
-    // linear in the body's objects; see docs/reliability.md for why it waits).
-    for (Transform* t : order) {
-        doHair(*t);
-        hideRestraints();
-    }
+    // Hair goes on at the "face"; the restraints are hidden once for the whole body
+    // afterwards (hiding is the same at every object, and each would walk the body).
+    for (Transform* t : order) doHair(*t);
+    if (!order.empty()) hideRestraints();
 }
 
 void AIPlaceObjects::generateRandomHair() {

@@ -44,7 +44,9 @@ public:
 
     // The soldiers' random hair: two draws, each after reseeding with the clock's millisecond.
     void generateRandomHair();
+    // Places the hair when `t` is the "face".
     void doHair(Transform& t);
+    // Hides the handcuffs and the tape unless the NPC starts tied up.
     void hideRestraints();
     // Copies `piece` (given `scale` first) under `holder` at the local pose; a
     // rotation is Euler radians about x, y, z, or none to keep the world rotation.

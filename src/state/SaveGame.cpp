@@ -67,6 +67,7 @@ void SaveGame::Start() {
     initResolutionFPS();
     initUIButtons();
     file = saveFilePath();
+    engine().setQuitCheck(this, [this] { return unsavedProgressQuestion(); });
     // A save queued a moment ago (a restored document) is on disk first, so
     // whether the file exists does not depend on the writer thread's speed.
     SaveFileStore::Flush();
@@ -252,13 +253,19 @@ std::string SaveGame::Decrypt(const std::string& toDecrypt) {
 void SaveGame::autoSave() { SaveCurrent(); }
 void SaveGame::doAutoSave() { SaveCurrent(); }
 
-void SaveGame::uiButtonExitGame() {
+void SaveGame::OnDestroy() { engine().clearQuitCheck(this); }
+
+bool SaveGame::progressUnsavedAtQuit(std::string* reason, std::string* path) {
     SaveCurrent();
     SaveFileStore::Flush();  // the last save is on disk before the game ends
     takeRenewedTamperCode();
+    return SaveFileStore::UnsavedProgress(reason, path) && *path == file;
+}
+
+void SaveGame::uiButtonExitGame() {
     std::string reason, path;
     const double now = engine().time().unscaledTime;
-    if (SaveFileStore::UnsavedProgress(&reason, &path) && path == file && now > exitUnsavedUntil_) {
+    if (progressUnsavedAtQuit(&reason, &path) && now > exitUnsavedUntil_) {
         // Asked first: quitting now loses what the file does not hold.
         exitUnsavedUntil_ = now + 10.0;
         Log::Line("SAVE GAME PROGRESS NOT SAVED at exit: " + path + ": " + reason);
@@ -271,6 +278,15 @@ void SaveGame::uiButtonExitGame() {
         return;
     }
     engine().quitRequested(true);
+}
+
+std::string SaveGame::unsavedProgressQuestion() {
+    std::string reason, path;
+    if (!progressUnsavedAtQuit(&reason, &path)) return std::string();
+    Log::Line("SAVE GAME PROGRESS NOT SAVED at window close: " + path + ": " + reason);
+    return "YOUR PROGRESS IS NOT SAVED\nThe save file cannot be written (" + reason +
+           ").\nQuit without it, or stay, free the folder " + std::filesystem::path(path).parent_path().string() +
+           " and try again.";
 }
 
 std::string SaveGame::renewTamperCode(JSON& document) {

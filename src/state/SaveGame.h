@@ -119,6 +119,7 @@ public:
     // Tells the player when saves stop reaching the disk (a write behind the
     // frame fails on the writer thread).
     void Update() override;
+    void OnDestroy() override;
     // A step of a layer above that the store's start runs first in every
     // scene (the avatar's set-up); registered once when the program starts.
     using SceneStartStep = void (*)(Engine&);
@@ -141,6 +142,9 @@ public:
     void autoSave();
     void doAutoSave();
     void uiButtonExitGame();
+    // Before the window closes: saves, waits for the disk and answers the question to ask
+    // the player when the file still lacks the progress ("" when nothing would be lost).
+    std::string unsavedProgressQuestion();
     void doMyAntiCheatUpdate();
     bool checkAntiCheat(JSON& document);
     // The document's tamper code; a privileged install id also switches the ads off.
@@ -334,6 +338,9 @@ private:
     // The exit button pressed while the progress is not saved: a second press
     // before this time (unscaled seconds) quits without it.
     double exitUnsavedUntil_ = -1.0;
+    // Saves and waits for the disk; true (with why and which file) when this store's file
+    // still lacks the progress.
+    bool progressUnsavedAtQuit(std::string* reason, std::string* path);
     // The tamper code of the newest queued save, renewed by the save writer on
     // its copy; the held document's field takes it once it is ready.
     std::shared_ptr<RenewedTamperCode> renewedCode_;

@@ -1,5 +1,6 @@
 // Desktop front end pieces that need no window: the PNG codec, the texture
 // colour table, rich-text stripping and the shortcut table's button search.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "app/desktop/KeyBindings.h"
 #include "app/desktop/PngWriter.h"
 #include "app/desktop/Primitives.h"
+#include "app/desktop/QuitQuestion.h"
 #include "app/desktop/Subtitles.h"
 #include "app/desktop/TextureColors.h"
 #include "app/desktop/WidgetPainter.h"
@@ -274,6 +276,54 @@ TEST(KeyBindingTable, EveryKeyAndPadButtonMapsToOneActionAndEveryButtonHasAPadBu
 }
 
 // Subtitles follow the player's voice lines only; other sounds leave the caption alone.
+// The window's quit question by keys and the pad: the focus starts on Stay,
+// so Enter or A alone never quits; Tab, an arrow or the D-pad moves it to
+// "Quit without saving". Closing the window again is an answer only after a moment.
+TEST(QuitQuestion, KeysAndThePadAnswerFromTheSafeButtonAndASecondCloseQuitsOnlyAfterAMoment) {
+    auto key = [](SDL_Keycode k) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = k;
+        return e;
+    };
+    auto pad = [](SDL_GameControllerButton b) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERBUTTONDOWN;
+        e.cbutton.button = static_cast<Uint8>(b);
+        return e;
+    };
+    const struct {
+        const char* what;
+        std::vector<SDL_Event> input;
+        bool quits;
+    } cases[] = {
+        {"Enter", {key(SDLK_RETURN)}, false},
+        {"Escape", {key(SDLK_ESCAPE)}, false},
+        {"Tab, Enter", {key(SDLK_TAB), key(SDLK_RETURN)}, true},
+        {"Right, Space", {key(SDLK_RIGHT), key(SDLK_SPACE)}, true},
+        {"Left, Left, Enter", {key(SDLK_LEFT), key(SDLK_LEFT), key(SDLK_RETURN)}, false},
+        {"Tab, Escape", {key(SDLK_TAB), key(SDLK_ESCAPE)}, false},
+        {"pad A", {pad(SDL_CONTROLLER_BUTTON_A)}, false},
+        {"pad left, A", {pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT), pad(SDL_CONTROLLER_BUTTON_A)}, true},
+        {"pad left, B", {pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT), pad(SDL_CONTROLLER_BUTTON_B)}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QuitQuestion q;
+        q.ask("YOUR PROGRESS IS NOT SAVED\nwhy", 10.0);
+        for (const SDL_Event& e : c.input) EXPECT_TRUE(q.handle(e));
+        EXPECT_FALSE(q.shown());
+        EXPECT_EQ(q.takeQuit(), c.quits);
+        EXPECT_FALSE(q.takeQuit());  // once
+        EXPECT_FALSE(q.handle(key(SDLK_w))) << "answered: the keys go to the game again";
+    }
+    QuitQuestion q;
+    EXPECT_FALSE(q.closedAgain(10.0));
+    q.ask("YOUR PROGRESS IS NOT SAVED", 10.0);
+    EXPECT_FALSE(q.closedAgain(10.0 + QuitQuestion::kSecondCloseSeconds / 2));
+    EXPECT_TRUE(q.closedAgain(10.0 + QuitQuestion::kSecondCloseSeconds));
+}
+
 TEST(Subtitles, TheNewestVoiceLineIsCaptionedOtherSoundsAreNot) {
     Engine engine;
     Subtitles subtitles;

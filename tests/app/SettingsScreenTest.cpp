@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "PushEvents.h"
 #include "app/Desktop.h"
 #include "app/desktop/DesktopSession.h"
 #include "app/desktop/KeyBindings.h"
@@ -39,15 +40,7 @@ protected:
         SetKeyBindings(DefaultKeyBindings());
         fs::remove_all(dir);
     }
-    static void key(SDL_Keycode k) {
-        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.key.keysym.sym = k;
-            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-            SDL_PushEvent(&e);
-        }
-    }
+    static void key(SDL_Keycode k) { test::PushKey(k); }
     void frames(DesktopSession& session, int n = 2) {
         for (int i = 0; i < n; ++i) ASSERT_EQ(session.frame([] { return true; }), DesktopSession::Step::Continue);
     }

@@ -7,9 +7,11 @@
 #include "appearance/Avatar.h"
 #include "appearance/NpcAppearance.h"
 #include "common/DontDestroyOnLoad.h"
+#include "npc/AI.h"
 #include "platform/core/Random.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderables.h"
+#include "platform/scene/Engine.h"
 
 namespace vex::test {
 namespace {
@@ -150,6 +152,56 @@ TEST_F(NpcHair, SoldiersDrawTheirHairFromTheClockOnTheMercenariesMaps) {
     LoadingScene::LoadingSceneName = S::SCENE_NAME_KIRELSHOME;
     AIPlaceObjects& home = npc([](AIPlaceObjects& p) { p.outfitSchoolgirl = true; });
     EXPECT_TRUE(home.placedPieces().empty());
+}
+
+// A body's start walks its objects a bounded number of times: the hair is
+// placed and the restraints are hidden once for the whole body, not once per
+// object. Counted, not timed: twice the objects may cost at most twice the
+// visits, and no step searches the whole scene more often for a bigger body.
+TEST_F(NpcHair, ABodyOfManyObjectsStartsInWalksLinearInItsObjects) {
+    LoadingScene::LoadingSceneName = S::SCENE_NAME_MERCENARIES_MAP_3;
+    struct Started {
+        uint64_t visits, searches;
+        std::vector<std::string> pieces;
+        GameObject *cuffs, *left, *right;
+        AI* ai;
+    };
+    auto start = [&](int parts) {
+        GameObject* root = engine().CreateGameObject("Schoolgirl_40_AI");
+        root->SetActive(false);
+        GameObject* head = engine().CreateGameObject("Head", &root->transform());
+        engine().CreateGameObject("face", &head->transform());
+        engine().CreateGameObject("VisionCube", &root->transform());  // the agent's second child
+        Started s{};
+        s.cuffs = engine().CreateGameObject("Handcuffs", &root->transform());
+        s.left = engine().CreateGameObject("HandcuffsLegLeft", &root->transform());
+        for (int i = 0; i < parts; ++i) engine().CreateGameObject("Part" + std::to_string(i), &root->transform());
+        s.right = engine().CreateGameObject("HandcuffsLegRight", &root->transform());
+        s.ai = root->AddComponent<AI>();  // no restraints named: found by searching the body
+        auto* place = root->AddComponent<AIPlaceObjects>();
+        place->outfitSchoolgirl = true;
+        const uint64_t visits = GameObject::subtreeVisitCount(), searches = engine().sceneSearchCount();
+        root->SetActive(true);
+        s.visits = GameObject::subtreeVisitCount() - visits;
+        s.searches = engine().sceneSearchCount() - searches;
+        s.pieces = names(*place);
+        return s;
+    };
+    const Started small = start(2000), big = start(4000);
+    EXPECT_LE(big.visits, 2 * small.visits);
+    EXPECT_EQ(big.searches, small.searches);
+    for (const Started* s : {&small, &big}) {
+        SCOPED_TRACE(s == &small ? "2,000 parts" : "4,000 parts");
+        EXPECT_FALSE(s->cuffs->activeSelf());
+        EXPECT_FALSE(s->left->activeSelf());
+        EXPECT_FALSE(s->right->activeSelf());
+        EXPECT_EQ(s->ai->aisHandcuffs.get(), s->cuffs);
+        EXPECT_EQ(s->ai->aisDuckTapeLeft.get(), s->left);  // the first tape found
+        EXPECT_EQ(s->ai->aisDuckTapeRight.get(), s->right);
+    }
+    // The test's fixed clock gives both the same drawn hair.
+    EXPECT_FALSE(small.pieces.empty());
+    EXPECT_EQ(big.pieces, small.pieces);
 }
 
 TEST_F(NpcHair, ACutOffHeadGetsTheDeadNpcsEyesAndABloodEffect) {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/desktop/ControlsOverlay.h"
@@ -22,6 +23,7 @@
 #include "app/desktop/PadGlyphs.h"
 #include "app/desktop/PlayerSettings.h"
 #include "app/desktop/PngWriter.h"
+#include "app/desktop/QuitQuestion.h"
 #include "app/desktop/SceneRenderer.h"
 #include "app/desktop/SettingsScreen.h"
 #include "app/desktop/Subtitles.h"
@@ -152,6 +154,7 @@ struct DesktopSession::Parts {
     std::unique_ptr<ControlsOverlay> controls;
     std::unique_ptr<SettingsScreen> settings;  // with the player's settings only
     Subtitles subtitles;
+    QuitQuestion question;  // asked when closing the window would lose progress
 };
 
 DesktopSession::DesktopSession(Engine& engine, const DesktopOptions& options)
@@ -287,6 +290,21 @@ void DesktopSession::settingsChanged() {
     }
 }
 
+bool DesktopSession::closeRequested() {
+    Parts& p = *parts_;
+    const double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+    if (p.question.shown()) return p.question.closedAgain(now);
+    // The game saves what it can; what is still at risk is asked about first.
+    const std::string question = engine_.quitQuestion();
+    if (question.empty()) return true;
+    p.question.ask(question, now);
+    p.bridge->releaseLook();  // the pointer is needed for the answer
+    return false;
+}
+
+bool DesktopSession::quitQuestionShown() const { return parts_->question.shown(); }
+QuitQuestion& DesktopSession::quitQuestion() { return parts_->question; }
+
 bool DesktopSession::settingsShown() const { return parts_->settings && parts_->settings->shown(); }
 SettingsScreen* DesktopSession::settingsScreen() { return parts_->settings.get(); }
 
@@ -394,10 +412,15 @@ DesktopSession::Step DesktopSession::frame(const std::function<bool()>& afterFra
     const auto frameStart = Clock::now();
 
     SDL_Event e;
+    bool closeSeen = false;
     while (SDL_PollEvent(&e)) {
         ImGui_ImplSDL2_ProcessEvent(&e);
-        if (e.type == SDL_QUIT) return Step::Closed;
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) return Step::Closed;
+        if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+            // The window's close and the quit that follows it in the same batch are one request.
+            if (!std::exchange(closeSeen, true) && closeRequested()) return Step::Closed;
+            continue;
+        }
+        if (p.question.handle(e)) continue;  // every key and click while the question is up
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focusLost_ = true;
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focusLost_ = false;
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat) {
@@ -413,6 +436,7 @@ DesktopSession::Step DesktopSession::frame(const std::function<bool()>& afterFra
         if (p.controls->handle(e)) continue;                               // F1 and the "?" button
         if (!screenshot) p.bridge->handle(e, overlay_ && io.WantCaptureMouse);
     }
+    if (p.question.takeQuit()) return Step::Closed;
 
     // The game's resolution requests (not while taking a screenshot: its size is fixed). The game
     // repeats the same request at every scene start; only a different one changes the window, so a
@@ -449,8 +473,9 @@ DesktopSession::Step DesktopSession::frame(const std::function<bool()>& afterFra
     const bool menu = options_.pauseWithMenu && menuOpen();
     const bool wasPaused = paused_;
     const bool settings = settingsShown();
-    paused_ = options_.pauseWithMenu && (menu || settings || focusLost_);
-    pauseReason_ = !paused_ ? "" : menu ? "menu" : settings ? "settings" : "focus";
+    const bool asked = p.question.shown();
+    paused_ = options_.pauseWithMenu && (menu || settings || asked || focusLost_);
+    pauseReason_ = !paused_ ? "" : menu ? "menu" : settings ? "settings" : asked ? "closing" : "focus";
     if (paused_) {
         dt = 0.0f;
         if (!wasPaused) p.bridge->releaseLook();
@@ -490,7 +515,7 @@ DesktopSession::Step DesktopSession::frame(const std::function<bool()>& afterFra
     if (p.settings)
         p.settings->draw(engine_, ImGui::GetForegroundDrawList(), p.font, io.DisplaySize.x, io.DisplaySize.y,
                          options_.playerSettings->values.uiScale);
-    if (paused_ && !menuOpen() && !settingsShown()) {
+    if (paused_ && !menuOpen() && !settingsShown() && !asked) {
         // Paused by the focus: say so over the dimmed game.
         ImDrawList* fg = ImGui::GetForegroundDrawList();
         fg->AddRectFilled(ImVec2(0, 0), io.DisplaySize, IM_COL32(0, 0, 0, 110));
@@ -501,6 +526,8 @@ DesktopSession::Step DesktopSession::frame(const std::function<bool()>& afterFra
         fg->AddText(font, size, ImVec2((io.DisplaySize.x - extent.x) * 0.5f, (io.DisplaySize.y - extent.y) * 0.5f),
                     IM_COL32(255, 255, 255, 255), text);
     }
+    p.question.draw(ImGui::GetForegroundDrawList(), p.font, io.DisplaySize.x, io.DisplaySize.y, io.MousePos.x,
+                    io.MousePos.y);
     if (overlay_)
         DrawDebugOverlay(engine_, *p.renderer, ImGui::GetForegroundDrawList(), io.DisplaySize.x, io.DisplaySize.y,
                          last_, p.bridge->lastAction());

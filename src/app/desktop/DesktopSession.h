@@ -16,6 +16,7 @@
 namespace vex {
 
 class Engine;
+class QuitQuestion;
 class SettingsScreen;
 
 class DesktopSession {
@@ -41,11 +42,15 @@ public:
     long lastTriangles() const;
     // True when the last frame held game time still (menu open or focus lost, pauseWithMenu only).
     bool paused() const { return paused_; }
-    // Why: "menu", "settings" or "focus" ("" while playing).
+    // Why: "menu", "settings", "closing" (the quit question) or "focus" ("" while playing).
     const char* pauseReason() const { return pauseReason_; }
     // The settings screen (with DesktopOptions::playerSettings only, else null).
     SettingsScreen* settingsScreen();
     bool settingsShown() const;
+    // Closing the window asks first when the game's quit check says progress would be lost
+    // (the game keeps drawing behind the question); with nothing at risk it closes at once.
+    bool quitQuestionShown() const;
+    QuitQuestion& quitQuestion();
     // While the game waits for a blocking web request (the connectivity
     // probe): the last picture again with `caption` over it, the window kept
     // responding. The game's frame does not run.
@@ -70,6 +75,8 @@ private:
     void settingsChanged();
     void rememberPlayerSettings(bool now);
     bool menuOpen() const;
+    // The player closed the window: true when the program may end now.
+    bool closeRequested();
 
     std::chrono::steady_clock::time_point lastTick_;
     FrameTimes last_, sum_;

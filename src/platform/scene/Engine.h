@@ -126,6 +126,21 @@ public:
     // The game asked to quit (the programs end their loop).
     void quitRequested(bool q) { quit_ = q; }
     bool quitRequested() const { return quit_; }
+    // What ending the program now would lose, asked when the player closes the window. The game
+    // registers one check (its save store): it saves what it can and answers the question to put
+    // to the player first, or "" when nothing would be lost. Without a check nothing is lost.
+    using QuitCheck = std::function<std::string()>;
+    void setQuitCheck(const void* owner, QuitCheck check) {
+        quitCheckOwner_ = owner;
+        quitCheck_ = std::move(check);
+    }
+    // Only the owner's own check goes (a store of the next scene may have set its own already).
+    void clearQuitCheck(const void* owner) {
+        if (owner != quitCheckOwner_) return;
+        quitCheckOwner_ = nullptr;
+        quitCheck_ = nullptr;
+    }
+    std::string quitQuestion() const { return quitCheck_ ? quitCheck_() : std::string(); }
 
 private:
     friend class GameObject;
@@ -192,6 +207,8 @@ private:
     int guiPasses_ = 2;
     bool inFrame_ = false;
     bool quit_ = false;
+    const void* quitCheckOwner_ = nullptr;
+    QuitCheck quitCheck_;
     bool tearingDown_ = false;
     Engine* previous_ = nullptr;
 };
