@@ -1544,13 +1544,15 @@ function Bot:kill_from_behind(s, deadline)
             return
         end
         local bx, bz = s.x - 1.0 * math.sin(s.yaw), s.z - 1.0 * math.cos(s.yaw)
+        local t = game.time()
         if vlen2(bx - self.px, bz - self.pz) > 0.6 then
             local old_bold = self.bold
             self:go(bx, bz, 0.5, function() return s.dead or s.alarmed or self:kill_button_red() end,
                 "behind " .. s.name)
             self.bold = old_bold
-        else
-            -- At her back: close in at a walk until the button turns red.
+        end
+        if game.time() == t then
+            -- At her back (or as near as the floor goes): close in at a walk until the button turns red.
             self:steer(s.x, s.z, 0.5)
             game.step(1)
         end
