@@ -133,6 +133,35 @@ TEST(ContentJson, ARepeatedKeyKeepsItsFirstPlaceAndTakesTheLastValue) {
     }
 }
 
+// A reference by name takes the first object of that name depth first (parents before
+// children, inactive ones included), root by root; after the root's name, a direct child first.
+TEST_F(SceneFiles, AReferenceByNameTakesTheFirstDepthFirstAndAfterTheRootADirectChild) {
+    const fs::path dir = fs::temp_directory_path() / ("vex-names-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "scenes");
+    Settings::Set("ASSETS_DIR", dir.string());
+    std::ofstream(dir / "scenes" / "Names.json") << R"({"objects": [
+        {"name": "Root", "children": [
+            {"name": "A", "active": false, "children": [{"name": "Twin", "tag": "Deep"}]},
+            {"name": "Twin", "tag": "Near"}]},
+        {"name": "Second", "children": [{"name": "Only"}, {"name": "Root"}]},
+        {"name": "Controller", "components": [{"type": "Sample", "fields": {
+            "other": "Twin", "list": ["Root/Twin", "Root/A/Twin", "Only", "Root", "Second/Root"]}}]}]})";
+    ASSERT_TRUE(engine.scenes().LoadScene("Names")) << engine.scenes().lastError();
+    auto* s = engine.Find("Controller")->GetComponent<Sample>();
+    GameObject* root = engine.Find("Root");
+    GameObject* deep = &root->transform().GetChild(0)->GetChild(0)->gameObject();
+    GameObject* near = &root->transform().GetChild(1)->gameObject();
+    GameObject* second = engine.Find("Second");
+    ASSERT_EQ(deep->tag(), "Deep");
+    ASSERT_EQ(near->tag(), "Near");
+    EXPECT_EQ(s->other.get(), deep);
+    ASSERT_EQ(s->list.size(), 5u);
+    const GameObject* expected[] = {near, deep, &second->transform().GetChild(0)->gameObject(), root,
+                                    &second->transform().GetChild(1)->gameObject()};
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(s->list[i].get(), expected[i]) << i;
+    fs::remove_all(dir);
+}
+
 TEST_F(SceneFiles, DeepNestingIsRefusedWithoutACrash) {
     const fs::path dir = fs::temp_directory_path() / ("vex-deep-" + std::to_string(::getpid()));
     fs::create_directories(dir / "scenes");

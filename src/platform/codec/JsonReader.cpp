@@ -90,11 +90,11 @@ private:
 // a double read exactly from its text). Any doubt ends it with false.
 class QuickReader {
 public:
-    QuickReader(std::string_view text, JsonEvents& e) : p_(text.data()), end_(text.data() + text.size()), e_(e) {}
+    QuickReader(std::string_view text, JsonEvents& e, std::size_t maxDepth)
+        : p_(text.data()), end_(text.data() + text.size()), e_(e), maxDepth_(maxDepth) {}
 
     bool run() {
-        // Each open bracket: true for an object. The depth is bounded by the
-        // caller's nesting check or by the text's size.
+        // Each open bracket: true for an object.
         std::vector<bool> open;
         skipSpace();
         for (;;) {
@@ -129,6 +129,7 @@ private:
             if (p_ == end_) return false;
             const char c = *p_;
             if (c == '{' || c == '[') {
+                if (open.size() >= maxDepth_) return false;
                 ++p_;
                 const bool object = c == '{';
                 object ? e_.beginObject() : e_.beginArray();
@@ -320,12 +321,15 @@ private:
     const char* p_;
     const char* const end_;
     JsonEvents& e_;
+    const std::size_t maxDepth_;
     std::string scratch_;
 };
 
 }  // namespace
 
-bool ReadJsonWithoutEscapes(std::string_view text, JsonEvents& events) { return QuickReader(text, events).run(); }
+bool ReadJsonWithoutEscapes(std::string_view text, JsonEvents& events, std::size_t maxDepth) {
+    return QuickReader(text, events, maxDepth).run();
+}
 
 bool ReadJson(std::string_view text, JsonEvents& events, std::string* error) {
     Forwarder f(events, error);

@@ -86,10 +86,12 @@ std::optional<std::string> Files::ReadGuarded(const std::string& path, std::size
         ::close(fd);
         return fail(tooLarge + " (" + std::to_string(static_cast<long long>(st.st_size)) + ")");
     }
+    // Room for one byte past the size it had: the usual file is read without the text being
+    // copied into a larger buffer, and reading on tells a file that grew meanwhile (one byte
+    // over the cap is enough).
     std::string bytes;
-    bytes.resize(static_cast<std::size_t>(st.st_size));
+    bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
     std::size_t got = 0;
-    // Reading on past the size it had tells a file that grew meanwhile; one byte over the cap is enough.
     for (;;) {
         if (got == bytes.size()) {
             if (bytes.size() > maxBytes) break;
