@@ -7,6 +7,7 @@
 
 #include "TestComponents.h"
 #include "platform/content/SceneFile.h"
+#include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 
@@ -111,6 +112,40 @@ TEST_F(SceneFiles, BrokenFilesAreReportedWithFileObjectAndFieldAndDoNotLoad) {
     EXPECT_FALSE(engine.scenes().LoadScene("NoSuchScene"));
     EXPECT_NE(engine.scenes().lastError().find("not found"), std::string::npos);
     fs::remove_all(dir);
+}
+
+// A colour is "#rrggbb", "#rrggbbaa" (hexadecimal pairs, either case) or 3 or 4 numbers; any
+// other text is refused with the text named.
+TEST_F(SceneFiles, ColoursAreHexadecimalPairsOrNumbers) {
+    auto* s = engine.CreateGameObject("Painted")->AddComponent<Sample>();
+    struct Case {
+        Data value;
+        bool ok;
+        Color expected;
+    } cases[] = {
+        {Data("#ff8000"), true, Color{1, 128 / 255.0f, 0, 1}},
+        {Data("#FF800040"), true, Color{1, 128 / 255.0f, 0, 64 / 255.0f}},
+        {Data(Data::Array{0.5, 0.25, 1.0}), true, Color{0.5f, 0.25f, 1, 1}},
+        {Data("#ff80g0"), false, {}},
+        {Data("#ff800"), false, {}},
+        {Data("ff8000ff"), false, {}},
+        {Data("# f8000"), false, {}},
+        {Data("#+f8000"), false, {}},
+        {Data("#ff8000ff00"), false, {}},
+    };
+    for (const auto& c : cases) {
+        s->tint = Color{9, 9, 9, 9};
+        std::string error;
+        EXPECT_EQ(SetField(*s, "tint", c.value, &error), c.ok) << c.value.describe() << ": " << error;
+        if (c.ok) {
+            EXPECT_FLOAT_EQ(s->tint.r, c.expected.r) << c.value.describe();
+            EXPECT_FLOAT_EQ(s->tint.g, c.expected.g) << c.value.describe();
+            EXPECT_FLOAT_EQ(s->tint.b, c.expected.b) << c.value.describe();
+            EXPECT_FLOAT_EQ(s->tint.a, c.expected.a) << c.value.describe();
+        } else {
+            EXPECT_NE(error.find(c.value.asString()), std::string::npos) << error;
+        }
+    }
 }
 
 // Deep files are refused with a message, never by overflowing the stack.

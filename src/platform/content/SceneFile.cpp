@@ -67,7 +67,7 @@ private:
         if (depth_ == frames_.size()) frames_.emplace_back();
         frames_[depth_++].isObject = object;
     }
-    void put(Data value) {
+    void put(Data&& value) {
         if (depth_ == 0) {
             result = std::move(value);
             return;
@@ -245,6 +245,13 @@ private:
     const std::string* key_ = nullptr;
 };
 
+// Whether a key is one of those a kind of entry knows.
+bool oneOf(const std::string& key, std::initializer_list<std::string_view> known) {
+    for (std::string_view k : known)
+        if (key == k) return true;
+    return false;
+}
+
 struct Builder {
     Engine& engine;
     SceneBuild& build;
@@ -333,7 +340,7 @@ struct Builder {
             const TypeInfo* info = TypeRegistry::Find(type->asString());
             if (!info) return fail("object '" + objPath + "'", "unknown component '" + type->asString() + "'");
             for (auto& [k, _] : entry.asObject())
-                if (k != "type" && k != "fields" && k != "enabled")
+                if (!oneOf(k, {"type", "fields", "enabled"}))
                     return fail("object '" + objPath + "' component '" + type->asString() + "'",
                                 "unknown key '" + k + "'");
             Component* c = o.AddComponent(*info);
@@ -358,15 +365,12 @@ struct Builder {
             return nullptr;
         }
         if (d.find("prefab")) return buildPrefabInstance(d, parent, parentPath);
-        static const char* keys[] = {"name",     "tag",   "layer",      "active",  "position",
-                                     "rotation", "scale", "components", "children"};
         const Data* n = d.find("name");
         const std::string name = n && n->isString() ? n->asString() : "GameObject";
         const std::string objPath = pathOf(parentPath, name);
         for (auto& [k, _] : d.asObject()) {
-            bool known = false;
-            for (const char* key : keys) known = known || k == key;
-            if (!known) {
+            if (!oneOf(k,
+                       {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"})) {
                 fail("object '" + objPath + "'", "unknown key '" + k + "'");
                 return nullptr;
             }
@@ -408,8 +412,8 @@ struct Builder {
             return nullptr;
         }
         for (auto& [k, _] : d.asObject())
-            if (k != "prefab" && k != "name" && k != "tag" && k != "layer" && k != "active" && k != "position" &&
-                k != "rotation" && k != "scale" && k != "overrides" && k != "children") {
+            if (!oneOf(k, {"prefab", "name", "tag", "layer", "active", "position", "rotation", "scale", "overrides",
+                           "children"})) {
                 fail(where, "unknown key '" + k + "'");
                 return nullptr;
             }

@@ -4,24 +4,13 @@
 
 namespace vex {
 
-const std::string& Data::asString() const {
-    static const std::string empty;
-    return isString() ? std::get<std::string>(v_) : empty;
-}
+const std::string Data::kNoText;
+const Data::Array Data::kNoArray;
+const Data::Object Data::kNoObject;
 
-const Data::Array& Data::asArray() const {
-    static const Array empty;
-    return isArray() ? *std::get<std::shared_ptr<Array>>(v_) : empty;
-}
-
-const Data::Object& Data::asObject() const {
-    static const Object empty;
-    return isObject() ? *std::get<std::shared_ptr<Object>>(v_) : empty;
-}
-
-const Data* Data::find(const std::string& key) const {
+const Data* Data::find(std::string_view key) const {
     if (!isObject()) return nullptr;
-    for (auto& [k, v] : asObject())
+    for (auto& [k, v] : *std::get<std::shared_ptr<Object>>(v_))
         if (k == key) return &v;
     return nullptr;
 }

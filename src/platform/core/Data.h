@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -45,12 +46,13 @@ public:
     double asDouble() const {
         return isDouble() ? std::get<double>(v_) : isInt() ? static_cast<double>(std::get<int64_t>(v_)) : 0.0;
     }
-    const std::string& asString() const;
-    const Array& asArray() const;
-    const Object& asObject() const;
+    // The value, or an empty one of the kind asked for.
+    const std::string& asString() const { return isString() ? std::get<std::string>(v_) : kNoText; }
+    const Array& asArray() const { return isArray() ? *std::get<std::shared_ptr<Array>>(v_) : kNoArray; }
+    const Object& asObject() const { return isObject() ? *std::get<std::shared_ptr<Object>>(v_) : kNoObject; }
 
     // Member of an object, or nullptr.
-    const Data* find(const std::string& key) const;
+    const Data* find(std::string_view key) const;
 
     // "null", "bool", "number", "text", "list", "object": for error messages.
     const char* kindName() const;
@@ -58,6 +60,9 @@ public:
     std::string describe() const;
 
 private:
+    static const std::string kNoText;
+    static const Array kNoArray;
+    static const Object kNoObject;
     std::variant<std::monostate, bool, int64_t, double, std::string, std::shared_ptr<Array>, std::shared_ptr<Object>>
         v_;
 };
