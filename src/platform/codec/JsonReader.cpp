@@ -85,6 +85,16 @@ private:
     std::string* error_;
 };
 
+// The characters a string's text passes over in one look-up: printable ASCII
+// but for the quote and the backslash.
+struct PlainText {
+    bool at[256] = {};
+    constexpr PlainText() {
+        for (int c = 0x20; c < 0x80; ++c) at[c] = c != '"' && c != '\\';
+    }
+};
+constexpr PlainText kPlainText;
+
 // Strict JSON without \u escapes, by hand: values as the library reads
 // them (whole numbers that fit 64 bits signed or unsigned, every other number
 // a double read exactly from its text). Any doubt ends it with false.
@@ -182,8 +192,15 @@ private:
     // A string without control characters, its UTF-8 well formed; the
     // one-letter escapes are read here, a \u escape is left to the library.
     bool text(std::string& out) {
-        out.clear();
         const char* s = ++p_;
+        while (p_ != end_ && kPlainText.at[static_cast<unsigned char>(*p_)]) ++p_;
+        if (p_ != end_ && *p_ == '"') {
+            // The usual text: plain characters to its closing quote.
+            out.assign(s, static_cast<std::size_t>(p_ - s));
+            ++p_;
+            return true;
+        }
+        out.clear();
         while (p_ != end_) {
             const auto c = static_cast<unsigned char>(*p_);
             if (c == '"') {

@@ -17,6 +17,11 @@ void eraseFrom(std::vector<GameObject*>& v, GameObject* o) { v.erase(std::remove
 
 // Keeps a name or tag bucket in creation order.
 void insertOrdered(std::vector<GameObject*>& v, GameObject* o) {
+    // Objects mostly join in creation order: at the end.
+    if (v.empty() || v.back()->instanceId() < o->instanceId()) {
+        v.push_back(o);
+        return;
+    }
     auto it = std::lower_bound(v.begin(), v.end(), o,
                                [](GameObject* a, GameObject* b) { return a->instanceId() < b->instanceId(); });
     v.insert(it, o);
