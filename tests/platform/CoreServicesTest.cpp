@@ -46,6 +46,21 @@ TEST(Files, AtomicReplaceLeavesNoTemporaryAndKeepsOldFileOnFailure) {
     EXPECT_NE(err.find("cannot create"), std::string::npos);
 }
 
+// Joining paths gives what std::filesystem's "/" gives; a path that exists is told from one
+// that does not.
+TEST(Files, JoinAsTheFilesystemDoesAndExists) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"assets", "sounds"}, {"assets/", "sounds"}, {"/", "x"},    {"a//", "b"},      {"a", ""}, {"", "b"},
+        {"a", "/abs/b"},      {"a/b", "c/d"},        {"a", "../b"}, {"./a", "b.json"},
+    };
+    for (const auto& [a, b] : cases)
+        EXPECT_EQ(Files::Join(a, b), (std::filesystem::path(a) / b).string()) << a << " + " << b;
+    const auto dir = std::filesystem::temp_directory_path();
+    EXPECT_TRUE(Files::Exists(dir.string()));
+    EXPECT_FALSE(Files::Exists(Files::Join(dir.string(), "vex-no-such-file-here")));
+    EXPECT_FALSE(Files::Exists(""));
+}
+
 TEST(Random, RangesHaveTheGamesEnds) {
     Random::InitState(7);
     bool sawLow = false, sawHigh = false;

@@ -146,13 +146,20 @@ bool Files::WriteAtomic(const std::string& path, const std::string& bytes, std::
 }
 
 bool Files::Exists(const std::string& path) {
-    std::error_code ec;
-    return fs::exists(path, ec);
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
 }
 
+// As std::filesystem's "/" joins on this system, without taking the paths apart: an absolute
+// second part replaces the first, and one separator goes between them.
 std::string Files::Join(const std::string& a, const std::string& b) {
-    if (a.empty()) return b;
-    return (fs::path(a) / b).string();
+    if (a.empty() || (!b.empty() && b[0] == '/')) return b;
+    std::string joined;
+    joined.reserve(a.size() + 1 + b.size());
+    joined += a;
+    if (a.back() != '/') joined += '/';
+    joined += b;
+    return joined;
 }
 
 }  // namespace vex
