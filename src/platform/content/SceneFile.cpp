@@ -224,7 +224,7 @@ public:
     BuildContext(SceneBuild& b, GameObject* scope) : build(b), scope_(scope) {}
     void resolveObject(const std::string& path, Apply apply) override {
         build.fixups.push_back(std::make_shared<SceneBuild::Fixup>(SceneBuild::Fixup{
-            scope_, scope_ ? scope_->name() : std::string(), path, std::move(apply), build.file + ": " + where()}));
+            scope_, scope_ ? scope_->name() : std::string(), path, std::move(apply), where(build.file + ": ")}));
     }
     // The field being read, named only when a message needs it.
     void at(const std::string& objPath, const Component& c, const std::string& key) {
@@ -232,9 +232,14 @@ public:
         component_ = &c;
         key_ = &key;
     }
-    std::string where() const {
-        if (!component_) return {};
-        return "object '" + *objPath_ + "' component '" + component_->typeName() + "' field '" + *key_ + "'";
+    // "<lead>object 'A/B' component 'Text' field 'x'", made in one piece.
+    std::string where(std::string lead = {}) const {
+        if (!component_) return lead;
+        const std::string& type = component_->typeName();
+        lead.reserve(lead.size() + objPath_->size() + type.size() + key_->size() + 36);
+        lead.append("object '").append(*objPath_).append("' component '").append(type);
+        lead.append("' field '").append(*key_).append("'");
+        return lead;
     }
     SceneBuild& build;
 
@@ -305,13 +310,15 @@ struct Builder {
             if (!a->isBool()) return fail(where, "'active' must be true or false");
             o.SetActive(a->asBool());
         }
-        Vector3 p = o.transform().localPosition(), r = o.transform().localEulerAngles(), s = o.transform().localScale();
-        const bool hasRot = d.find("rotation") != nullptr;
+        // Only the pose keys given change the pose (each is read whole: three numbers).
+        Vector3 p, r, s;
+        const bool hasPos = d.find("position") != nullptr, hasRot = d.find("rotation") != nullptr,
+                   hasScale = d.find("scale") != nullptr;
         if (!readVec(d, "position", p, where) || !readVec(d, "rotation", r, where) || !readVec(d, "scale", s, where))
             return false;
-        o.transform().setLocalPosition(p);
+        if (hasPos) o.transform().setLocalPosition(p);
         if (hasRot) o.transform().setLocalEulerAngles(r);
-        o.transform().setLocalScale(s);
+        if (hasScale) o.transform().setLocalScale(s);
         return true;
     }
 
