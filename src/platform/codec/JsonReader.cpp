@@ -95,6 +95,15 @@ struct PlainText {
 };
 constexpr PlainText kPlainText;
 
+// JSON's white space.
+struct Space {
+    bool at[256] = {};
+    constexpr Space() {
+        for (unsigned char c : {' ', '\n', '\r', '\t'}) at[c] = true;
+    }
+};
+constexpr Space kSpace;
+
 // Strict JSON without \u escapes, by hand: values as the library reads
 // them (whole numbers that fit 64 bits signed or unsigned, every other number
 // a double read exactly from its text). Any doubt ends it with false.
@@ -104,8 +113,9 @@ public:
         : p_(text.data()), end_(text.data() + text.size()), e_(e), maxDepth_(maxDepth) {}
 
     bool run() {
-        // Each open bracket: true for an object.
-        std::vector<bool> open;
+        // Each open bracket: 1 for an object (bytes, not bits: read at every comma and close).
+        std::vector<char> open;
+        open.reserve(64);
         skipSpace();
         for (;;) {
             if (!value(open)) return false;
@@ -129,12 +139,12 @@ public:
 
 private:
     void skipSpace() {
-        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+        while (p_ != end_ && kSpace.at[static_cast<unsigned char>(*p_)]) ++p_;
     }
 
     // One value, or the opening of a container with its first key (an empty
     // container is closed at once and counts as the value).
-    bool value(std::vector<bool>& open) {
+    bool value(std::vector<char>& open) {
         for (;;) {
             if (p_ == end_) return false;
             const char c = *p_;
@@ -149,7 +159,7 @@ private:
                     object ? e_.endObject() : e_.endArray();
                     return true;
                 }
-                open.push_back(object);
+                open.push_back(object ? 1 : 0);
                 if (object && !key()) return false;
                 continue;  // the container's first value
             }
