@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "TestComponents.h"
 #include "platform/content/Statics.h"
 #include "platform/content/TypeRegistry.h"
+#include "platform/core/Data.h"
 #include "platform/core/Files.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -59,6 +61,29 @@ TEST(Files, JoinAsTheFilesystemDoesAndExists) {
     EXPECT_TRUE(Files::Exists(dir.string()));
     EXPECT_FALSE(Files::Exists(Files::Join(dir.string(), "vex-no-such-file-here")));
     EXPECT_FALSE(Files::Exists(""));
+}
+
+// Value trees made on one thread and dropped on another keep their values, and the blocks the
+// second thread gets back serve its own trees.
+TEST(Data, TreesMadeAndDroppedOnDifferentThreadsKeepTheirValues) {
+    auto tree = [](int i) {
+        return Data(Data::Object{{"i", Data(i)}, {"xyz", Data(Data::Array{Data(i), Data(i + 1), Data(i + 2)})}});
+    };
+    std::vector<Data> made;
+    for (int i = 0; i < 2000; ++i) made.push_back(tree(i));
+    std::thread other([&] {
+        made.clear();  // the blocks go back to this thread
+        for (int i = 0; i < 2000; ++i) {
+            const Data d = tree(i);
+            ASSERT_EQ(d.find("xyz")->asArray()[2].asInt(), i + 2);
+        }
+    });
+    other.join();
+    for (int i = 0; i < 2000; ++i) made.push_back(tree(-i));
+    for (int i = 0; i < 2000; ++i) {
+        ASSERT_EQ(made[static_cast<std::size_t>(i)].find("i")->asInt(), -i);
+        ASSERT_EQ(made[static_cast<std::size_t>(i)].find("xyz")->asArray().size(), 3u);
+    }
 }
 
 TEST(Random, RangesHaveTheGamesEnds) {

@@ -13,6 +13,28 @@
 
 namespace vex {
 
+namespace data_detail {
+// The shared blocks that hold a tree's lists come from blocks of one size kept for reuse on each
+// thread (a content file makes thousands of them; the general heap's first allocations are
+// slow). Builds with a sanitizer take them from the heap, so it sees every one.
+void* TakeBlock(std::size_t bytes);
+void GiveBlock(void* block, std::size_t bytes);
+
+template <class T>
+struct BlockAllocator {
+    using value_type = T;
+    BlockAllocator() = default;
+    template <class U>
+    BlockAllocator(const BlockAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(TakeBlock(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) { GiveBlock(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const BlockAllocator<U>&) const {
+        return true;
+    }
+};
+}  // namespace data_detail
+
 class Data {
 public:
     using Array = std::vector<Data>;
@@ -27,8 +49,8 @@ public:
     Data(double d) : v_(d) {}
     Data(const char* s) : v_(std::string(s)) {}
     Data(std::string s) : v_(std::move(s)) {}
-    Data(Array a) : v_(std::make_shared<Array>(std::move(a))) {}
-    Data(Object o) : v_(std::make_shared<Object>(std::move(o))) {}
+    Data(Array a) : v_(std::allocate_shared<Array>(data_detail::BlockAllocator<Array>{}, std::move(a))) {}
+    Data(Object o) : v_(std::allocate_shared<Object>(data_detail::BlockAllocator<Object>{}, std::move(o))) {}
 
     bool isNull() const { return v_.index() == 0; }
     bool isBool() const { return v_.index() == 1; }
