@@ -302,6 +302,12 @@ SaveWriter::SaveWriter(std::size_t maxPending) : s_(std::make_unique<State>()) {
     // queue at exit) ends before the cipher library cleans up.
     InitCipherLibrary();
     s_->maxPending = maxPending < 1 ? 1 : maxPending;
+}
+
+// The thread starts with the first write queued: a run that writes nothing (a start that
+// only looks, a tool) creates no thread.
+void SaveWriter::startLocked() {
+    if (s_->thread.joinable()) return;
     s_->thread = std::thread([s = s_.get()] {
         // The writer yields to the game: on a shared core a save's waking
         // writer does not take the rest of the saving frame's time slice.
@@ -356,7 +362,7 @@ SaveWriter::~SaveWriter() {
         s_->stopping = true;
     }
     s_->changed.notify_all();
-    s_->thread.join();
+    if (s_->thread.joinable()) s_->thread.join();
 }
 
 SaveWriter& SaveWriter::Shared() {
@@ -387,6 +393,7 @@ uint64_t SaveWriter::EnqueueDocument(std::string path, std::unique_ptr<JSON> doc
 uint64_t SaveWriter::enqueue(Job job) {
     const std::string& path = job.path;
     std::unique_lock lock(s_->mutex);
+    startLocked();
     // A write of the same file still waiting behind the running one is replaced: the newest
     // document wins, and the saving frame never waits for the disk.
     auto& q = s_->queue;

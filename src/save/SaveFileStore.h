@@ -131,6 +131,7 @@ public:
 private:
     struct Job;
     uint64_t enqueue(Job job);
+    void startLocked();  // the writer thread, when not yet running (the mutex held)
     struct State;
     std::unique_ptr<State> s_;
 };

@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "TestComponents.h"
 #include "platform/content/Statics.h"
 #include "platform/content/TypeRegistry.h"
+#include "platform/core/Data.h"
 #include "platform/core/Files.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -44,6 +46,44 @@ TEST(Files, AtomicReplaceLeavesNoTemporaryAndKeepsOldFileOnFailure) {
     EXPECT_FALSE(Files::Exists(path + ".tmp"));
     EXPECT_FALSE(Files::WriteAtomic(Files::Join(dir, "no/such/dir/x.txt"), "x", &err));
     EXPECT_NE(err.find("cannot create"), std::string::npos);
+}
+
+// Joining paths gives what std::filesystem's "/" gives; a path that exists is told from one
+// that does not.
+TEST(Files, JoinAsTheFilesystemDoesAndExists) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"assets", "sounds"}, {"assets/", "sounds"}, {"/", "x"},    {"a//", "b"},      {"a", ""}, {"", "b"},
+        {"a", "/abs/b"},      {"a/b", "c/d"},        {"a", "../b"}, {"./a", "b.json"},
+    };
+    for (const auto& [a, b] : cases)
+        EXPECT_EQ(Files::Join(a, b), (std::filesystem::path(a) / b).string()) << a << " + " << b;
+    const auto dir = std::filesystem::temp_directory_path();
+    EXPECT_TRUE(Files::Exists(dir.string()));
+    EXPECT_FALSE(Files::Exists(Files::Join(dir.string(), "vex-no-such-file-here")));
+    EXPECT_FALSE(Files::Exists(""));
+}
+
+// Value trees made on one thread and dropped on another keep their values, and the blocks the
+// second thread gets back serve its own trees.
+TEST(Data, TreesMadeAndDroppedOnDifferentThreadsKeepTheirValues) {
+    auto tree = [](int i) {
+        return Data(Data::Object{{"i", Data(i)}, {"xyz", Data(Data::Array{Data(i), Data(i + 1), Data(i + 2)})}});
+    };
+    std::vector<Data> made;
+    for (int i = 0; i < 2000; ++i) made.push_back(tree(i));
+    std::thread other([&] {
+        made.clear();  // the blocks go back to this thread
+        for (int i = 0; i < 2000; ++i) {
+            const Data d = tree(i);
+            ASSERT_EQ(d.find("xyz")->asArray()[2].asInt(), i + 2);
+        }
+    });
+    other.join();
+    for (int i = 0; i < 2000; ++i) made.push_back(tree(-i));
+    for (int i = 0; i < 2000; ++i) {
+        ASSERT_EQ(made[static_cast<std::size_t>(i)].find("i")->asInt(), -i);
+        ASSERT_EQ(made[static_cast<std::size_t>(i)].find("xyz")->asArray().size(), 3u);
+    }
 }
 
 TEST(Random, RangesHaveTheGamesEnds) {

@@ -7,6 +7,7 @@
 
 #include "TestComponents.h"
 #include "platform/content/SceneFile.h"
+#include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 
@@ -113,6 +114,40 @@ TEST_F(SceneFiles, BrokenFilesAreReportedWithFileObjectAndFieldAndDoNotLoad) {
     fs::remove_all(dir);
 }
 
+// A colour is "#rrggbb", "#rrggbbaa" (hexadecimal pairs, either case) or 3 or 4 numbers; any
+// other text is refused with the text named.
+TEST_F(SceneFiles, ColoursAreHexadecimalPairsOrNumbers) {
+    auto* s = engine.CreateGameObject("Painted")->AddComponent<Sample>();
+    struct Case {
+        Data value;
+        bool ok;
+        Color expected;
+    } cases[] = {
+        {Data("#ff8000"), true, Color{1, 128 / 255.0f, 0, 1}},
+        {Data("#FF800040"), true, Color{1, 128 / 255.0f, 0, 64 / 255.0f}},
+        {Data(Data::Array{0.5, 0.25, 1.0}), true, Color{0.5f, 0.25f, 1, 1}},
+        {Data("#ff80g0"), false, {}},
+        {Data("#ff800"), false, {}},
+        {Data("ff8000ff"), false, {}},
+        {Data("# f8000"), false, {}},
+        {Data("#+f8000"), false, {}},
+        {Data("#ff8000ff00"), false, {}},
+    };
+    for (const auto& c : cases) {
+        s->tint = Color{9, 9, 9, 9};
+        std::string error;
+        EXPECT_EQ(SetField(*s, "tint", c.value, &error), c.ok) << c.value.describe() << ": " << error;
+        if (c.ok) {
+            EXPECT_FLOAT_EQ(s->tint.r, c.expected.r) << c.value.describe();
+            EXPECT_FLOAT_EQ(s->tint.g, c.expected.g) << c.value.describe();
+            EXPECT_FLOAT_EQ(s->tint.b, c.expected.b) << c.value.describe();
+            EXPECT_FLOAT_EQ(s->tint.a, c.expected.a) << c.value.describe();
+        } else {
+            EXPECT_NE(error.find(c.value.asString()), std::string::npos) << error;
+        }
+    }
+}
+
 // Deep files are refused with a message, never by overflowing the stack.
 TEST(ContentJson, ARepeatedKeyKeepsItsFirstPlaceAndTakesTheLastValue) {
     // A small object is searched along, a large one through an index: both agree.
@@ -131,6 +166,35 @@ TEST(ContentJson, ARepeatedKeyKeepsItsFirstPlaceAndTakesTheLastValue) {
         EXPECT_DOUBLE_EQ(o[1].second.asArray()[2].asDouble(), 2.5);
         EXPECT_EQ(o.back().second.asInt(), keys - 1);
     }
+}
+
+// A reference by name takes the first object of that name depth first (parents before
+// children, inactive ones included), root by root; after the root's name, a direct child first.
+TEST_F(SceneFiles, AReferenceByNameTakesTheFirstDepthFirstAndAfterTheRootADirectChild) {
+    const fs::path dir = fs::temp_directory_path() / ("vex-names-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "scenes");
+    Settings::Set("ASSETS_DIR", dir.string());
+    std::ofstream(dir / "scenes" / "Names.json") << R"({"objects": [
+        {"name": "Root", "children": [
+            {"name": "A", "active": false, "children": [{"name": "Twin", "tag": "Deep"}]},
+            {"name": "Twin", "tag": "Near"}]},
+        {"name": "Second", "children": [{"name": "Only"}, {"name": "Root"}]},
+        {"name": "Controller", "components": [{"type": "Sample", "fields": {
+            "other": "Twin", "list": ["Root/Twin", "Root/A/Twin", "Only", "Root", "Second/Root"]}}]}]})";
+    ASSERT_TRUE(engine.scenes().LoadScene("Names")) << engine.scenes().lastError();
+    auto* s = engine.Find("Controller")->GetComponent<Sample>();
+    GameObject* root = engine.Find("Root");
+    GameObject* deep = &root->transform().GetChild(0)->GetChild(0)->gameObject();
+    GameObject* near = &root->transform().GetChild(1)->gameObject();
+    GameObject* second = engine.Find("Second");
+    ASSERT_EQ(deep->tag(), "Deep");
+    ASSERT_EQ(near->tag(), "Near");
+    EXPECT_EQ(s->other.get(), deep);
+    ASSERT_EQ(s->list.size(), 5u);
+    const GameObject* expected[] = {near, deep, &second->transform().GetChild(0)->gameObject(), root,
+                                    &second->transform().GetChild(1)->gameObject()};
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(s->list[i].get(), expected[i]) << i;
+    fs::remove_all(dir);
 }
 
 TEST_F(SceneFiles, DeepNestingIsRefusedWithoutACrash) {

@@ -27,6 +27,33 @@ std::string stored(int money) {
     return out + "\n";
 }
 
+std::size_t threadsOfThisProcess() {
+    std::size_t n = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/task")) n += entry.is_directory();
+    return n;
+}
+
+// A run that saves nothing (a start that only looks, a tool) starts no writer thread; the first
+// write starts it, and an idle writer's flush and exit return at once.
+TEST_F(SaveWriterTest, TheThreadStartsWithTheFirstWrite) {
+    const std::size_t before = threadsOfThisProcess();
+    {
+        SaveWriter idle(4);
+        EXPECT_EQ(threadsOfThisProcess(), before);
+        idle.Flush();
+        EXPECT_EQ(idle.completed(), 0u);
+    }
+    SaveWriter writer(4);
+    EXPECT_EQ(threadsOfThisProcess(), before);
+    EXPECT_EQ(writer.Enqueue(savePath(), stored(7), false), 1u);
+    EXPECT_EQ(threadsOfThisProcess(), before + 1);
+    EXPECT_EQ(writer.Enqueue(savePath(), stored(8), false), 2u);
+    writer.Flush();
+    EXPECT_EQ(writer.completed(), 2u);
+    EXPECT_EQ(threadsOfThisProcess(), before + 1) << "one thread for every write";
+    EXPECT_EQ(SaveFileStore::ReadFile(savePath()).doc->jsonPossession.kirelsMoney, 8);
+}
+
 TEST_F(SaveWriterTest, WritesInOrderTheNewestWinsAndFlushWaitsForAll) {
     SaveWriter writer(4);
     std::vector<uint64_t> written;

@@ -85,17 +85,37 @@ private:
     std::string* error_;
 };
 
+// The characters a string's text passes over in one look-up: printable ASCII
+// but for the quote and the backslash.
+struct PlainText {
+    bool at[256] = {};
+    constexpr PlainText() {
+        for (int c = 0x20; c < 0x80; ++c) at[c] = c != '"' && c != '\\';
+    }
+};
+constexpr PlainText kPlainText;
+
+// JSON's white space.
+struct Space {
+    bool at[256] = {};
+    constexpr Space() {
+        for (unsigned char c : {' ', '\n', '\r', '\t'}) at[c] = true;
+    }
+};
+constexpr Space kSpace;
+
 // Strict JSON without \u escapes, by hand: values as the library reads
 // them (whole numbers that fit 64 bits signed or unsigned, every other number
 // a double read exactly from its text). Any doubt ends it with false.
 class QuickReader {
 public:
-    QuickReader(std::string_view text, JsonEvents& e) : p_(text.data()), end_(text.data() + text.size()), e_(e) {}
+    QuickReader(std::string_view text, JsonEvents& e, std::size_t maxDepth)
+        : p_(text.data()), end_(text.data() + text.size()), e_(e), maxDepth_(maxDepth) {}
 
     bool run() {
-        // Each open bracket: true for an object. The depth is bounded by the
-        // caller's nesting check or by the text's size.
-        std::vector<bool> open;
+        // Each open bracket: 1 for an object (bytes, not bits: read at every comma and close).
+        std::vector<char> open;
+        open.reserve(64);
         skipSpace();
         for (;;) {
             if (!value(open)) return false;
@@ -119,16 +139,17 @@ public:
 
 private:
     void skipSpace() {
-        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+        while (p_ != end_ && kSpace.at[static_cast<unsigned char>(*p_)]) ++p_;
     }
 
     // One value, or the opening of a container with its first key (an empty
     // container is closed at once and counts as the value).
-    bool value(std::vector<bool>& open) {
+    bool value(std::vector<char>& open) {
         for (;;) {
             if (p_ == end_) return false;
             const char c = *p_;
             if (c == '{' || c == '[') {
+                if (open.size() >= maxDepth_) return false;
                 ++p_;
                 const bool object = c == '{';
                 object ? e_.beginObject() : e_.beginArray();
@@ -138,7 +159,7 @@ private:
                     object ? e_.endObject() : e_.endArray();
                     return true;
                 }
-                open.push_back(object);
+                open.push_back(object ? 1 : 0);
                 if (object && !key()) return false;
                 continue;  // the container's first value
             }
@@ -181,8 +202,15 @@ private:
     // A string without control characters, its UTF-8 well formed; the
     // one-letter escapes are read here, a \u escape is left to the library.
     bool text(std::string& out) {
-        out.clear();
         const char* s = ++p_;
+        while (p_ != end_ && kPlainText.at[static_cast<unsigned char>(*p_)]) ++p_;
+        if (p_ != end_ && *p_ == '"') {
+            // The usual text: plain characters to its closing quote.
+            out.assign(s, static_cast<std::size_t>(p_ - s));
+            ++p_;
+            return true;
+        }
+        out.clear();
         while (p_ != end_) {
             const auto c = static_cast<unsigned char>(*p_);
             if (c == '"') {
@@ -320,12 +348,15 @@ private:
     const char* p_;
     const char* const end_;
     JsonEvents& e_;
+    const std::size_t maxDepth_;
     std::string scratch_;
 };
 
 }  // namespace
 
-bool ReadJsonWithoutEscapes(std::string_view text, JsonEvents& events) { return QuickReader(text, events).run(); }
+bool ReadJsonWithoutEscapes(std::string_view text, JsonEvents& events, std::size_t maxDepth) {
+    return QuickReader(text, events, maxDepth).run();
+}
 
 bool ReadJson(std::string_view text, JsonEvents& events, std::string* error) {
     Forwarder f(events, error);

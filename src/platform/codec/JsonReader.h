@@ -42,7 +42,9 @@ bool ReadJson(std::string_view text, JsonEvents& events, std::string* error = nu
 // for a valid text whose strings hold no \u escapes. False, with no reason,
 // for anything else (a \u escape, a fault anywhere): the
 // caller then reads the text again with ReadJson into a fresh handler, which
-// also gives the fault its place. Some events may have been delivered.
-bool ReadJsonWithoutEscapes(std::string_view text, JsonEvents& events);
+// also gives the fault its place. Some events may have been delivered. A
+// container opened inside maxDepth open ones also gives false, so a caller
+// with a nesting limit need not scan the text for it first.
+bool ReadJsonWithoutEscapes(std::string_view text, JsonEvents& events, std::size_t maxDepth = SIZE_MAX);
 
 }  // namespace vex

@@ -91,7 +91,7 @@ template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static std::string kind() { return "enum"; }
     static bool load(E& field, const Data& d, LoadContext& ctx) {
-        const auto names = EnumNames<E>::names();
+        static const auto names = EnumNames<E>::names();  // a fixed list, made once
         if (d.isInt()) {
             field = static_cast<E>(d.asInt());
             return true;

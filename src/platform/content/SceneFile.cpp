@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/codec/JsonReader.h"
@@ -19,16 +20,34 @@ namespace {
 
 // Builds the value tree straight from the reader's events (no JSON tree in
 // between). A key given twice in one object keeps its first place and takes
-// the last value.
+// the last value. The members of an open container gather in a list kept per
+// depth (its room stays for the next container at that depth); a closed one is
+// moved into a list of its exact size, so each container costs one allocation
+// for its members instead of a list grown by doubling.
 class DataBuilder : public JsonEvents {
 public:
     Data result;
 
-    void beginObject() override { open_.push_back(Frame{true, {}, {}, {}, {}}); }
-    void beginArray() override { open_.push_back(Frame{false, {}, {}, {}, {}}); }
-    void endObject() override { close(Data(std::move(open_.back().object))); }
-    void endArray() override { close(Data(std::move(open_.back().array))); }
-    void key(std::string& name) override { open_.back().key = std::move(name); }
+    void beginObject() override { open(true); }
+    void beginArray() override { open(false); }
+    void endObject() override {
+        Frame& f = frames_[--depth_];
+        Data::Object members;
+        members.reserve(f.object.size());
+        for (auto& m : f.object) members.emplace_back(std::move(m));
+        f.object.clear();
+        f.index.clear();
+        put(Data(std::move(members)));
+    }
+    void endArray() override {
+        Frame& f = frames_[--depth_];
+        Data::Array items;
+        items.reserve(f.array.size());
+        for (auto& v : f.array) items.push_back(std::move(v));
+        f.array.clear();
+        put(Data(std::move(items)));
+    }
+    void key(std::string& name) override { frames_[depth_ - 1].key = std::move(name); }
     void null() override { put(Data()); }
     void boolean(bool v) override { put(Data(v)); }
     void integer(std::int64_t v) override { put(Data(v)); }
@@ -38,22 +57,22 @@ public:
 
 private:
     struct Frame {
-        bool isObject;
+        bool isObject = false;
         Data::Object object;
         Data::Array array;
         std::string key;
         std::unordered_map<std::string, std::size_t> index;  // keys of a large object
     };
-    void close(Data value) {
-        open_.pop_back();
-        put(std::move(value));
+    void open(bool object) {
+        if (depth_ == frames_.size()) frames_.emplace_back();
+        frames_[depth_++].isObject = object;
     }
-    void put(Data value) {
-        if (open_.empty()) {
+    void put(Data&& value) {
+        if (depth_ == 0) {
             result = std::move(value);
             return;
         }
-        Frame& f = open_.back();
+        Frame& f = frames_[depth_ - 1];
         if (!f.isObject) {
             f.array.push_back(std::move(value));
             return;
@@ -77,7 +96,8 @@ private:
         }
         f.object.emplace_back(std::move(f.key), std::move(value));
     }
-    std::vector<Frame> open_;
+    std::vector<Frame> frames_;  // frames_[0, depth_) are open
+    std::size_t depth_ = 0;
 };
 
 nlohmann::ordered_json toJson(const Data& d) {
@@ -102,7 +122,9 @@ struct PrefabCache {
     std::map<std::string, Data> parsed;
 };
 PrefabCache& prefabCache() {
-    static PrefabCache c;
+    // Never destroyed: freeing every parsed prefab's tree at exit is work for nothing (the
+    // process's memory goes back whole); ReleaseCache frees them when asked.
+    static PrefabCache& c = *new PrefabCache;
     return c;
 }
 
@@ -137,19 +159,20 @@ bool loadPrefab(const std::string& name, const Data*& out, std::string& error) {
 }  // namespace
 
 bool ParseJson(const std::string& text, const std::string& fileName, Data& out, std::string& error) {
-    // Refused before parsing: the value tree is built and freed recursively.
+    {
+        // Most content has no \u escapes: the quick reader, which keeps to the nesting limit
+        // itself; else the nesting check and the full reader from the start.
+        DataBuilder quick;
+        if (ReadJsonWithoutEscapes(text, quick, kMaxContentDepth)) {
+            out = std::move(quick.result);
+            return true;
+        }
+    }
+    // Refused before the full reader: the value tree is built and freed recursively.
     if (std::size_t at = JsonNestingTooDeep(text); at != std::string::npos) {
         error = fileName + ":" + LineAndColumn(text, at) + ": nested deeper than " + std::to_string(kMaxContentDepth) +
                 " levels";
         return false;
-    }
-    {
-        // Most content has no \u escapes: the quick reader, else the full one from the start.
-        DataBuilder quick;
-        if (ReadJsonWithoutEscapes(text, quick)) {
-            out = std::move(quick.result);
-            return true;
-        }
     }
     DataBuilder builder;
     std::string fault;
@@ -201,14 +224,38 @@ public:
     BuildContext(SceneBuild& b, GameObject* scope) : build(b), scope_(scope) {}
     void resolveObject(const std::string& path, Apply apply) override {
         build.fixups.push_back(std::make_shared<SceneBuild::Fixup>(SceneBuild::Fixup{
-            scope_, scope_ ? scope_->name() : std::string(), path, std::move(apply), build.file + ": " + where}));
+            scope_, scope_ ? scope_->name() : std::string(), path, std::move(apply), where(build.file + ": ")}));
+    }
+    // The field being read, named only when a message needs it.
+    void at(const std::string& objPath, const Component& c, const std::string& key) {
+        objPath_ = &objPath;
+        component_ = &c;
+        key_ = &key;
+    }
+    // "<lead>object 'A/B' component 'Text' field 'x'", made in one piece.
+    std::string where(std::string lead = {}) const {
+        if (!component_) return lead;
+        const std::string& type = component_->typeName();
+        lead.reserve(lead.size() + objPath_->size() + type.size() + key_->size() + 36);
+        lead.append("object '").append(*objPath_).append("' component '").append(type);
+        lead.append("' field '").append(*key_).append("'");
+        return lead;
     }
     SceneBuild& build;
-    std::string where;
 
 private:
     GameObject* scope_;
+    const std::string* objPath_ = nullptr;
+    const Component* component_ = nullptr;
+    const std::string* key_ = nullptr;
 };
+
+// Whether a key is one of those a kind of entry knows.
+bool oneOf(const std::string& key, std::initializer_list<std::string_view> known) {
+    for (std::string_view k : known)
+        if (key == k) return true;
+    return false;
+}
 
 struct Builder {
     Engine& engine;
@@ -226,7 +273,14 @@ struct Builder {
         return parentPath.empty() ? name : parentPath + "/" + name;
     }
 
-    bool readVec(const Data& d, const char* key, Vector3& out, const std::string& where) {
+    // What a header's message names: "object 'A/B'", "prefab instance 'A'", "override of 'A/C'".
+    struct Where {
+        const char* kind;
+        const std::string& path;
+        operator std::string() const { return std::string(kind) + " '" + path + "'"; }
+    };
+
+    bool readVec(const Data& d, const char* key, Vector3& out, const Where& where) {
         const Data* v = d.find(key);
         if (!v) return true;
         BuildContext ctx(build, nullptr);
@@ -235,7 +289,7 @@ struct Builder {
     }
 
     // Applies name/tag/layer/active/pose keys common to objects and prefab instances.
-    bool applyHeader(GameObject& o, const Data& d, const std::string& where) {
+    bool applyHeader(GameObject& o, const Data& d, const Where& where) {
         if (const Data* n = d.find("name")) {
             if (!n->isString()) return fail(where, "'name' must be text");
             o.setName(n->asString());
@@ -256,30 +310,31 @@ struct Builder {
             if (!a->isBool()) return fail(where, "'active' must be true or false");
             o.SetActive(a->asBool());
         }
-        Vector3 p = o.transform().localPosition(), r = o.transform().localEulerAngles(), s = o.transform().localScale();
-        const bool hasRot = d.find("rotation") != nullptr;
+        // Only the pose keys given change the pose (each is read whole: three numbers).
+        Vector3 p, r, s;
+        const bool hasPos = d.find("position") != nullptr, hasRot = d.find("rotation") != nullptr,
+                   hasScale = d.find("scale") != nullptr;
         if (!readVec(d, "position", p, where) || !readVec(d, "rotation", r, where) || !readVec(d, "scale", s, where))
             return false;
-        o.transform().setLocalPosition(p);
+        if (hasPos) o.transform().setLocalPosition(p);
         if (hasRot) o.transform().setLocalEulerAngles(r);
-        o.transform().setLocalScale(s);
+        if (hasScale) o.transform().setLocalScale(s);
         return true;
     }
 
     bool applyFields(Component& c, const Data& fields, const std::string& objPath, GameObject* scope) {
-        const std::string where = "object '" + objPath + "' component '" + c.typeName() + "'";
-        if (!fields.isObject()) return fail(where, "'fields' must be an object");
+        if (!fields.isObject())
+            return fail("object '" + objPath + "' component '" + c.typeName() + "'", "'fields' must be an object");
+        BuildContext ctx(build, scope);
         for (auto& [key, value] : fields.asObject()) {
+            ctx.at(objPath, c, key);
             const FieldInfo* f = c.type()->findField(key);
             if (!f) {
                 std::string known;
                 for (auto* k : c.type()->allFields()) known += (known.empty() ? "" : ", ") + k->name;
-                return fail(where + " field '" + key + "'",
-                            "unknown field (known: " + (known.empty() ? "none" : known) + ")");
+                return fail(ctx.where(), "unknown field (known: " + (known.empty() ? "none" : known) + ")");
             }
-            BuildContext ctx(build, scope);
-            ctx.where = where + " field '" + key + "'";
-            if (!f->load(c, value, ctx)) return fail(where + " field '" + key + "'", ctx.error);
+            if (!f->load(c, value, ctx)) return fail(ctx.where(), ctx.error);
         }
         return true;
     }
@@ -292,7 +347,7 @@ struct Builder {
             const TypeInfo* info = TypeRegistry::Find(type->asString());
             if (!info) return fail("object '" + objPath + "'", "unknown component '" + type->asString() + "'");
             for (auto& [k, _] : entry.asObject())
-                if (k != "type" && k != "fields" && k != "enabled")
+                if (!oneOf(k, {"type", "fields", "enabled"}))
                     return fail("object '" + objPath + "' component '" + type->asString() + "'",
                                 "unknown key '" + k + "'");
             Component* c = o.AddComponent(*info);
@@ -317,22 +372,19 @@ struct Builder {
             return nullptr;
         }
         if (d.find("prefab")) return buildPrefabInstance(d, parent, parentPath);
-        static const char* keys[] = {"name",     "tag",   "layer",      "active",  "position",
-                                     "rotation", "scale", "components", "children"};
         const Data* n = d.find("name");
         const std::string name = n && n->isString() ? n->asString() : "GameObject";
         const std::string objPath = pathOf(parentPath, name);
         for (auto& [k, _] : d.asObject()) {
-            bool known = false;
-            for (const char* key : keys) known = known || k == key;
-            if (!known) {
+            if (!oneOf(k,
+                       {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"})) {
                 fail("object '" + objPath + "'", "unknown key '" + k + "'");
                 return nullptr;
             }
         }
         GameObject* o = engine.CreateDetached(name, parent);
         if (!parent) build.roots.push_back(o);  // so a failure can discard it
-        if (!applyHeader(*o, d, "object '" + objPath + "'")) return nullptr;
+        if (!applyHeader(*o, d, Where{"object", objPath})) return nullptr;
         if (const Data* comps = d.find("components"))
             if (!addComponents(*o, *comps, objPath, scope)) return nullptr;
         if (const Data* children = d.find("children")) {
@@ -367,8 +419,8 @@ struct Builder {
             return nullptr;
         }
         for (auto& [k, _] : d.asObject())
-            if (k != "prefab" && k != "name" && k != "tag" && k != "layer" && k != "active" && k != "position" &&
-                k != "rotation" && k != "scale" && k != "overrides" && k != "children") {
+            if (!oneOf(k, {"prefab", "name", "tag", "layer", "active", "position", "rotation", "scale", "overrides",
+                           "children"})) {
                 fail(where, "unknown key '" + k + "'");
                 return nullptr;
             }
@@ -382,7 +434,7 @@ struct Builder {
         if (!root) return nullptr;
         const std::string instPath = pathOf(
             parentPath, d.find("name") && d.find("name")->isString() ? d.find("name")->asString() : root->name());
-        if (!applyHeader(*root, d, "prefab instance '" + instPath + "'")) return nullptr;
+        if (!applyHeader(*root, d, Where{"prefab instance", instPath})) return nullptr;
         if (const Data* ov = d.find("overrides"))
             if (!applyOverrides(*root, *ov, instPath)) return nullptr;
         if (const Data* children = d.find("children")) {
@@ -429,7 +481,7 @@ struct Builder {
                 if (k != "path" && k != "active" && k != "name" && k != "tag" && k != "layer" && k != "position" &&
                     k != "rotation" && k != "scale" && k != "fields" && k != "components" && k != "children")
                     return fail("override of '" + targetPath + "'", "unknown key '" + k + "'");
-            if (!applyHeaderNoName(*target, ov, "override of '" + targetPath + "'")) return false;
+            if (!applyHeader(*target, ov, Where{"override of", targetPath})) return false;
             if (const Data* comps = ov.find("components"))
                 if (!addComponents(*target, *comps, targetPath, &root)) return false;
             if (const Data* fields = ov.find("fields")) {
@@ -452,24 +504,49 @@ struct Builder {
         return true;
     }
 
-    bool applyHeaderNoName(GameObject& o, const Data& d, const std::string& where) { return applyHeader(o, d, where); }
-
     static std::string ObjectPathDetached(const GameObject& o) { return ObjectPath(o); }
 };
 
-GameObject* findFrom(GameObject& root, const std::string& path, const std::string& rootName = {}) {
+// The objects under a root by name (the root left out), each name to its first object in the
+// order Transform::Find searches (depth first, parents before children, children in order): a
+// reference by name is one look-up instead of a walk of the root's tree. Made for a root when
+// first asked, for one resolve, while the built objects do not change.
+class NameIndex {
+public:
+    GameObject* find(GameObject& root, std::string_view name) {
+        auto [at, made] = byRoot_.try_emplace(&root);
+        if (made) fill(at->second, root.transform());
+        auto it = at->second.find(name);
+        return it == at->second.end() ? nullptr : it->second;
+    }
+
+private:
+    using Names = std::unordered_map<std::string_view, GameObject*>;
+    static void fill(Names& names, const Transform& t) {
+        for (Transform* c : t.children()) {
+            names.try_emplace(c->gameObject().name(), &c->gameObject());
+            fill(names, *c);
+        }
+    }
+    std::unordered_map<const GameObject*, Names> byRoot_;
+};
+
+GameObject* findFrom(GameObject& root, const std::string& path, NameIndex& names, const std::string& rootName = {}) {
     if (path == ".") return &root;
     const size_t slash = path.find('/');
-    const std::string first = path.substr(0, slash);
+    const std::string_view first = std::string_view(path).substr(0, slash);
     if (first == root.name() || (!rootName.empty() && first == rootName)) {
         if (slash == std::string::npos) return &root;
-        Transform* t = root.transform().Find(path.substr(slash + 1));
-        if (t && path.substr(slash + 1).find('/') == std::string::npos) {
+        const std::string rest = path.substr(slash + 1);
+        if (rest.find('/') == std::string::npos) {
             // single name after the root: a direct child first, else any descendant
-            if (Transform* c = root.transform().FindChild(path.substr(slash + 1))) return &c->gameObject();
+            if (Transform* c = root.transform().FindChild(rest)) return &c->gameObject();
+            return names.find(root, rest);
         }
+        Transform* t = root.transform().Find(rest);
         return t ? &t->gameObject() : nullptr;
     }
+    if (slash == std::string::npos) return names.find(root, path);
     if (Transform* t = root.transform().Find(path)) return &t->gameObject();
     return nullptr;
 }
@@ -526,10 +603,11 @@ bool SceneBuild::buildSome(Engine& engine, size_t count) {
 }
 
 bool SceneBuild::resolve(Engine& engine) {
+    NameIndex names;
     for (auto& f : fixups) {
         GameObject* found = nullptr;
-        if (f->scope) found = findFrom(*f->scope, f->path, f->scopeName);
-        for (size_t i = 0; !found && i < roots.size(); ++i) found = findFrom(*roots[i], f->path);
+        if (f->scope) found = findFrom(*f->scope, f->path, names, f->scopeName);
+        for (size_t i = 0; !found && i < roots.size(); ++i) found = findFrom(*roots[i], f->path, names);
         if (!found) found = engine.Find(f->path);
         if (!found) found = engine.FindAny(f->path);
         if (!found) {

@@ -138,11 +138,22 @@ bool LoadFloats(const Data& d, float* out, size_t n, LoadContext& ctx) {
 bool FieldCodec<Color>::load(Color& c, const Data& d, LoadContext& ctx) {
     if (d.isString()) {
         const std::string& s = d.asString();
-        unsigned r = 0, g = 0, b = 0, a = 255;
-        const bool ok = (s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) ||
-                        (s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4);
+        // "#rrggbb" or "#rrggbbaa": pairs of hexadecimal digits.
+        unsigned v[4] = {0, 0, 0, 255};
+        const auto digit = [](char x) -> int {
+            if (x >= '0' && x <= '9') return x - '0';
+            if (x >= 'a' && x <= 'f') return x - 'a' + 10;
+            if (x >= 'A' && x <= 'F') return x - 'A' + 10;
+            return -1;
+        };
+        bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#';
+        for (std::size_t i = 0; ok && 1 + 2 * i < s.size(); ++i) {
+            const int hi = digit(s[1 + 2 * i]), lo = digit(s[2 + 2 * i]);
+            ok = hi >= 0 && lo >= 0;
+            v[i] = static_cast<unsigned>(hi * 16 + lo);
+        }
         if (!ok) return ctx.fail("expected a colour \"#rrggbb\", got " + s);
-        c = Color{r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+        c = Color{v[0] / 255.0f, v[1] / 255.0f, v[2] / 255.0f, v[3] / 255.0f};
         return true;
     }
     if (d.isArray() && (d.asArray().size() == 3 || d.asArray().size() == 4)) {

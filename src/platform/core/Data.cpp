@@ -4,24 +4,72 @@
 
 namespace vex {
 
-const std::string& Data::asString() const {
-    static const std::string empty;
-    return isString() ? std::get<std::string>(v_) : empty;
+namespace data_detail {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+constexpr std::size_t kStep = 16;      // sizes are kept in classes of 16 bytes
+constexpr std::size_t kLargest = 128;  // larger blocks come from the heap
+constexpr std::size_t kChunk = 16384;  // blocks are cut from chunks of this size, never freed
+
+struct Pool {
+    void* free[kLargest / kStep + 1] = {};  // a list threaded through the blocks given back
+    char* next = nullptr;
+    char* end = nullptr;
+};
+thread_local Pool t_pool;
+
+}  // namespace
+
+void* TakeBlock(std::size_t bytes) {
+    if (!kPooled || bytes > kLargest) return ::operator new(bytes);
+    const std::size_t cls = (bytes + kStep - 1) / kStep;
+    Pool& pool = t_pool;
+    if (void* block = pool.free[cls]) {
+        pool.free[cls] = *static_cast<void**>(block);
+        return block;
+    }
+    const std::size_t size = cls * kStep;
+    if (static_cast<std::size_t>(pool.end - pool.next) < size) {
+        pool.next = static_cast<char*>(::operator new(kChunk));
+        pool.end = pool.next + kChunk;
+    }
+    void* block = pool.next;
+    pool.next += size;
+    return block;
 }
 
-const Data::Array& Data::asArray() const {
-    static const Array empty;
-    return isArray() ? *std::get<std::shared_ptr<Array>>(v_) : empty;
+void GiveBlock(void* block, std::size_t bytes) {
+    if (!kPooled || bytes > kLargest) {
+        ::operator delete(block);
+        return;
+    }
+    // Kept by the thread that gives it back, for its next block of the same class.
+    const std::size_t cls = (bytes + kStep - 1) / kStep;
+    *static_cast<void**>(block) = t_pool.free[cls];
+    t_pool.free[cls] = block;
 }
 
-const Data::Object& Data::asObject() const {
-    static const Object empty;
-    return isObject() ? *std::get<std::shared_ptr<Object>>(v_) : empty;
-}
+}  // namespace data_detail
 
-const Data* Data::find(const std::string& key) const {
+const std::string Data::kNoText;
+const Data::Array Data::kNoArray;
+const Data::Object Data::kNoObject;
+
+const Data* Data::find(std::string_view key) const {
     if (!isObject()) return nullptr;
-    for (auto& [k, v] : asObject())
+    for (auto& [k, v] : *std::get<std::shared_ptr<Object>>(v_))
         if (k == key) return &v;
     return nullptr;
 }

@@ -6,11 +6,34 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
 
 namespace vex {
+
+namespace data_detail {
+// The shared blocks that hold a tree's lists come from blocks of one size kept for reuse on each
+// thread (a content file makes thousands of them; the general heap's first allocations are
+// slow). Builds with a sanitizer take them from the heap, so it sees every one.
+void* TakeBlock(std::size_t bytes);
+void GiveBlock(void* block, std::size_t bytes);
+
+template <class T>
+struct BlockAllocator {
+    using value_type = T;
+    BlockAllocator() = default;
+    template <class U>
+    BlockAllocator(const BlockAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(TakeBlock(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) { GiveBlock(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const BlockAllocator<U>&) const {
+        return true;
+    }
+};
+}  // namespace data_detail
 
 class Data {
 public:
@@ -26,8 +49,8 @@ public:
     Data(double d) : v_(d) {}
     Data(const char* s) : v_(std::string(s)) {}
     Data(std::string s) : v_(std::move(s)) {}
-    Data(Array a) : v_(std::make_shared<Array>(std::move(a))) {}
-    Data(Object o) : v_(std::make_shared<Object>(std::move(o))) {}
+    Data(Array a) : v_(std::allocate_shared<Array>(data_detail::BlockAllocator<Array>{}, std::move(a))) {}
+    Data(Object o) : v_(std::allocate_shared<Object>(data_detail::BlockAllocator<Object>{}, std::move(o))) {}
 
     bool isNull() const { return v_.index() == 0; }
     bool isBool() const { return v_.index() == 1; }
@@ -45,12 +68,13 @@ public:
     double asDouble() const {
         return isDouble() ? std::get<double>(v_) : isInt() ? static_cast<double>(std::get<int64_t>(v_)) : 0.0;
     }
-    const std::string& asString() const;
-    const Array& asArray() const;
-    const Object& asObject() const;
+    // The value, or an empty one of the kind asked for.
+    const std::string& asString() const { return isString() ? std::get<std::string>(v_) : kNoText; }
+    const Array& asArray() const { return isArray() ? *std::get<std::shared_ptr<Array>>(v_) : kNoArray; }
+    const Object& asObject() const { return isObject() ? *std::get<std::shared_ptr<Object>>(v_) : kNoObject; }
 
     // Member of an object, or nullptr.
-    const Data* find(const std::string& key) const;
+    const Data* find(std::string_view key) const;
 
     // "null", "bool", "number", "text", "list", "object": for error messages.
     const char* kindName() const;
@@ -58,6 +82,9 @@ public:
     std::string describe() const;
 
 private:
+    static const std::string kNoText;
+    static const Array kNoArray;
+    static const Object kNoObject;
     std::variant<std::monostate, bool, int64_t, double, std::string, std::shared_ptr<Array>, std::shared_ptr<Object>>
         v_;
 };

@@ -86,10 +86,12 @@ std::optional<std::string> Files::ReadGuarded(const std::string& path, std::size
         ::close(fd);
         return fail(tooLarge + " (" + std::to_string(static_cast<long long>(st.st_size)) + ")");
     }
+    // Room for one byte past the size it had: the usual file is read without the text being
+    // copied into a larger buffer, and reading on tells a file that grew meanwhile (one byte
+    // over the cap is enough).
     std::string bytes;
-    bytes.resize(static_cast<std::size_t>(st.st_size));
+    bytes.resize(static_cast<std::size_t>(st.st_size) + 1);
     std::size_t got = 0;
-    // Reading on past the size it had tells a file that grew meanwhile; one byte over the cap is enough.
     for (;;) {
         if (got == bytes.size()) {
             if (bytes.size() > maxBytes) break;
@@ -144,13 +146,20 @@ bool Files::WriteAtomic(const std::string& path, const std::string& bytes, std::
 }
 
 bool Files::Exists(const std::string& path) {
-    std::error_code ec;
-    return fs::exists(path, ec);
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
 }
 
+// As std::filesystem's "/" joins on this system, without taking the paths apart: an absolute
+// second part replaces the first, and one separator goes between them.
 std::string Files::Join(const std::string& a, const std::string& b) {
-    if (a.empty()) return b;
-    return (fs::path(a) / b).string();
+    if (a.empty() || (!b.empty() && b[0] == '/')) return b;
+    std::string joined;
+    joined.reserve(a.size() + 1 + b.size());
+    joined += a;
+    if (a.back() != '/') joined += '/';
+    joined += b;
+    return joined;
 }
 
 }  // namespace vex

@@ -15,12 +15,13 @@ namespace vex {
 PhysicsWorld* FindWorld(const Component& c) { return c.gameObject().engine().findSystem<PhysicsWorld>(); }
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
-    // Bullet's pools hold 4096 contact manifolds and as many collision algorithms by default:
-    // about 4 MB written when a world is made, a third of a headless start's page faults. A
-    // map has a few hundred pairs in contact; past the pool Bullet allocates each on its own.
+    // Bullet's pools hold 4096 contact manifolds (about 800 bytes each) and as many collision
+    // algorithms by default: about 4 MB written when a world is made, a third of a headless
+    // start's page faults. A scene has a few hundred pairs near each other at most; past the
+    // pools Bullet allocates a pair's algorithm and manifold on its own when the pair is made.
     btDefaultCollisionConstructionInfo pools;
-    pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
-    pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
     config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = MakeDispatcher(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();

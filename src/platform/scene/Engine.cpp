@@ -17,6 +17,11 @@ void eraseFrom(std::vector<GameObject*>& v, GameObject* o) { v.erase(std::remove
 
 // Keeps a name or tag bucket in creation order.
 void insertOrdered(std::vector<GameObject*>& v, GameObject* o) {
+    // Objects mostly join in creation order: at the end.
+    if (v.empty() || v.back()->instanceId() < o->instanceId()) {
+        v.push_back(o);
+        return;
+    }
     auto it = std::lower_bound(v.begin(), v.end(), o,
                                [](GameObject* a, GameObject* b) { return a->instanceId() < b->instanceId(); });
     v.insert(it, o);
@@ -181,16 +186,17 @@ GameObject* Engine::CreateDetached(const std::string& name, Transform* parent) {
     return o;
 }
 
+void Engine::finishBuilt(GameObject& o) {
+    o.building_ = false;
+    indexName(&o);
+    indexTag(&o);
+    for (auto& c : o.components_) registerComponent(c.get());
+    for (Transform* child : o.transform_.children_) finishBuilt(child->gameObject());
+}
+
 void Engine::ActivateBuilt(const std::vector<GameObject*>& roots) {
-    std::function<void(GameObject&)> finish = [&](GameObject& o) {
-        o.building_ = false;
-        indexName(&o);
-        indexTag(&o);
-        for (auto& c : o.components_) registerComponent(c.get());
-        for (Transform* child : o.transform_.children_) finish(child->gameObject());
-    };
     for (GameObject* r : roots) {
-        finish(*r);
+        finishBuilt(*r);
         if (!r->transform_.parent_) roots_.push_back(&r->transform_);
     }
     std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());

@@ -163,6 +163,7 @@ private:
     void indexTag(GameObject* o);
     void unindexTag(GameObject* o);
     void registerComponent(Component* c);
+    void finishBuilt(GameObject& o);  // a built tree joins the indexes and the component list
     void activateTree(GameObject& o);
     void deactivateTree(GameObject& o);
     void enableComponent(Component& c);

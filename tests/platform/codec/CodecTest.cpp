@@ -345,6 +345,24 @@ TEST(CodecTest, QuickJsonReaderMatchesTheFullOneOrRefuses) {
         Recorder r;
         EXPECT_FALSE(ReadJsonWithoutEscapes(text, r)) << text;
     }
+    // Given a nesting limit it refuses what opens a container inside that many open ones, as the
+    // content nesting check counts them (an empty container counts too; brackets in texts do not).
+    struct Deep {
+        std::string text;
+        bool read;
+    } deep[] = {
+        {std::string(4, '[') + std::string(4, ']'), true},
+        {std::string(5, '[') + std::string(5, ']'), false},
+        {"[[[{}]]]", true},
+        {"[[[[{}]]]]", false},
+        {R"({"a":{"b":{"c":{"d":1}}}})", true},
+        {R"({"a":{"b":{"c":{"d":{}}}}})", false},
+        {R"([[["[[[[[[", 1]]])", true},
+    };
+    for (const auto& d : deep) {
+        Recorder r;
+        EXPECT_EQ(ReadJsonWithoutEscapes(d.text, r, 4), d.read) << d.text;
+    }
 }
 
 }  // namespace
