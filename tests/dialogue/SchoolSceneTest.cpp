@@ -24,6 +24,7 @@
 #include "platform/conversation/ConversationTrigger.h"
 #include "platform/conversation/IdleBarks.h"
 #include "platform/conversation/QuestLogWindow.h"
+#include "platform/core/Random.h"
 #include "platform/core/Settings.h"
 #include "platform/input/Input.h"
 #include "platform/navigation/NavMesh.h"
@@ -45,10 +46,15 @@ using S = AllStaticMemberVariable;
 namespace {
 
 const char* const kSchool = "SceneFinalOutputSelectionReal";
+constexpr int64_t kFixedNowMs = 1767225600000;  // 2026-01-01 00:00:00.000
 
 struct SchoolScene : ::testing::Test {
     Engine engine;
     void SetUp() override {
+        // The new save document reseeds the shared generator from the clock, and the
+        // walking NPCs' spawn points come from it: a fixed clock keeps them where the
+        // tests expect (one of them stood in front of the staff-room door now and then).
+        Clock::SetSource([] { return kFixedNowMs; });
         S::STORY_MODE_INSTANTIATED_ALREADY_ONE_INSTANCE = false;
         S::STORY_MODE_INSTANTIATED_ALREADY_ONE_INSTANCE_ROUTINE = false;
         S::blockNewUIDialogueForFewSeconds = false;
@@ -57,6 +63,7 @@ struct SchoolScene : ::testing::Test {
         engine.RunSeconds(1.0);  // brought in after 0.3 s, chairs taken after 0.5 s
     }
     void TearDown() override {
+        Clock::SetSource(nullptr);
         S::STORY_MODE_INSTANTIATED_ALREADY_ONE_INSTANCE = false;
         S::STORY_MODE_INSTANTIATED_ALREADY_ONE_INSTANCE_ROUTINE = false;
         S::blockNewUIDialogueForFewSeconds = false;
