@@ -42,9 +42,10 @@ export MESA_SHADER_CACHE_DIR="$PWD/$BUILD_DIR/mesa-cache"
 # A skipped test is a failed one: CTest's "Skipped" / "Not Run" lines fail the
 # run, and a test binary that skips a case fails itself (VEXMOOR_FAIL_ON_SKIP).
 export VEXMOOR_FAIL_ON_SKIP=1
-# The bot's level runs (label "bot-level") play maps whose draws follow the clock:
-# a case reaches its goal in 8 to 10 runs of 10 (scripts/bot-levels.sh measures
-# that; docs/bot.md lists them), so CI gives each one up to five runs.
+# The bot's level runs (label "bot-level") play maps whose draws follow the clock
+# (which chest a start offers): each case reached its goal in 30 runs of 30 when
+# last measured (scripts/bot-levels.sh; docs/bot.md lists them), and CI still
+# gives each one up to five runs, so a slow machine's timeout is not a failure.
 label=(-LE "soak|bot-level")
 if [ "${1:-}" = "--sanitize" ]; then label=(-LE long); fi
 log="$BUILD_DIR/ctest-output.log"
