@@ -39,6 +39,7 @@ local DEFAULTS = {
     danger_cost = 25,            -- extra cost of a grid cell a soldier sees
     predict_turns = false,       -- plan round the view each soldier turns to at her next patrol step
     soon_cost = 6,               -- extra cost of a cell she will see after her next patrol step
+    walk_ahead = true,           -- while careful, a patrolling soldier also sees from along the leg she walks or sets off on
     heuristic_weight = 1.2,      -- A* leans on the straight line a little, to plan fast
     hazard_radius = 45,          -- metres: soldiers further away do not shape a plan
     max_wait = 12,               -- seconds she waits in cover for a stretch to clear
@@ -574,6 +575,12 @@ function Bot:watch_rhythm(s)
     if not s.mark or now - s.mark.t >= 0.5 then
         if s.mark then
             local moving = vlen2(s.x - s.mark.x, s.z - s.mark.z) > 0.25
+            -- Her walking speed and heading: the leg she is on.
+            if moving then
+                s.vx, s.vz = (s.x - s.mark.x) / (now - s.mark.t), (s.z - s.mark.z) / (now - s.mark.t)
+            else
+                s.vx, s.vz = nil, nil
+            end
             if moving and not s.moving then
                 if s.last_start and now - s.last_start > 4 then s.period = now - s.last_start end
                 s.last_start = now
@@ -644,9 +651,85 @@ function Bot:sees(s, x, z)
     return true
 end
 
+-- Where a patrolling soldier will look from on the leg she walks now or sets off on next: points
+-- 2 m apart from the end of the leg back to her, each facing the way she walks. She walks
+-- faster than a crawl and sweeps the stretch ahead of her in a few seconds, so a player who has
+-- watched her beat keeps out of it while she stands at its end, and moves behind her back.
+-- The points are laid from the leg's end so they stay the same while she walks (and their
+-- drawings stay valid).
+function Bot:views_ahead(s)
+    if not self.o.walk_ahead or not s.ex or not s.route then return nil end
+    local now = game.time()
+    if s.views_t == now then return s.views end
+    s.views_t, s.views = now, self:leg_views(s)
+    return s.views
+end
+
+function Bot:leg_views(s)
+    local ux, uz, far
+    if s.moving and s.vx and vlen2(s.vx, s.vz) > 0.3 then
+        local speed = vlen2(s.vx, s.vz)
+        ux, uz = s.vx / speed, s.vz / speed
+        -- The leg ends at the nearest waypoint ahead on her line.
+        local route = s.route
+        if route:exists() then
+            local n = 0
+            while route:child(n) do
+                local wx, _, wz = route:child(n):position()
+                local along = (wx - s.x) * ux + (wz - s.z) * uz
+                local off = abs((wx - s.x) * uz - (wz - s.z) * ux)
+                if along > 0.3 and off < 1.5 and (not far or along < far) then far = along end
+                n = n + 1
+            end
+        end
+    elseif not s.moving then
+        local wx, wz = self:next_waypoint(s)
+        if wx then
+            far = vlen2(wx - s.x, wz - s.z)
+            if far > 0.5 then ux, uz = (wx - s.x) / far, (wz - s.z) / far end
+        end
+    end
+    if not ux or not far or far < 1 then return nil end
+    local ox, oz = s.ex - s.x, s.ez - s.z
+    local endx, endz = s.x + ux * far, s.z + uz * far
+    local views, yaw = {}, yaw_of(ux, uz)
+    local k = 0
+    while far - 2 * k > 0.5 and k < 40 do
+        local t = 2 * k
+        views[#views + 1] = { endx - ux * t + ox, endz - uz * t + oz, yaw }
+        k = k + 1
+    end
+    return views
+end
+
 function Bot:seen_at(x, z)
     for _, s in ipairs(self.soldiers) do
         if self:sees(s, x, z) then return s end
+    end
+    -- While an alarm would cost the treasure, also from along the leg a patrolling soldier walks
+    -- or sets off on next.
+    if self.careful then
+        for _, s in ipairs(self.soldiers) do
+            local views = not s.dead and not s.alarmed and s.ex and self:views_ahead(s)
+            if views then
+                local ex, ez, yaw, moving = s.ex, s.ez, s.yaw, s.moving
+                local seen = false
+                s.moving = true
+                for _, v in ipairs(views) do
+                    s.ex, s.ez, s.yaw = v[1], v[2], v[3]
+                    -- On her line she walks into her, crawling or not.
+                    local dx, dz = x - v[1], z - v[2]
+                    local along = dx * math.sin(v[3]) + dz * math.cos(v[3])
+                    local off = abs(dx * math.cos(v[3]) - dz * math.sin(v[3]))
+                    if (along > -1 and along < 2.5 and off < 1.2) or self:sees(s, x, z) then
+                        seen = true
+                        break
+                    end
+                end
+                s.ex, s.ez, s.yaw, s.moving = ex, ez, yaw, moving
+                if seen then return s end
+            end
+        end
     end
     -- While an alarm would cost the treasure, also where a soldier may turn to look next.
     if self.careful and self.o.predict_turns then
@@ -857,6 +940,24 @@ function Bot:hazards(radius)
                     s.cone, s.cone_sig, s.yaw = saved_cone, saved_sig, yaw
                 end
                 for _, k in ipairs(self:cone_cells(s)) do seen[k] = s end
+                -- Careful, the stretch a patrolling soldier walks or sets off on counts as seen already.
+                local views = self.careful and self:views_ahead(s)
+                if views then
+                    local ex, ez, yaw, moving = s.ex, s.ez, s.yaw, s.moving
+                    local saved_cone, saved_sig = s.cone, s.cone_sig
+                    s.moving = true
+                    s.ahead_cones = s.ahead_cones or {}
+                    for n, v in ipairs(views) do
+                        local cache = s.ahead_cones[n] or {}
+                        s.ahead_cones[n] = cache
+                        s.ex, s.ez, s.yaw = v[1], v[2], v[3]
+                        s.cone, s.cone_sig = cache.cone, cache.sig
+                        for _, k in ipairs(self:cone_cells(s)) do seen[k] = seen[k] or s end
+                        cache.cone, cache.sig = s.cone, s.cone_sig
+                    end
+                    s.ex, s.ez, s.yaw, s.moving = ex, ez, yaw, moving
+                    s.cone, s.cone_sig = saved_cone, saved_sig
+                end
             end
             -- Running for it, she pushes past whoever is in the way; a pursuer is at her heels
             -- whatever she does, so the cells round her are not closed either.
@@ -1468,7 +1569,9 @@ function Bot:stealth_kill(s)
         while game.time() < t_end and not self:kill_button_red() and not s.dead do
             self:look()
             self:mind_life()
-            if self:seen_at(self.px, self.pz) == s or self:in_keep_out(self.px, self.pz, 0.6) then break end
+            -- Careful, not into another soldier's view either (the close-in is a straight walk).
+            local watcher = self:seen_at(self.px, self.pz)
+            if watcher == s or (watcher and self.careful) or self:in_keep_out(self.px, self.pz, 0.6) then break end
             self:steer(s.x, s.z, 0.5)
             game.step(1)
         end
