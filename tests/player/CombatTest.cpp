@@ -150,6 +150,28 @@ struct Combat : ::testing::Test {
         engine.DestroyImmediate(holder);
         return npc->GetComponent<AI>();
     }
+    // The rifle's aim with its crosshair bar "H" and the gotcha/normal colour images, as the HUD wires them.
+    struct Rifle {
+        GameObject* aim;
+        RaycastRifle* ray;
+        GameObject* cross;
+        Image* bar;
+    };
+    Rifle rifle(const Color& normalColour) {
+        Rifle r{};
+        r.aim = make("RifleAim");
+        r.ray = r.aim->AddComponent<RaycastRifle>();
+        r.cross = make("RifleCrosshair");
+        r.bar = make("H", r.cross)->AddComponent<Image>();
+        auto* gotcha = make("Gotcha")->AddComponent<Image>();
+        gotcha->color = kRed;
+        auto* normal = make("Normal")->AddComponent<Image>();
+        normal->color = normalColour;
+        r.ray->crossHair = r.cross;
+        r.ray->gotcha = gotcha;
+        r.ray->normal = normal;
+        return r;
+    }
     GameObject* volumeOf(AI* ai) {
         Transform* t = ai->transform().Find("TriggerStealthKill");
         return t ? &t->gameObject() : nullptr;
@@ -522,20 +544,10 @@ TEST_F(Combat, TheCuesShowThePlayersPaletteAndASignBesidesTheColour) {
     ASSERT_FALSE(Same(orange, blue));
     const Color white{0.95f, 0.95f, 0.95f, 1};
 
-    GameObject* aim = make("RifleAim");
-    auto* ray = aim->AddComponent<RaycastRifle>();
-    GameObject* cross = make("RifleCrosshair");
-    auto* bar = make("H", cross)->AddComponent<Image>();
+    const auto [aim, ray, cross, bar] = rifle(white);
     GameObject* ring = make(RaycastRifle::kTargetRing, cross);
     ring->AddComponent<Image>()->sprite = "ring";
     ring->SetActive(false);
-    auto* gotcha = make("Gotcha")->AddComponent<Image>();
-    gotcha->color = kRed;
-    auto* normal = make("Normal")->AddComponent<Image>();
-    normal->color = white;
-    ray->crossHair = cross;
-    ray->gotcha = gotcha;
-    ray->normal = normal;
     soldier("Schoolgirl_20_AI", Vector3(0, 0, 0));
 
     GameObject* bars = make("BarSet");
@@ -582,17 +594,7 @@ TEST_F(Combat, TheCuesShowThePlayersPaletteAndASignBesidesTheColour) {
 }
 
 TEST_F(Combat, TheRifleRayMarksWithin250AndTheShotKillsWithAVoiceLine) {
-    GameObject* aim = make("RifleAim");
-    auto* ray = aim->AddComponent<RaycastRifle>();
-    GameObject* cross = make("RifleCrosshair");
-    auto* bar = make("H", cross)->AddComponent<Image>();
-    auto* gotcha = make("Gotcha")->AddComponent<Image>();
-    gotcha->color = kRed;
-    auto* normal = make("Normal")->AddComponent<Image>();
-    normal->color = kGreen;
-    ray->crossHair = cross;
-    ray->gotcha = gotcha;
-    ray->normal = normal;
+    const auto [aim, ray, cross, bar] = rifle(kGreen);
     options->raycastRifle = ray;
     AI* npc = soldier("Schoolgirl_20_AI", Vector3(0, 0, 0));
     aim->transform().setPosition(Vector3(0, 1.0f, -249.0f));  // along +Z onto her capsule

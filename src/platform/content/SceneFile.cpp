@@ -478,8 +478,8 @@ struct Builder {
             }
             const std::string targetPath = ObjectPathDetached(*target);
             for (auto& [k, _] : ov.asObject())
-                if (k != "path" && k != "active" && k != "name" && k != "tag" && k != "layer" && k != "position" &&
-                    k != "rotation" && k != "scale" && k != "fields" && k != "components" && k != "children")
+                if (!oneOf(k, {"path", "active", "name", "tag", "layer", "position", "rotation", "scale", "fields",
+                               "components", "children"}))
                     return fail("override of '" + targetPath + "'", "unknown key '" + k + "'");
             if (!applyHeader(*target, ov, Where{"override of", targetPath})) return false;
             if (const Data* comps = ov.find("components"))

@@ -3,7 +3,6 @@
 // plain pointers within a frame and Ref<GameObject> across frames.
 #pragma once
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,9 +68,9 @@ public:
     // Depth-first walk, parents before children, children in order.
     template <class F>
     void ForEachDescendant(F&& visit, bool includeInactive = true, bool includeSelf = true);
-    // Objects visited by every such walk so far, in all engines (tests read it
+    // Objects visited by every such walk so far on this thread (tests read it
     // across a step to see how many objects the step walked).
-    static uint64_t subtreeVisitCount() { return subtreeVisits_.load(std::memory_order_relaxed); }
+    static uint64_t subtreeVisitCount() { return subtreeVisits_; }
 
 private:
     friend class Engine;
@@ -90,7 +89,7 @@ private:
     // An object's own flag or a parent changed: every kept answer is asked again.
     static void ActivationChanged() { ++activationEpoch_; }
     inline static uint64_t activationEpoch_ = 1;
-    inline static std::atomic<uint64_t> subtreeVisits_{0};
+    inline static thread_local uint64_t subtreeVisits_ = 0;  // a plain count: walks run in hot paths
     mutable uint64_t activeEpoch_ = 0;
     mutable bool activeCached_ = false;
     void detachRoot();
@@ -142,7 +141,7 @@ std::vector<T*> GameObject::GetComponents() const {
 template <class F>
 void GameObject::ForEachDescendant(F&& visit, bool includeInactive, bool includeSelf) {
     if (!includeInactive && !activeInHierarchy()) return;
-    subtreeVisits_.fetch_add(1, std::memory_order_relaxed);
+    ++subtreeVisits_;
     if (includeSelf) visit(*this);
     const auto children = transform_.children();  // copy: visitors may reparent
     for (Transform* c : children) c->gameObject().ForEachDescendant(visit, includeInactive, true);
